@@ -1,0 +1,20 @@
+// Everything the game may use of the engine.
+#pragma once
+
+#include "engine/Action.h"
+#include "engine/Armature.h"
+#include "engine/Audio.h"
+#include "engine/Base.h"
+#include "engine/Director.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Particle.h"
+#include "engine/Platform.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "engine/Scheduler.h"
+#include "engine/ScreenFile.h"
+#include "engine/Store.h"
+#include "engine/UI.h"
+#include "engine/Value.h"
+#include "engine/Window.h"

@@ -1,0 +1,51 @@
+// What a backend draws with. The scene graph turns nodes into textured triangles in design units
+// (world space, y up); the backend maps design units to its pixels.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Base.h"
+
+namespace engine {
+
+class Texture2D;
+
+struct Vertex {
+    float x = 0, y = 0;      // design units, world space
+    float u = 0, v = 0;      // texture coordinates 0..1, v down from the texture's top
+    uint8_t r = 255, g = 255, b = 255, a = 255;   // tint and opacity, not premultiplied
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void beginFrame(const Color4B& clearColor) = 0;
+    // `texture` null draws untextured (solid colour) triangles. Alpha blending.
+    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                               const int* indices, int indexCount) = 0;
+    // Clipping: draws between beginStencil and beginClippedContent make the mask (only pixels
+    // whose alpha exceeds `alphaThreshold` count); draws until endClip show only inside the mask,
+    // or only outside it when inverted.
+    virtual void beginStencil(float alphaThreshold) = 0;
+    virtual void beginClippedContent(bool inverted) = 0;
+    virtual void endClip() = 0;
+    virtual void endFrame() = 0;
+};
+
+// Draws nothing; counts what it was asked to draw (tests and benchmarks read the counts).
+class CountingRenderer : public Renderer {
+public:
+    void beginFrame(const Color4B&) override { triangles = drawCalls = 0; }
+    void drawTriangles(Texture2D*, const Vertex*, int, const int*, int indexCount) override {
+        triangles += indexCount / 3;
+        ++drawCalls;
+    }
+    void beginStencil(float) override {}
+    void beginClippedContent(bool) override {}
+    void endClip() override {}
+    void endFrame() override {}
+    long triangles = 0;
+    long drawCalls = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+// Timed callbacks on the virtual clock of the frame step.
+//
+// Per frame, in this order: per-frame updates (in order of scheduling), then keyed timers (in order
+// of scheduling). A timer with interval i fires when the time accumulated since its last firing
+// reaches i (within 1e-5 s), at most once per frame; interval 0 fires every frame. A timer
+// scheduled during frame k is first considered in frame k+1. Timers of a paused or not-running
+// node wait without accumulating time.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float)>;
+    static constexpr unsigned REPEAT_FOREVER = 0xffffffffu;
+
+    static Scheduler& instance();
+
+    // A per-frame update for `target`; its update(dt) is called while it runs.
+    void scheduleUpdate(Node* target);
+    void unscheduleUpdate(Node* target);
+    // Keyed timer owned by `target` (may be null: a global timer that always runs).
+    // `repeat` further calls after the first; the first call after `delay` (or `interval` when
+    // delay is 0). Scheduling an existing (target, key) replaces it.
+    void schedule(const Callback& callback, Node* target, float interval, unsigned repeat,
+                  float delay, const std::string& key);
+    void unschedule(const std::string& key, const Node* target);
+    void unscheduleAllForTarget(const Node* target);
+    bool isScheduled(const std::string& key, const Node* target) const;
+
+    // Runs `task` on the main thread at the start of the next frame's scheduler step; safe to
+    // call from any thread. Asynchronous loads and host answers complete through this.
+    void performInMainThread(std::function<void()> task);
+
+    void update(float dt);
+    void clear();   // tests: forget everything
+
+private:
+    struct Timer;
+    std::vector<Node*> updates_;
+    std::vector<Timer*> timers_;
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+// The persistent key-value store: one SQLite table (key, type, value); every write is its own
+// transaction, so a killed process never leaves a half-written value.
+//
+// A database that cannot be opened or read is moved aside (renamed with a ".corrupt-<time>"
+// suffix), one line is logged, and a fresh one is created: the game starts from the defaults.
+// Until open() is called the store lives in memory.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+namespace engine {
+
+class Store {
+public:
+    enum class Type { Integer = 1, Boolean = 2, Float = 3, String = 4 };
+    static Store& instance();
+    ~Store();
+
+    bool open(const std::string& path);   // false only if even a fresh database fails
+    void close();                         // back to an in-memory store
+    const std::string& getPath() const { return path_; }
+
+    // Reads give the default when the key is absent or holds a value of another type that does
+    // not convert (an integer reads as a float and back; booleans are integers 0/1).
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    float getFloatForKey(const std::string& key, float defaultValue = 0.0f);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+
+    void setIntegerForKey(const std::string& key, int value);
+    void setBoolForKey(const std::string& key, bool value);
+    void setFloatForKey(const std::string& key, float value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    bool hasKey(const std::string& key);
+    void removeKey(const std::string& key);
+    // The stored value as text (booleans 0/1), nullopt when absent.
+    std::optional<std::string> getText(const std::string& key);
+    std::optional<Type> getType(const std::string& key);
+
+private:
+    Store();
+    bool openDatabase(const std::string& path);
+    void write(const std::string& key, Type type, const std::string& text);
+    sqlite3* db_ = nullptr;
+    std::string path_;
+};
+
+}  // namespace engine
