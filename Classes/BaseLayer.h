@@ -1,0 +1,43 @@
+// Base of every dialog. It makes the dialog modal (a dark backdrop and a listener that claims and
+// swallows every touch, so the screen underneath does not react), supplies the standard press
+// feedback of a dialog button and the standard button actions that leave a dialog.
+//
+// Every action gives the feedback on each touch phase and acts on the ended phase only. back,
+// next and restart leave through a pulse of the button (0.85, 0.9, 0.85 at 0.1 s each) whose end
+// calls the destination, so the scene switch starts 0.3 s after release; the feedback of a
+// second press stops all of the button's actions, the pending pulse with them. close removes the
+// dialog at once.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/UI.h"
+
+class BaseLayer : public engine::Layer {
+public:
+    using TouchType = engine::Widget::TouchEventType;
+
+    static constexpr uint8_t BACKDROP_ALPHA = 160;
+    static constexpr float BACKDROP_SCALE = 2.0f;
+    static constexpr float STEP = 0.1f;   // every feedback and pulse step
+    static constexpr int LAST_LEVEL = 80;
+
+    bool init() override;
+
+    void TouchCallBack(engine::Ref* sender, TouchType type);
+    void back(engine::Ref* sender, TouchType type);
+    void next(engine::Ref* sender, TouchType type, int level, bool showTarget);
+    void restart(engine::Ref* sender, TouchType type, int level);
+    void close(engine::Ref* sender, TouchType type);
+    void play(engine::Ref* sender, TouchType type, int level);
+
+    // Finds widget `name` below `group` and gives it `handler`; null (one log line) if absent.
+    static engine::Widget* bindButton(engine::Node* group, const std::string& name,
+                                      const engine::Widget::TouchCallback& handler);
+
+protected:
+    // The leaving pulse on `sender`, then `destination`.
+    void leave(engine::Ref* sender, const std::function<void()>& destination);
+};

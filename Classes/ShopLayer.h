@@ -1,0 +1,37 @@
+// The shop: six coin packs (pack 5 with boosters) bought with real money through the host. A
+// pack is credited only when the host answers with success for a pack 0 to 5; the purchase is
+// then shown, and the coin display of the screen beneath follows (the map's counter or the
+// board's coin label).
+#pragma once
+
+#include "BaseLayer.h"
+
+class MapScene;
+class MatchClear;
+
+class ShopLayer : public BaseLayer {
+public:
+    static constexpr const char* SCREEN_FILE = "csb/ShopLayer.csb";
+    static constexpr const char* GOODS_FILE = "csb/ShowGoods.csb";
+    static constexpr int PACKS = 6;
+
+    static ShopLayer* create();
+    bool init() override;
+    void setMapScene(MapScene* map) { mapScene = map; }
+    void setMatchClear(MatchClear* board) { matchClear = board; }
+
+    void buy(engine::Ref* sender, TouchType type, int pack);
+    // The host's answer to a purchase.
+    virtual void getBuyResult(int sku, int result);
+    void showGoods(int pack);
+
+    // Coins credited by each pack.
+    static int packCoins(int pack);
+
+protected:
+    void updateCoinDisplays();
+
+    MapScene* mapScene = nullptr;       // borrowed
+    MatchClear* matchClear = nullptr;   // borrowed
+    engine::Widget* buyButtons[PACKS] = {};
+};
