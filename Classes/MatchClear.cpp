@@ -1,0 +1,341 @@
+// The board as a whole: creation, the level files, the start fill, and the small helpers the
+// other MatchClear*.cpp files share.
+#include "MatchClear.h"
+
+#include <cstdio>
+#include <cstring>
+#include <tinyxml2.h>
+
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Platform.h"
+#include "engine/Resources.h"
+
+#if __has_include("SoundUtil.h")
+#include "SoundUtil.h"
+#define REEF_HAS_SOUNDUTIL 1
+#endif
+
+namespace {
+// The random fill gives up avoiding runs after this many draws for one square (a level with one or
+// two spawn letters cannot always avoid them); the first frame then clears what it made.
+constexpr int MAX_FILL_DRAWS = 100;
+
+long nextRandom() { return engine::random::lrand48(); }
+
+// Reads a level file's entries for `level`, calling `row(rowIndex, text8)` for each of the first
+// eight row elements (row 7 first) of every matching entry, in document order. A short row is
+// padded with '0' (one log line).
+template <class RowFn>
+void forEachLevelRow(int level, const std::string& file, RowFn row) {
+    auto text = engine::FileUtils::instance().getStringFromFile(file);
+    if (!text) return;
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
+        engine::log("%s: not readable as XML, level %d keeps its defaults", file.c_str(), level);
+        return;
+    }
+    for (auto* entry = doc.RootElement()->FirstChildElement(); entry;
+         entry = entry->NextSiblingElement()) {
+        const tinyxml2::XMLAttribute* first = entry->FirstAttribute();
+        if (!first || std::strtol(first->Value(), nullptr, 10) != level) continue;
+        int r = 7;
+        for (auto* e = entry->FirstChildElement(); e && r >= 0; e = e->NextSiblingElement(), --r) {
+            const char* t = e->GetText();
+            char chars[9] = "00000000";
+            size_t n = t ? std::strlen(t) : 0;
+            if (n < 8) {
+                engine::log("%s: level %d row %d has %zu characters, the missing squares read as 0",
+                            file.c_str(), level, 7 - r, n);
+            }
+            if (t) std::memcpy(chars, t, n < 8 ? n : 8);
+            row(r, chars, t && std::strcmp(t, "aaaaaaaa") == 0);
+        }
+    }
+}
+}  // namespace
+
+MatchClear::MatchClear()
+    : selectedIndex(0), partnerIndex(0), propTargetIndex(0), combineCol(0), combineRow(0),
+      combineType(0), dragDeltaX(0), dragDeltaY(0), touchEnabled(false), isFalling(false),
+      idleTime(0), fillRow(0), fillCol(0), sleepMode(0), groupHasSleeper(false), gameLayer(nullptr),
+      moves(0), level(0), colorCount(0), isDraggingProp(false), selectedProp(0),
+      octopusBar(nullptr), octopusCharge(0), octopusReady(false), realRows(0), realCols(0),
+      bonusStarted(false), coinLabel(nullptr), animSpeed(0), guideStep(0) {
+    std::memset(cells, 0, sizeof cells);
+    std::memset(eggs, 0, sizeof eggs);
+    std::memset(spawnCount, 0, sizeof spawnCount);
+    std::memset(combineGroup, 0, sizeof combineGroup);
+    std::memset(specialSprites, 0, sizeof specialSprites);
+    std::memset(eggNumbers, 0, sizeof eggNumbers);
+    std::memset(targetKinds, 0, sizeof targetKinds);
+    std::memset(colorValues, 0, sizeof colorValues);
+    std::memset(propButtons, 0, sizeof propButtons);
+    std::memset(propUnlocked, 0, sizeof propUnlocked);
+    std::memset(propPriceBgs, 0, sizeof propPriceBgs);
+    std::memset(propNumLabels, 0, sizeof propNumLabels);
+}
+
+MatchClear::~MatchClear() = default;
+
+MatchClear* MatchClear::create(int level, const std::string& rand, int sleep) {
+    if (rand.empty()) {
+        engine::log("MatchClear: level %d has no spawn letters (\"rand\"), the level is not built",
+                    level);
+        return nullptr;
+    }
+    auto* board = new MatchClear();
+    if (!board->engine::Sprite::init()) {
+        delete board;
+        return nullptr;
+    }
+    board->initGameData(level, rand, sleep);
+    board->autorelease();
+    return board;
+}
+
+void MatchClear::initGameData(int lv, const std::string& rand, int sleep) {
+    engine::random::seedFromTime();
+    level = lv;
+    randLetters = rand;
+    if (randLetters.size() > 8) {
+        engine::log("MatchClear: level %d has %zu spawn letters, only the first 8 are used", lv,
+                    randLetters.size());
+        randLetters.resize(8);
+    }
+    sleepMode = sleep;
+    gameLayer = nullptr;
+    colorCount = int(randLetters.size());
+
+    selectedIndex = partnerIndex = -1;
+    propTargetIndex = -1;
+    dragDeltaX = dragDeltaY = 0;
+    bonusStarted = false;
+    isDraggingProp = false;
+    touchEnabled = true;
+    isFalling = true;
+    idleTime = 5.0f;
+    octopusCharge = 0;
+    octopusReady = false;
+    realCols = realRows = 8;
+    animSpeed = 1.0f;
+    guideStep = 0;
+    std::memset(spawnCount, 0, sizeof spawnCount);
+
+    scheduleUpdate();
+    initContent();
+    setStatus();
+    if (level != 0) readMapData(level);
+    setRealSize();
+    initPos();
+    if (level < 8) setGuideLayer();
+    initPropData();
+
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            if (cells[r][c].kind > 0) createEgg(r, c, cells[r][c].kind);
+
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            BoardCell& cell = cells[r][c];
+            if (cell.kind != 0) continue;
+            int draws = 0;
+            do {
+                cell.kind = int8_t(colorValues[nextRandom() % colorCount]);
+                ++draws;
+            } while (hasMatch(r, c, r, c) && draws < MAX_FILL_DRAWS);
+            if (draws == MAX_FILL_DRAWS && hasMatch(r, c, r, c)) {
+                engine::log("MatchClear: level %d cannot fill square (%d, %d) without a run, "
+                            "the run is cleared on the first frame",
+                            level, r, c);
+            }
+            long sleepDraw = nextRandom();
+            if (sleepMode >= 1 && sleepDraw % 3 == 1 && cell.kind <= 6 && cell.cover < 1)
+                cell.cover = -1;
+            else if (cell.cover == -1)
+                cell.cover = 0;
+            createEgg(r, c, cell.kind);
+        }
+    }
+}
+
+void MatchClear::initContent() {
+    setContentSize(engine::Size(800, 800));
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            positions[r][c] = engine::Vec2(c * 100 + 50, r * 100 + 50);
+            eggs[r][c] = nullptr;
+            eggNumbers[r][c] = 1;
+            specialSprites[r][c] = nullptr;
+            cells[r][c].cover = 0;
+            cells[r][c].repair = 0;
+        }
+    }
+    targetPositions[0] = engine::Vec2(50, 1060);
+    targetPositions[1] = engine::Vec2(170, 1060);
+    targetPositions[2] = engine::Vec2(50, 945);
+    targetPositions[3] = engine::Vec2(170, 945);
+    const int defaults[4] = {1, 2, 3, 4};
+    initLevelTarget(defaults);
+    setRandNums();
+}
+
+void MatchClear::setRandNums() {
+    for (int i = 0; i < colorCount && i < 8; ++i) colorValues[i] = randLetters[i] - 96;
+}
+
+void MatchClear::setStatus() {
+    for (auto& row : cells)
+        for (auto& cell : row) cell.kind = cell.special = cell.status = 0;
+}
+
+void MatchClear::readMapData(int lv) {
+    loadXMLData(lv, "mapdata.xml");
+    loadXMLData2(lv, "mapdata2.xml");
+}
+
+void MatchClear::loadXMLData(int lv, const std::string& file) {
+    forEachLevelRow(lv, file, [this](int r, const char* chars, bool allHoles) {
+        for (int c = 0; c < 8; ++c) {
+            char ch = chars[c];
+            int8_t& kind = cells[r][c].kind;
+            if (ch == '0') kind = 0;
+            else if (ch >= '1' && ch <= '8') kind = int8_t(ch - '0');
+            else if (ch == '9') kind = 10;
+            else if (ch == 'a') kind = -1;
+            else if (ch == 'b') kind = 11;
+            else if (ch == 'c') kind = 12;
+        }
+        if (allHoles) --realRows;
+    });
+}
+
+void MatchClear::loadXMLData2(int lv, const std::string& file) {
+    forEachLevelRow(lv, file, [this](int r, const char* chars, bool) {
+        for (int c = 0; c < 8; ++c) {
+            BoardCell& cell = cells[r][c];
+            switch (chars[c]) {
+                case 'a': cell.cover = 1; break;
+                case 'b': cell.cover = -1; break;
+                case 'c': cell.repair = 1; break;
+                case 'd': cell.repair = 1; cell.cover = 1; break;
+                case 'e': cell.repair = 1; cell.cover = -1; break;
+                default: break;
+            }
+        }
+    });
+}
+
+void MatchClear::setRealSize() {
+    for (int c = 0; c < 8; ++c) {
+        bool allHoles = true;
+        for (int r = 0; r < 8 && allHoles; ++r) allHoles = cells[r][c].kind == -1;
+        if (allHoles) --realCols;
+    }
+}
+
+void MatchClear::initPos() {
+    realCols = realCols % 2 == 0 ? 8 : 7;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            positions[r][c] = engine::Vec2(c * 100 + 50 + (realCols - 8) * 50.0f,
+                                           r * 100 + 50 + (realRows - 8) * 50.0f);
+}
+
+EggSprite* MatchClear::makeEgg(int kind) {
+    char name[32];
+    std::snprintf(name, sizeof name, "candy%d.png", kind);
+    EggSprite* egg = EggSprite::createWithSpriteFrameName(name);
+    // A missing picture must not break the board: the piece is then an empty sprite.
+    return egg ? egg : EggSprite::create();
+}
+
+void MatchClear::createEgg(int row, int col, int kind) {
+    BoardCell& cell = cells[row][col];
+    cell.kind = int8_t(kind);
+    cell.special = 1;
+    cell.status = 1;
+    EggSprite* egg = makeEgg(kind);
+    eggs[row][col] = egg;
+    egg->fallSpeed = 0;
+    egg->isDropping = false;
+    egg->ice = 0;
+    egg->setPosition(positions[row][col]);
+    addChild(egg, 8 - row);
+    const engine::Size& size = egg->getContentSize();
+    if (cell.cover == 1) {
+        auto* cage = engine::Sprite::createWithSpriteFrameName("longzi.png");
+        cage->setPosition(size.width / 2, size.height / 2);
+        egg->addChild(cage, 1, "bubble");
+    }
+    if (cell.cover == -1) {
+        char name[16];
+        std::snprintf(name, sizeof name, "z%d.png", kind);
+        auto* z = engine::Sprite::createWithSpriteFrameName(name);
+        z->setPosition(size.width / 2 + 20, size.height / 2 + 30);
+        egg->addChild(z, 1, "zzz");
+    }
+    if (kind == 11 || kind == 12) {
+        auto* frozen = engine::Sprite::createWithSpriteFrameName("frozen1.png");
+        frozen->setPosition(size.width / 2, size.height / 2);
+        egg->addChild(frozen, 1, "frozen");
+        cell.cover = 2;
+        egg->ice = 3;
+    }
+    if (cell.repair == 1) {
+        auto* repair = engine::Sprite::createWithSpriteFrameName("repair.png");
+        repair->setPosition(positions[row][col]);
+        addChild(repair, 0);
+    }
+}
+
+void MatchClear::resetEggNumber() {
+    for (auto& row : eggNumbers)
+        for (int& n : row) n = 1;
+}
+
+int MatchClear::getPosIndex(const engine::Vec2& p) {
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            const BoardCell& cell = cells[r][c];
+            if (cell.kind < 1 || !eggs[r][c]) continue;
+            if ((cell.kind == 7 || cell.kind == 8) && cell.cover != 1) continue;
+            if (eggs[r][c]->getBoundingBox().containsPoint(p)) return r * 8 + c;
+        }
+    }
+    return -1;
+}
+
+void MatchClear::playBoardSound(const char* file) {
+#ifdef REEF_HAS_SOUNDUTIL
+    SoundUtil::playSound(file);
+#else
+    engine::Audio::instance().playEffect(file);
+#endif
+}
+
+bool MatchClear::isSettled() const { return (touchEnabled && !isFalling) || resultShown; }
+
+uint64_t MatchClear::stateHash() const {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    auto mix = [&h](int64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= uint64_t(v >> (8 * i)) & 0xff;
+            h *= 1099511628211ull;
+        }
+    };
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            const BoardCell& cell = cells[r][c];
+            mix(cell.kind);
+            mix(cell.special);
+            mix(cell.status);
+            mix(cell.cover);
+            mix(cell.repair);
+            mix(eggNumbers[r][c]);
+        }
+    }
+    mix(moves);
+    mix(octopusCharge);
+    return h;
+}

@@ -1,0 +1,245 @@
+// MatchClear: the match-3 board of a level.
+//
+// An 8 x 8 grid of squares (rows 0-7 from the bottom, columns 0-7 from the left, cell index
+// row * 8 + col), one EggSprite per occupied square, and the turn machinery: touch and swap, the
+// clear cascade with its markers and merge pieces, the refill and the frame-by-frame fall, the
+// reshuffle, goals and moves, and the end of the level. The board lives in its own 800 x 800
+// space with 100-unit squares; the level screen places and scales it.
+//
+// Its definitions are split by concern over MatchClear.cpp (creation, level files, start fill),
+// MatchClearTouch.cpp (touch, swap, run tests), MatchClearCascade.cpp (clear passes, refill, fall,
+// settle, reshuffle), MatchClearSpecial.cpp (markers and merge pieces), MatchClearGoals.cpp
+// (goals, moves, end of level), MatchClearObstacles.cpp (cages, ice, sleep, repair squares),
+// MatchClearProps.cpp (boosters), MatchClearHints.cpp (idle hints and the tutorial).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+
+#include "EggSprite.h"
+
+namespace engine {
+struct Touch;
+class Event;
+class Label;
+class LoadingBar;
+}  // namespace engine
+
+class GameLayer;
+
+// The record of one square. kind and cover travel with the piece; special and repair stay with
+// the square; status is rewritten by every move.
+struct BoardCell {
+    int8_t kind;     // 0 empty, -1 hole, 1-6 colours, 7-9 merge chain, 10 blocker, 11-12 frozen
+    int8_t special;  // 0 never held a piece, 1 none, 2 row line, 3 column line, 4 cross, 5 colour
+    int8_t status;   // 1 settled, 0 cleared, 2 reserved, >= 3 marked (20..112 anchors), -1 moving,
+                     // -2 touched, -3 falling
+    int8_t cover;    // 0 none, 1 cage, 2 ice, -1 sleeping
+    int8_t repair;   // 1 repair square
+};
+
+class MatchClear : public engine::Sprite {
+public:
+    // The result dialogs of a level, for the seam below.
+    enum class Dialog { None, Success, Lose, Rate, Shop };
+
+    // Null when the sprite cannot be initialised or the level cannot be played (no spawn letters:
+    // the fill would have nothing to draw from). rand is the level's spawn letters ('a' = kind 1).
+    static MatchClear* create(int level, const std::string& rand, int sleep);
+    ~MatchClear() override;
+
+    // ---- own virtual operations, in slot order -------------------------------------------
+    virtual void initGameData(int level, const std::string& rand, int sleep);
+    virtual void readMapData(int level);
+    virtual void loadXMLData(int level, const std::string& file);
+    virtual void loadXMLData2(int level, const std::string& file);
+    virtual void initContent();
+    virtual void setStatus();
+    virtual void createEgg(int row, int col, int kind);
+    virtual void playEggMoveSound();
+    virtual void exchangeEggs(int col0, int row0, int col1, int row1);
+    virtual void backExchange(int col0, int row0, int col1, int row1);
+    virtual void matchEggs(engine::Node* token);
+    virtual bool hasMatch(int row0, int col0, int row1, int col1);
+    virtual int verticalMatch(int row0, int col0, int row1, int col1);
+    virtual int verticalMatch(int row, int col, char kind);
+    virtual int horizontalMatch(int row0, int col0, int row1, int col1);
+    virtual int horizontalMatch(int row, int col, char kind);
+    virtual bool willMatch(int col0, int row0, int col1, int row1);
+    virtual bool markHorizontal(int row, int col);
+    virtual bool markVertical(int row, int col);
+    virtual void markToCombine(int row, int col, int group);
+    virtual void addActionToCombine(int group);
+    virtual bool markClear();
+    virtual bool markClear(int col0, int row0, int col1, int row1);
+    virtual void resetCombineArray();
+    virtual bool markAndCreateEgg(int row, int col);
+    virtual void approachToTarget(int row, int col);
+    virtual void markLine(int row, int col, char value);
+    virtual void markColor(int row, int col, char kind, char value);
+    virtual void markSquare(int row, int col, char value);
+    virtual void clearEggs();
+    virtual void reservedToPrepare();
+    virtual void createLineEgg(int row, int col, char kind, char direction);
+    virtual void createColorfulEgg(int row, int col);
+    virtual void createSquareEgg(int row, int col, char kind);
+    virtual void resetClearStatus(engine::Node* piece);
+    virtual void resetZOrder(engine::Node* piece);
+    virtual void resetTouchStatus();
+    virtual void fillAreaWithEggs();
+    virtual bool fillEggs(int row, int col);
+    virtual void eggFall(int row0, int col0, int row1, int col1);
+    virtual bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    virtual void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    virtual void fallUpdate(float dt);
+    virtual void autoClearEgg(float dt);
+    virtual void resetAllTouchStatus();
+    virtual void markEggStepByStep(float dt);
+    virtual void eggFallUpdate(float dt, int row, int col);
+    virtual void idleNotice();
+    virtual void horizontalNotice(int row1, int col1, int row2, int col2);
+    virtual void verticalNotice(int row1, int col1, int row2, int col2);
+    virtual void setPropPercentage(int charge);
+    virtual bool getClearPossibility();
+    virtual bool isMovableEgg(int row, int col);
+    virtual bool isCleanableEgg(int row, int col);
+    virtual void remapEggs(float dt);
+    virtual void swapEggs(int row0, int col0, int row1, int col1);
+
+    // The per-frame update: the fall, then the idle-hint countdown.
+    void update(float dt) override;
+
+    // ---- board model (creation, level files) ----------------------------------------------
+    void setRandNums();
+    void setRealSize();
+    void initPos();
+    void resetEggNumber();
+    // The square under a board-space point for a booster, -1 none.
+    int getPosIndex(const engine::Vec2& p);
+
+    // ---- swap ------------------------------------------------------------------------------
+    bool isCanClear(int col0, int row0, int col1, int row1);
+
+    // ---- markers and merge pieces --------------------------------------------------------
+    void setSleepToCombine(int group);
+    void createHetiEgg(int row, int col, char kind);
+
+    // ---- obstacles ---------------------------------------------------------------------------
+    void setSleep(int row, int col);
+    void markHorizontalSleep(int row, int col);
+    void markVerticalSleep(int row, int col);
+    void setWoke(int row, int col);
+    void lightEgg(int row, int col);
+    void clearFrozen();
+    void iceBreaking(int row, int col);
+    void repairEgg();
+
+    // ---- boosters ----------------------------------------------------------------------------
+    void initPropData();
+    void showSelect(int row, int col, int prop);
+    void clearVector();
+    bool setPropNum(int prop);
+    void matchPropSelect(int row, int col, int prop);
+    void updateCoin();
+
+    // ---- goals, moves, end of level ------------------------------------------------------
+    void initLevelTarget(const int* kinds);
+    void setGameLayer(GameLayer* layer);
+    void setMoves(int moves);
+    int getIsTargetEgg(int row, int col, int mode);
+    void markEggNumbers();
+    void showSuccess(float dt);
+    void showFailed(float dt);
+    void magicTime();
+    void playHetunAnimation(int kind);
+
+    // ---- tutorial ------------------------------------------------------------------------------
+    void setGuideLayer();
+
+    // ---- for the level screen, tools and tests ------------------------------------------
+    // The board has nothing left to do by itself: it waits for the player, or the level is over
+    // and its dialog is open.
+    bool isSettled() const;
+    // True from the moment the level's result is decided (the won or lost show starts).
+    bool isLevelOver() const { return levelOver; }
+    // A hash of the whole board state (squares, numbers, moves, charge); equal runs give equal
+    // hashes, so a replayed game can be checked against a known value.
+    uint64_t stateHash() const;
+    // Where the dialogs are opened. Until the result dialogs exist the board only records what it
+    // would open (openedDialogs, oldest first).
+    void openDialog(Dialog dialog);
+    std::vector<Dialog> openedDialogs;
+
+    // ---- members ---------------------------------------------------------------------------
+    int selectedIndex;
+    int partnerIndex;
+    int propTargetIndex;
+    int combineCol, combineRow, combineType;
+    float dragDeltaX, dragDeltaY;
+    bool touchEnabled;
+    bool isFalling;
+    float idleTime;
+    BoardCell cells[8][8];
+    EggSprite* eggs[8][8];
+    engine::Vec2 positions[8][8];
+    int8_t spawnCount[8];
+    int8_t combineGroup[8][8];
+    engine::Sprite* specialSprites[8][8];
+    int eggNumbers[8][8];
+    int fillRow, fillCol;
+    int sleepMode;
+    bool groupHasSleeper;
+    int targetKinds[4];
+    engine::Vec2 targetPositions[4];
+    int colorValues[8];
+    GameLayer* gameLayer;
+    int moves;
+    int level;
+    std::string randLetters;
+    int colorCount;
+    engine::Node* propButtons[4];
+    std::string propImages[4], propLockImages[4];
+    bool propUnlocked[4];
+    bool isDraggingProp;
+    std::vector<engine::Sprite*> selectMarks;
+    int selectedProp;
+    engine::LoadingBar* octopusBar;
+    int octopusCharge;
+    bool octopusReady;
+    int realRows;
+    int realCols;
+    engine::Node* propPriceBgs[4];
+    engine::Label* propNumLabels[4];
+    bool bonusStarted;
+    engine::Label* coinLabel;
+    float animSpeed;
+    int guideStep;
+
+protected:
+    MatchClear();
+
+private:
+    bool onBoard(int row, int col) const { return row >= 0 && row < 8 && col >= 0 && col < 8; }
+    EggSprite* makeEgg(int kind);
+    void addOctopusCharge(int amount);
+    void playBoardSound(const char* file);
+    void settleIdle();
+    bool goalsReached() const;
+    void collectEgg(int row, int col, int order);
+    void createAnchorSpecial(int row, int col, int oldStatus, int oldKind, bool& chained);
+    void placeSpecialPicture(int row, int col, const char* frame, int animation);
+    void addShuiliu(float x, float y, bool rotated);
+    void startClearPass();
+    bool takesTouch(int row, int col) const;
+    // Booster gestures; true when the event was a booster's.
+    bool propTouchBegan(const engine::Vec2& p);
+    bool propTouchMoved(const engine::Vec2& p);
+    bool propTouchEnded();
+
+    bool levelOver = false;
+    bool resultShown = false;
+};
