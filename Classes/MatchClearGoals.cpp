@@ -1,0 +1,215 @@
+// Goals, moves and the end of a level: what a cleared piece counts for, its flight to the display,
+// number growth, the settle step's end-of-turn checks, the bonus phase and the result dialogs.
+#include <cstdio>
+
+#include "GameLayer.h"
+#include "MatchClear.h"
+#include "engine/Action.h"
+#include "engine/Armature.h"
+#include "engine/Particle.h"
+#include "engine/Platform.h"
+
+#if __has_include("SaveUtil.h")
+#include "SaveUtil.h"
+#define REEF_HAS_SAVEUTIL 1
+#else
+#include "engine/Store.h"
+#endif
+
+using engine::CallFunc;
+using engine::DelayTime;
+using engine::ScaleTo;
+using engine::Sequence;
+using engine::Vec2;
+
+namespace {
+int storedStars(int level) {
+#ifdef REEF_HAS_SAVEUTIL
+    return SaveUtil::getStarNum(level);
+#else
+    return engine::Store::instance().getIntegerForKey("lv_star_num" + std::to_string(level), 0);
+#endif
+}
+
+void storeStars(int level, int stars) {
+#ifdef REEF_HAS_SAVEUTIL
+    SaveUtil::setStarNum(level, stars);
+#else
+    engine::Store::instance().setIntegerForKey("lv_star_num" + std::to_string(level), stars);
+#endif
+}
+}  // namespace
+
+void MatchClear::initLevelTarget(const int* kinds) {
+    for (int i = 0; i < 4; ++i) targetKinds[i] = kinds[i];
+}
+
+void MatchClear::setGameLayer(GameLayer* layer) { gameLayer = layer; }
+
+void MatchClear::setMoves(int m) {
+    moves = m;
+    if (gameLayer) gameLayer->setMoves(m);
+}
+
+bool MatchClear::goalsReached() const { return gameLayer && gameLayer->getIsSuccess(); }
+
+int MatchClear::getIsTargetEgg(int row, int col, int mode) {
+    const BoardCell& cell = cells[row][col];
+    if (cell.kind < 0) return -1;
+    bool free = cell.cover == 0 || (mode == 1 && cell.cover == -1);
+    if (!free) return -1;
+    int slot = -1;
+    for (int i = 0; i < 4; ++i)
+        if (targetKinds[i] == cell.kind) slot = i;
+    return slot;
+}
+
+void MatchClear::markEggNumbers() {
+    static const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            if (cells[r][c].status < 3) continue;
+            for (const auto& d : dirs) {
+                int nr = r + d[0], nc = c + d[1];
+                if (!onBoard(nr, nc)) continue;
+                const BoardCell& n = cells[nr][nc];
+                if (n.kind < 1 || n.status >= 3 || getIsTargetEgg(nr, nc, 0) < 0) continue;
+                eggNumbers[nr][nc] += 1;
+                lightEgg(nr, nc);
+            }
+        }
+    }
+}
+
+void MatchClear::collectEgg(int row, int col, int order) {
+    EggSprite* egg = eggs[row][col];
+    int slot = getIsTargetEgg(row, col, 0);
+    if (slot < 0) {
+        egg->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), DelayTime::create(0.2f),
+                                        ScaleTo::create(0.2f, 0), DelayTime::create(0.2f),
+                                        engine::RemoveSelf::create()));
+    } else {
+        if (gameLayer) gameLayer->setNum(egg->getCount(), slot);
+        float side = order % 2 == 1 ? 1.0f : -1.0f;
+        const Vec2& centre = positions[row][col];
+        engine::BezierConfig flight{Vec2(centre.x - side * 100, centre.y + 100),
+                                    Vec2(centre.x - side * 100, centre.y + 110), targetPositions[slot]};
+        egg->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), DelayTime::create(0.5f),
+                                        ScaleTo::create(0.5f, 0.8f)));
+        GameLayer* display = gameLayer;
+        egg->runAction(Sequence::create(DelayTime::create(order * 0.09f + 0.3f),
+                                        engine::BezierTo::create(animSpeed * 0.6f, flight),
+                                        CallFunc::create([display, slot] {
+                                            if (display) display->changeNum(slot);
+                                        }),
+                                        engine::FadeOut::create(0.1f), engine::RemoveSelf::create()));
+        egg->setLocalZOrder(10);
+    }
+    auto* burst = engine::ParticleSystem::create("plist/explosion_1.plist");
+    const engine::Size& size = egg->getContentSize();
+    burst->setPosition(size.width / 2, size.height / 2);
+    egg->addChild(burst);
+}
+
+void MatchClear::settleIdle() {
+    resetAllTouchStatus();
+    touchEnabled = true;
+    if (level == 2 && guideStep == 2) setGuideLayer();
+    bool success = goalsReached();
+    if (!success) {
+        if (moves == 0) {
+            // From here to the dialog the level is decided: a swap now could spend a move below 0
+            // or open both dialogs.
+            levelOver = true;
+            touchEnabled = false;
+            playBoardSound("sound/failed.mp3");
+            playHetunAnimation(1);
+            scheduleOnce([this](float dt) { showFailed(dt); }, 2.0f, "showFailed");
+        }
+        return;
+    }
+    levelOver = true;
+    touchEnabled = false;
+    if (!bonusStarted) {
+        bonusStarted = true;
+        animSpeed = 0.5f;
+        playBoardSound("sound/success.mp3");
+        playHetunAnimation(0);
+        scheduleOnce([this](float dt) { showSuccess(dt); }, 2.0f, "showSuccess");
+    } else {
+        scheduleOnce([this](float dt) { showSuccess(dt); }, 0.2f, "showSuccess");
+    }
+}
+
+void MatchClear::showSuccess(float) {
+    touchEnabled = false;
+    if (moves >= 1) {
+        playBoardSound("sound/fly.mp3");
+        magicTime();
+        moves -= 1;
+        if (gameLayer) gameLayer->setMoves(moves);
+        return;
+    }
+    int stars = gameLayer ? gameLayer->getStarNum() : 0;
+    if (stars > storedStars(level)) storeStars(level, stars);
+    openDialog(Dialog::Success);
+    if (level < 21 && level % 5 == 0) openDialog(Dialog::Rate);
+    resultShown = true;
+}
+
+void MatchClear::showFailed(float) {
+    touchEnabled = false;
+    openDialog(Dialog::Lose);
+    resultShown = true;
+}
+
+void MatchClear::magicTime() {
+    bool anyPiece = false;
+    for (int i = 0; i < 64 && !anyPiece; ++i) anyPiece = cells[i / 8][i % 8].kind >= 1;
+    if (!anyPiece) {
+        // Nothing to fire on: the step ends as if its pass had cleared nothing.
+        runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([this] { fillAreaWithEggs(); })));
+        return;
+    }
+    int row, col, special;
+    do {
+        row = int(engine::random::lrand48() % 8);
+        col = int(engine::random::lrand48() % 8);
+        special = int(engine::random::lrand48() % 4) + 2;
+    } while (cells[row][col].kind < 1);
+    auto* spark = engine::Sprite::createWithSpriteFrameName("lizi.png");
+    spark->setPosition(400, 950);
+    addChild(spark, 20);
+    spark->runAction(Sequence::create(engine::MoveTo::create(0.2f, positions[row][col]),
+                                      CallFunc::create([this, row, col, special] {
+                                          if (gameLayer) gameLayer->setMoves(moves);
+                                          cells[row][col].status = 3;
+                                          cells[row][col].special = int8_t(special);
+                                          clearEggs();
+                                      }),
+                                      engine::RemoveSelf::create()));
+}
+
+void MatchClear::playHetunAnimation(int kind) {
+    engine::Node* parent = getParent();
+    if (!parent) return;
+    auto* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 160));
+    parent->addChild(dim, 50);
+    auto* banner = engine::Sprite::createWithSpriteFrameName("youwin.png");
+    banner->setPosition(400, 750);
+    parent->addChild(banner, 50);
+    if (kind == 1) banner->setSpriteFrame("youlose.png");
+    auto* fish = engine::Armature::create("dahetun");
+    fish->getAnimation()->playWithIndex(kind);
+    fish->setPosition(banner->getContentSize().width / 2, 200);
+    fish->setScale(0);
+    banner->addChild(fish, 50);
+    fish->runAction(Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.3f, 1.0f),
+                                     DelayTime::create(1.2f), ScaleTo::create(0.2f, 0),
+                                     engine::RemoveSelf::create()));
+    // The show's 1.9 s, after which the dimming and the banner go with the fish.
+    banner->runAction(Sequence::create(DelayTime::create(1.9f), CallFunc::create([dim] { dim->removeFromParent(); }),
+                                       engine::RemoveSelf::create()));
+}
+
+void MatchClear::openDialog(Dialog dialog) { openedDialogs.push_back(dialog); }

@@ -1,0 +1,55 @@
+// Idle hints, and the tutorial steps of the first levels.
+#include "MatchClear.h"
+#include "engine/Action.h"
+
+namespace {
+constexpr int HINT_TAG = 200;
+
+void pulse(engine::Node* piece, int z) {
+    if (!piece) return;
+    piece->setLocalZOrder(z);
+    auto* beat = engine::Sequence::create(engine::ScaleTo::create(0.5f, 1.5f), engine::ScaleTo::create(0.5f, 1.0f));
+    auto* hint = engine::Repeat::create(beat, 3);
+    hint->setTag(HINT_TAG);
+    piece->runAction(hint);
+}
+}  // namespace
+
+void MatchClear::idleNotice() {
+    static const int dirs[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (int n = 5; n >= 3; --n) {
+        for (int r = 0; r < 8; ++r) {
+            for (int c = 0; c < 8; ++c) {
+                if (!isMovableEgg(r, c)) continue;
+                for (const auto& d : dirs) {
+                    int r2 = r + d[0], c2 = c + d[1];
+                    if (!isMovableEgg(r2, c2)) continue;
+                    if (horizontalMatch(r, c, r2, c2) >= n) {
+                        horizontalNotice(r, c, r2, c2);
+                        return;
+                    }
+                    if (verticalMatch(r, c, r2, c2) >= n) {
+                        verticalNotice(r, c, r2, c2);
+                        return;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void MatchClear::horizontalNotice(int row1, int col1, int row2, int col2) {
+    int8_t kind = cells[row1][col1].kind;
+    pulse(eggs[row1][col1], 18 - row1);
+    for (int c = col2 - 1; c >= 0 && c != col1 && cells[row2][c].kind == kind; --c) pulse(eggs[row2][c], 18 - row2);
+    for (int c = col2 + 1; c < 8 && c != col1 && cells[row2][c].kind == kind; ++c) pulse(eggs[row2][c], 18 - row2);
+}
+
+void MatchClear::verticalNotice(int row1, int col1, int row2, int col2) {
+    int8_t kind = cells[row1][col1].kind;
+    pulse(eggs[row1][col1], 18 - row1);
+    for (int r = row2 - 1; r >= 0 && r != row1 && cells[r][col2].kind == kind; --r) pulse(eggs[r][col2], 18 - r);
+    for (int r = row2 + 1; r < 8 && r != row1 && cells[r][col2].kind == kind; ++r) pulse(eggs[r][col2], 18 - r);
+}
+
+void MatchClear::setGuideLayer() {}
