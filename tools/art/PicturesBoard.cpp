@@ -1,0 +1,485 @@
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "Pictures.h"
+
+namespace art {
+
+RGB pieceColor(int kind) {
+    // Okabe–Ito colours, a little brighter: vermillion, blue, yellow, bluish green, reddish
+    // purple, sky blue.
+    static const uint32_t colors[] = {0xE5602A, 0x1F78C8, 0xF2DC3A, 0x12A77A, 0xD27AB4, 0x5CC2F2};
+    return hex(colors[(kind - 1 + 6) % 6]);
+}
+
+namespace {
+
+// Shape of colour kind 1–6 in a 100 × 100 box.
+void piecePath(cairo_t* cr, int kind) {
+    switch (kind) {
+    case 1: pathCircle(cr, 50, 50, 40); break;
+    case 2: pathRoundRect(cr, 13, 13, 74, 74, 14); break;
+    case 3: pathPolygon(cr, 50, 56, 47, 3, 0, 0.18); break;
+    case 4: pathPolygon(cr, 50, 50, 45, 4, 0, 0.14); break;
+    case 5: pathPolygon(cr, 50, 50, 42, 6, M_PI / 6, 0.12); break;
+    default: {
+        // rounded star
+        cairo_new_sub_path(cr);
+        const int n = 5;
+        for (int i = 0; i < n * 2; ++i) {
+            const double r = i % 2 ? 22 : 46;
+            const double a = M_PI * i / n - M_PI / 2;
+            const double x = 50 + r * std::cos(a), y = 53 + r * std::sin(a);
+            if (i == 0) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
+        }
+        cairo_close_path(cr);
+    }
+    }
+}
+
+void drawColorPiece(cairo_t* cr, int kind) {
+    const RGB c = pieceColor(kind);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    glossy(cr, [kind](cairo_t* c2) { piecePath(c2, kind); }, c, 8, 8, 84, 84, 3.5);
+    // An inner facet repeating the shape, so the kind reads without colour too.
+    cairo_save(cr);
+    cairo_translate(cr, 50, 52);
+    cairo_scale(cr, 0.5, 0.5);
+    cairo_translate(cr, -50, -50);
+    cairo_new_path(cr);
+    piecePath(cr, kind);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void eggPath(cairo_t* cr, double cx, double cy, double w, double h) {
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx, cy - h / 2);
+    cairo_curve_to(cr, cx + w * 0.62, cy - h / 2, cx + w / 2, cy + h / 2, cx, cy + h / 2);
+    cairo_curve_to(cr, cx - w / 2, cy + h / 2, cx - w * 0.62, cy - h / 2, cx, cy - h / 2);
+    cairo_close_path(cr);
+}
+
+void drawEgg(cairo_t* cr, double w, double h, RGB shell, RGB spots, uint64_t seed) {
+    const double cx = 50, cy = 52;
+    glossy(cr, [&](cairo_t* c) { eggPath(c, cx, cy, w, h); }, shell, cx - w / 2, cy - h / 2, w, h, 3);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    eggPath(cr, cx, cy, w, h);
+    cairo_clip(cr);
+    Rng rng(seed);
+    for (int i = 0; i < 9; ++i) {
+        const double x = cx + rng.range(-w * 0.35, w * 0.35), y = cy + rng.range(-h * 0.2, h * 0.4);
+        setColor(cr, spots, 0.55);
+        pathCircle(cr, x, y, rng.range(2.5, 5.5));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+void drawPearlShell(cairo_t* cr) {
+    // Open scallop behind a pearl.
+    const RGB shell = hex(0xF4A6A0);
+    auto fan = [](cairo_t* c) {
+        cairo_new_sub_path(c);
+        cairo_move_to(c, 50, 90);
+        cairo_curve_to(c, 10, 80, 2, 40, 14, 24);
+        cairo_curve_to(c, 30, 6, 70, 6, 86, 24);
+        cairo_curve_to(c, 98, 40, 90, 80, 50, 90);
+        cairo_close_path(c);
+    };
+    glossy(cr, fan, shell, 6, 10, 88, 80, 3);
+    setColor(cr, darker(shell, 0.35), 0.7);
+    cairo_set_line_width(cr, 2.5);
+    for (int i = -3; i <= 3; ++i) {
+        cairo_move_to(cr, 50, 88);
+        cairo_line_to(cr, 50 + i * 12, 16 + std::abs(i) * 3);
+        cairo_stroke(cr);
+    }
+    glossy(cr, [](cairo_t* c) { pathCircle(c, 50, 58, 22); }, hex(0xF6F2FF), 28, 36, 44, 44, 2);
+    glow(cr, 50, 58, 30, hex(0xFFFFFF), 0.25);
+}
+
+void drawRock(cairo_t* cr) {
+    auto rock = [](cairo_t* c) {
+        cairo_new_sub_path(c);
+        const double pts[][2] = {{18, 72}, {12, 48}, {24, 24}, {48, 12}, {72, 18}, {88, 40},
+                                 {90, 66}, {74, 88}, {44, 90}};
+        for (auto& p : pts) cairo_line_to(c, p[0], p[1]);
+        cairo_close_path(c);
+    };
+    glossy(cr, rock, hex(0x7C8791), 10, 10, 82, 82, 3.5);
+    cairo_set_line_width(cr, 2.5);
+    setColor(cr, hex(0x3A4149), 0.8);
+    cairo_move_to(cr, 40, 20); cairo_line_to(cr, 46, 40); cairo_line_to(cr, 38, 56); cairo_stroke(cr);
+    cairo_move_to(cr, 70, 50); cairo_line_to(cr, 60, 64); cairo_line_to(cr, 66, 80); cairo_stroke(cr);
+    // moss
+    setColor(cr, hex(0x4DAA57), 0.85);
+    for (int i = 0; i < 5; ++i) { pathCircle(cr, 26 + i * 9, 80 + (i % 2) * 3, 5); cairo_fill(cr); }
+}
+
+void drawFish(cairo_t* cr) {
+    const RGB body = hex(0xFF8C42);
+    auto fish = [](cairo_t* c) {
+        cairo_new_sub_path(c);
+        cairo_move_to(c, 14, 50);
+        cairo_curve_to(c, 30, 18, 66, 18, 78, 50);
+        cairo_curve_to(c, 66, 82, 30, 82, 14, 50);
+        cairo_close_path(c);
+        cairo_new_sub_path(c);
+        cairo_move_to(c, 74, 50);
+        cairo_line_to(c, 94, 30);
+        cairo_line_to(c, 90, 50);
+        cairo_line_to(c, 94, 70);
+        cairo_close_path(c);
+    };
+    glossy(cr, fish, body, 12, 20, 84, 60, 3);
+    setColor(cr, hex(0xFFFFFF), 0.9);
+    cairo_set_line_width(cr, 6);
+    cairo_move_to(cr, 44, 26); cairo_curve_to(cr, 38, 40, 38, 60, 44, 74); cairo_stroke(cr);
+    setColor(cr, hex(0xFFFFFF)); pathCircle(cr, 28, 44, 7); cairo_fill(cr);
+    setColor(cr, hex(0x10202A)); pathCircle(cr, 27, 44, 3.5); cairo_fill(cr);
+}
+
+void drawJelly(cairo_t* cr) {
+    const RGB c = hex(0xB58CF0);
+    setColor(cr, darker(c, 0.2), 0.9);
+    cairo_set_line_width(cr, 4);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 4; ++i) {
+        const double x = 30 + i * 13;
+        cairo_move_to(cr, x, 55);
+        cairo_curve_to(cr, x - 8, 68, x + 8, 78, x - 2, 92);
+        cairo_stroke(cr);
+    }
+    auto dome = [](cairo_t* k) {
+        cairo_new_sub_path(k);
+        cairo_move_to(k, 14, 58);
+        cairo_curve_to(k, 12, 10, 88, 10, 86, 58);
+        cairo_curve_to(k, 74, 66, 26, 66, 14, 58);
+        cairo_close_path(k);
+    };
+    glossy(cr, dome, c, 12, 14, 76, 52, 3);
+    setColor(cr, hex(0x2A1840)); pathCircle(cr, 40, 44, 4); cairo_fill(cr); pathCircle(cr, 60, 44, 4); cairo_fill(cr);
+}
+
+// Board frame pieces are shaded from their distance d to the board's edge, sampled 4 × 4 per
+// pixel; the same profile on every piece makes them join without seams.
+void bandPixel(double d, double& r, double& g, double& b, double& a) {
+    r = g = b = a = 0;
+    if (d < 0) return;
+    if (d < 2.5) { r = 0.04; g = 0.14; b = 0.25; a = 0.95; return; }
+    if (d < 11) {
+        const double t = (d - 2.5) / 8.5;
+        const RGB c = mix(hex(0xF7DF95), hex(0xC58A3A), t);
+        r = c.r; g = c.g; b = c.b; a = 1;
+        return;
+    }
+    if (d < 13.5) { const RGB c = hex(0x6A421E); r = c.r; g = c.g; b = c.b; a = 1; return; }
+    if (d < 18) { a = 0.35 * (1 - (d - 13.5) / 4.5); r = 0; g = 0.03; b = 0.1; return; }
+}
+
+Painter band(double (*dist)(double x, double y)) {
+    return [dist](cairo_t* cr, double w, double h) {
+        cairo_surface_t* s = cairo_get_target(cr);
+        cairo_surface_flush(s);
+        unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < int(h); ++y)
+            for (int x = 0; x < int(w); ++x) {
+                double R = 0, G = 0, B = 0, A = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx) {
+                        double r, g, b, a;
+                        bandPixel(dist(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4), r, g, b, a);
+                        R += r * a; G += g * a; B += b * a; A += a;
+                    }
+                R /= 16; G /= 16; B /= 16; A /= 16;
+                uint32_t px = (uint32_t(std::lround(A * 255)) << 24) | (uint32_t(std::lround(R * 255)) << 16) |
+                              (uint32_t(std::lround(G * 255)) << 8) | uint32_t(std::lround(B * 255));
+                *reinterpret_cast<uint32_t*>(data + y * stride + x * 4) = px;
+            }
+        cairo_surface_mark_dirty(s);
+    };
+}
+
+void markerArrows(cairo_t* cr, bool horizontal, RGB c) {
+    cairo_save(cr);
+    if (!horizontal) {
+        cairo_translate(cr, 50, 50);
+        cairo_rotate(cr, M_PI / 2);
+        cairo_translate(cr, -50, -50);
+    }
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 36, 0, 64);
+    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 0.9);
+    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
+    cairo_set_source(cr, g);
+    cairo_rectangle(cr, 0, 36, 100, 28);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    for (int side = -1; side <= 1; side += 2) {
+        const double tip = 50 + side * 49, base = 50 + side * 33;
+        cairo_move_to(cr, tip, 50);
+        cairo_line_to(cr, base, 36);
+        cairo_line_to(cr, base, 64);
+        cairo_close_path(cr);
+        setColor(cr, lighter(c, 0.3));
+        cairo_fill_preserve(cr);
+        setColor(cr, darker(c, 0.4));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+void iceCube(cairo_t* cr, int cracks) {
+    cairo_new_path(cr);
+    pathRoundRect(cr, 5, 5, 90, 90, 14);
+    cairo_pattern_t* g = cairo_pattern_create_linear(5, 5, 95, 95);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.92, 0.98, 1, 0.78);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.55, 0.8, 0.95, 0.55);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
+    cairo_set_line_width(cr, 5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 18, 30); cairo_line_to(cr, 30, 18); cairo_stroke(cr);
+    cairo_move_to(cr, 18, 44); cairo_line_to(cr, 44, 18); cairo_stroke(cr);
+    cairo_set_source_rgba(cr, 0.2, 0.45, 0.65, 0.9);
+    cairo_set_line_width(cr, 2.2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    if (cracks >= 1) {
+        cairo_move_to(cr, 52, 6); cairo_line_to(cr, 48, 28); cairo_line_to(cr, 60, 44);
+        cairo_line_to(cr, 54, 62); cairo_stroke(cr);
+        cairo_move_to(cr, 60, 44); cairo_line_to(cr, 82, 40); cairo_stroke(cr);
+    }
+    if (cracks >= 2) {
+        cairo_move_to(cr, 6, 64); cairo_line_to(cr, 28, 60); cairo_line_to(cr, 40, 74);
+        cairo_line_to(cr, 38, 94); cairo_stroke(cr);
+        cairo_move_to(cr, 54, 62); cairo_line_to(cr, 74, 76); cairo_line_to(cr, 94, 72); cairo_stroke(cr);
+        cairo_move_to(cr, 40, 74); cairo_line_to(cr, 54, 62); cairo_stroke(cr);
+    }
+}
+
+}  // namespace
+
+void addBoardFrames(Atlas& pic) {
+    for (int k = 1; k <= 12; ++k) {
+        Painter p;
+        if (k <= 6) p = [k](cairo_t* cr, double, double) { drawColorPiece(cr, k); };
+        else if (k == 7) p = [](cairo_t* cr, double, double) { drawEgg(cr, 50, 62, hex(0xFFF1D0), hex(0xE2A65A), 7); };
+        else if (k == 8) p = [](cairo_t* cr, double, double) { drawEgg(cr, 70, 86, hex(0xD8F3EA), hex(0x2F9C8C), 8); };
+        else if (k == 9) p = [](cairo_t* cr, double, double) { drawPearlShell(cr); };
+        else if (k == 10) p = [](cairo_t* cr, double, double) { drawRock(cr); };
+        else if (k == 11) p = [](cairo_t* cr, double, double) { drawFish(cr); };
+        else p = [](cairo_t* cr, double, double) { drawJelly(cr); };
+        pic.add({"candy" + std::to_string(k) + ".png", 100, 100, p, {}});
+    }
+    // Markers sit under the piece of their square: they show around it.
+    pic.add({"clear_horizontal.png", 100, 100, [](cairo_t* cr, double, double) { markerArrows(cr, true, hex(0x35D0FF)); }, {}});
+    pic.add({"clear_vertical.png", 100, 100, [](cairo_t* cr, double, double) { markerArrows(cr, false, hex(0x35D0FF)); }, {}});
+    pic.add({"clear_both.png", 100, 100, [](cairo_t* cr, double, double) {
+                 markerArrows(cr, true, hex(0xFF9F3A));
+                 markerArrows(cr, false, hex(0xFF9F3A));
+             }, {}});
+    pic.add({"clear_color.png", 100, 100, [](cairo_t* cr, double, double) {
+                 for (int i = 0; i < 6; ++i) {
+                     const RGB c = pieceColor(i + 1);
+                     cairo_new_path(cr);
+                     cairo_arc(cr, 50, 50, 44, i * M_PI / 3 - M_PI / 2, (i + 1) * M_PI / 3 - M_PI / 2);
+                     setColor(cr, c);
+                     cairo_set_line_width(cr, 10);
+                     cairo_stroke(cr);
+                 }
+                 cairo_new_path(cr);
+                 pathCircle(cr, 50, 50, 49);
+                 cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+                 cairo_set_line_width(cr, 2);
+                 cairo_stroke(cr);
+                 glow(cr, 50, 50, 42, hex(0xFFFFFF), 0.45);
+             }, {}});
+    // Covers and marks.
+    pic.add({"longzi.png", 100, 100, [](cairo_t* cr, double, double) {
+                 pathCircle(cr, 50, 50, 46);
+                 cairo_pattern_t* g = cairo_pattern_create_radial(50, 50, 20, 50, 50, 46);
+                 cairo_pattern_add_color_stop_rgba(g, 0, 0.7, 0.95, 1, 0.08);
+                 cairo_pattern_add_color_stop_rgba(g, 0.8, 0.6, 0.9, 1, 0.3);
+                 cairo_pattern_add_color_stop_rgba(g, 1, 0.9, 1, 1, 0.75);
+                 cairo_set_source(cr, g);
+                 cairo_fill(cr);
+                 cairo_pattern_destroy(g);
+                 // the net that holds the piece
+                 cairo_save(cr);
+                 pathCircle(cr, 50, 50, 46);
+                 cairo_clip(cr);
+                 cairo_set_source_rgba(cr, 0.1, 0.35, 0.5, 0.75);
+                 cairo_set_line_width(cr, 3);
+                 for (int i = -4; i <= 4; ++i) {
+                     cairo_move_to(cr, 50 + i * 18 - 60, 0); cairo_line_to(cr, 50 + i * 18 + 60, 100);
+                     cairo_move_to(cr, 50 + i * 18 + 60, 0); cairo_line_to(cr, 50 + i * 18 - 60, 100);
+                 }
+                 cairo_stroke(cr);
+                 cairo_restore(cr);
+                 pathCircle(cr, 50, 50, 46);
+                 cairo_set_source_rgba(cr, 0.85, 1, 1, 0.9);
+                 cairo_set_line_width(cr, 3);
+                 cairo_stroke(cr);
+                 glow(cr, 34, 30, 14, hex(0xFFFFFF), 0.8);
+             }, {}});
+    for (int i = 1; i <= 3; ++i)
+        pic.add({"frozen" + std::to_string(i) + ".png", 100, 100,
+                 [i](cairo_t* cr, double, double) { iceCube(cr, i - 1); }, {}});
+    for (int k = 1; k <= 6; ++k)
+        pic.add({"z" + std::to_string(k) + ".png", 44, 44, [k](cairo_t* cr, double, double) {
+                     const RGB c = pieceColor(k);
+                     text(cr, "z", 18, 30, 14, hex(0xFFFFFF), lighter(c, 0.4), darker(c, 0.6), 2.5);
+                     text(cr, "Z", 26, 16, 28, hex(0xFFFFFF), lighter(c, 0.3), darker(c, 0.6), 3);
+                 }, {}});
+    pic.add({"repair.png", 100, 100, [](cairo_t* cr, double, double) {
+                 pathRoundRect(cr, 4, 4, 92, 92, 12);
+                 cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 100);
+                 cairo_pattern_add_color_stop_rgba(g, 0, 0.86, 0.74, 0.5, 0.95);
+                 cairo_pattern_add_color_stop_rgba(g, 1, 0.66, 0.52, 0.32, 0.95);
+                 cairo_set_source(cr, g);
+                 cairo_fill_preserve(cr);
+                 cairo_pattern_destroy(g);
+                 cairo_set_source_rgba(cr, 0.42, 0.3, 0.16, 1);
+                 cairo_set_line_width(cr, 3);
+                 cairo_stroke(cr);
+                 cairo_set_line_width(cr, 2.5);
+                 cairo_move_to(cr, 10, 30); cairo_line_to(cr, 34, 40); cairo_line_to(cr, 44, 70);
+                 cairo_line_to(cr, 70, 78); cairo_line_to(cr, 90, 66); cairo_stroke(cr);
+                 cairo_move_to(cr, 34, 40); cairo_line_to(cr, 62, 24); cairo_line_to(cr, 74, 8); cairo_stroke(cr);
+                 Rng rng(42);
+                 for (int i = 0; i < 12; ++i) {
+                     cairo_set_source_rgba(cr, 1, 0.95, 0.8, 0.5);
+                     pathCircle(cr, rng.range(12, 88), rng.range(12, 88), rng.range(1.5, 3));
+                     cairo_fill(cr);
+                 }
+             }, {}});
+    pic.add({"light.png", 100, 100, [](cairo_t* cr, double, double) {
+                 glow(cr, 50, 50, 50, hex(0xFFFFFF), 0.95);
+                 glow(cr, 50, 50, 30, hex(0xFFF6C0), 0.8);
+             }, {}});
+    pic.add({"seleted.png", 100, 100, [](cairo_t* cr, double, double) {
+                 pathRoundRect(cr, 3, 3, 94, 94, 16);
+                 cairo_set_source_rgba(cr, 1, 0.9, 0.3, 0.3);
+                 cairo_fill_preserve(cr);
+                 cairo_set_source_rgba(cr, 1, 0.86, 0.2, 1);
+                 cairo_set_line_width(cr, 5);
+                 cairo_stroke(cr);
+             }, {}});
+    pic.add({"digital_bg.png", 48, 30, [](cairo_t* cr, double w, double h) {
+                 pathRoundRect(cr, 1, 1, w - 2, h - 2, 12);
+                 cairo_set_source_rgba(cr, 0.03, 0.12, 0.3, 0.85);
+                 cairo_fill_preserve(cr);
+                 cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+                 cairo_set_line_width(cr, 2);
+                 cairo_stroke(cr);
+             }, {}});
+    pic.add({"lizi.png", 64, 64, [](cairo_t* cr, double, double) {
+                 glow(cr, 32, 32, 32, hex(0xFFF3A0), 0.9);
+                 pathStar(cr, 32, 32, 30, 7, 4, 0);
+                 cairo_set_source_rgba(cr, 1, 1, 1, 1);
+                 cairo_fill(cr);
+             }, {}});
+    // Board squares: chess_bg.png is drawn at 16/11 (88 → 128 units) and fills its square;
+    // chess.png/chess2.png at 125/87 (87 → 125) leave a thin seam of the background.
+    pic.add({"chess_bg.png", 88, 88, [](cairo_t* cr, double w, double h) {
+                 cairo_rectangle(cr, 0, 0, w, h);
+                 cairo_set_source_rgba(cr, 0.02, 0.1, 0.24, 0.82);
+                 cairo_fill(cr);
+             }, {}});
+    for (int v = 0; v < 2; ++v)
+        pic.add({v ? "chess2.png" : "chess.png", 87, 87, [v](cairo_t* cr, double w, double h) {
+                     pathRoundRect(cr, 1, 1, w - 2, h - 2, 8);
+                     const RGB top = v ? hex(0x3F8FB8) : hex(0x2F7BA6), bot = v ? hex(0x2C6E98) : hex(0x215E88);
+                     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+                     cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, 0.72);
+                     cairo_pattern_add_color_stop_rgba(g, 1, bot.r, bot.g, bot.b, 0.72);
+                     cairo_set_source(cr, g);
+                     cairo_fill(cr);
+                     cairo_pattern_destroy(g);
+                 }, {}});
+    // Frame pieces, 32 × 32 (see GameFrame): line1 has the board on its left, line2 on its right,
+    // corner1 touches the board at its top-left point, corner2 has the board right and below.
+    pic.add({"line1.png", 32, 32, band([](double x, double) { return x; }), {}});
+    pic.add({"line2.png", 32, 32, band([](double x, double) { return 32 - x; }), {}});
+    pic.add({"corner1.png", 32, 32, band([](double x, double y) { return std::sqrt(x * x + y * y); }), {}});
+    pic.add({"corner2.png", 32, 32, band([](double x, double y) { return std::min(32 - x, 32 - y); }), {}});
+    // End-of-level banners.
+    for (int lost = 0; lost < 2; ++lost)
+        pic.add({lost ? "youlose.png" : "youwin.png", 520, 180, [lost](cairo_t* cr, double w, double h) {
+                     const RGB c = lost ? hex(0x5A6C8C) : hex(0xF2A93B);
+                     cairo_new_path(cr);
+                     cairo_move_to(cr, 10, 60); cairo_line_to(cr, 70, 40); cairo_line_to(cr, 70, 150);
+                     cairo_line_to(cr, 10, 170); cairo_line_to(cr, 40, 115); cairo_close_path(cr);
+                     cairo_move_to(cr, w - 10, 60); cairo_line_to(cr, w - 70, 40); cairo_line_to(cr, w - 70, 150);
+                     cairo_line_to(cr, w - 10, 170); cairo_line_to(cr, w - 40, 115); cairo_close_path(cr);
+                     setColor(cr, darker(c, 0.3));
+                     cairo_fill(cr);
+                     panel(cr, 50, 20, w - 100, h - 40, 30, lighter(c, 0.25), darker(c, 0.15), darker(c, 0.55), 5);
+                     text(cr, lost ? "OUT OF MOVES" : "LEVEL CLEAR!", lost ? 50 : 56, w / 2, h / 2 - 2,
+                          hex(0xFFFFFF), lighter(c, 0.6), darker(c, 0.65), 4);
+                 }, {}});
+    // Particle textures and armature bones.
+    pic.add({"particle_spark.png", 32, 32, [](cairo_t* cr, double, double) {
+                 glow(cr, 16, 16, 16, hex(0xFFFFFF), 1);
+             }, {}});
+    pic.add({"particle_bubble.png", 32, 32, [](cairo_t* cr, double, double) {
+                 pathCircle(cr, 16, 16, 13);
+                 cairo_set_source_rgba(cr, 0.8, 0.95, 1, 0.25);
+                 cairo_fill_preserve(cr);
+                 cairo_set_source_rgba(cr, 0.9, 1, 1, 0.95);
+                 cairo_set_line_width(cr, 2.5);
+                 cairo_stroke(cr);
+                 glow(cr, 11, 11, 5, hex(0xFFFFFF), 1);
+             }, {}});
+    pic.add({"jiantou_arrow.png", 40, 40, [](cairo_t* cr, double, double) {
+                 cairo_move_to(cr, 38, 20); cairo_line_to(cr, 8, 4); cairo_line_to(cr, 16, 20);
+                 cairo_line_to(cr, 8, 36); cairo_close_path(cr);
+                 cairo_set_source_rgba(cr, 1, 1, 1, 1);
+                 cairo_fill_preserve(cr);
+                 cairo_set_source_rgba(cr, 0.1, 0.55, 0.9, 1);
+                 cairo_set_line_width(cr, 2.5);
+                 cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+                 cairo_stroke(cr);
+             }, {}});
+    pic.add({"jiantou_ring.png", 100, 100, [](cairo_t* cr, double, double) {
+                 pathCircle(cr, 50, 50, 44);
+                 cairo_set_source_rgba(cr, 0.85, 1, 1, 0.9);
+                 cairo_set_line_width(cr, 6);
+                 cairo_stroke(cr);
+                 glow(cr, 50, 50, 50, hex(0xBFF4FF), 0.35);
+             }, {}});
+    pic.add({"jiantou_shard.png", 30, 30, [](cairo_t* cr, double, double) {
+                 cairo_move_to(cr, 4, 8); cairo_line_to(cr, 26, 3); cairo_line_to(cr, 20, 27); cairo_close_path(cr);
+                 cairo_set_source_rgba(cr, 0.85, 0.96, 1, 0.95);
+                 cairo_fill_preserve(cr);
+                 cairo_set_source_rgba(cr, 1, 1, 1, 1);
+                 cairo_set_line_width(cr, 1.5);
+                 cairo_stroke(cr);
+             }, {}});
+    pic.add({"shuiliu_beam.png", 100, 100, [](cairo_t* cr, double w, double h) {
+                 cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
+                 cairo_pattern_add_color_stop_rgba(g, 0, 0.3, 0.8, 1, 0);
+                 cairo_pattern_add_color_stop_rgba(g, 0.3, 0.4, 0.85, 1, 0.7);
+                 cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 0.95);
+                 cairo_pattern_add_color_stop_rgba(g, 0.7, 0.4, 0.85, 1, 0.7);
+                 cairo_pattern_add_color_stop_rgba(g, 1, 0.3, 0.8, 1, 0);
+                 cairo_set_source(cr, g);
+                 cairo_rectangle(cr, 0, 0, w, h);
+                 cairo_fill(cr);
+                 cairo_pattern_destroy(g);
+             }, {}});
+}
+
+}  // namespace art

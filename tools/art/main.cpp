@@ -1,0 +1,117 @@
+// reef-art: draws every picture, atlas, font, animation and particle file of the game and
+// synthesises its sounds. Usage:
+//   reef-art --out DIR [--csb DIR] [--wav DIR]
+// DIR receives the resources' layout (img/, fnt/, ani/, plist/, bgs/, loading/, map/, sound/);
+// --csb names the screen files whose pictures must all exist; --wav receives the sounds as WAV
+// for generate.sh to encode. Prints each atlas's texture size and decoded bytes.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Anim.h"
+#include "Atlas.h"
+#include "Font.h"
+#include "Pictures.h"
+#include "ScreenRefs.h"
+#include "Sound.h"
+
+using namespace art;
+
+namespace {
+
+// Picture files drawn by writePictureFiles (screen files may name them).
+const std::set<std::string> kFiles = {"bgs/bg_menu.jpg", "loading/loading_txt.png", "loading/loading_prog_bg.png",
+                                      "loading/loading_prog_bar.png", "map/map_page_1.jpg", "map/map_page_2.jpg",
+                                      "map/map_top.jpg"};
+
+bool writePlaceholderFile(const std::string& path, const std::string& name, int w, int h) {
+    cairo_surface_t* s = render(w, h, placeholder(name));
+    const bool jpeg = path.size() > 4 && path.compare(path.size() - 4, 4, ".jpg") == 0;
+    if (jpeg) {   // a JPEG has no alpha: lay the placeholder on the sea colour
+        cairo_surface_t* flat = render(w, h, [s](cairo_t* cr, double, double) {
+            cairo_set_source_rgb(cr, 0.05, 0.33, 0.58);
+            cairo_paint(cr);
+            cairo_set_source_surface(cr, s, 0, 0);
+            cairo_paint(cr);
+        });
+        cairo_surface_destroy(s);
+        s = flat;
+    }
+    const bool ok = jpeg ? writeJpeg(s, path, 88) : writePng(s, path);
+    cairo_surface_destroy(s);
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out, csb, wav;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--csb")) csb = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--wav")) wav = argv[i + 1];
+    }
+    if (out.empty()) {
+        std::fprintf(stderr, "usage: reef-art --out DIR [--csb DIR] [--wav DIR]\n");
+        return 2;
+    }
+    bool ok = true;
+    Atlas pic("pic"), pic2("pic2"), ele("ele"), btn("btn");
+    addBoardFrames(pic);
+    addHudFrames(pic);
+    addArmatureFrames(pic);
+    addDialogFrames(pic2);
+    addMapFrames(ele);
+    addButtonFrames(btn);
+    std::vector<Atlas*> atlases = {&pic, &pic2, &ele, &btn};
+
+    // Whatever the screen files name and nothing above draws gets a themed stand-in.
+    if (!csb.empty()) {
+        ScreenRefs refs = collectScreenRefs(csb);
+        for (auto& [name, ref] : refs.frames) {
+            bool known = false;
+            for (Atlas* a : atlases) known = known || a->has(name);
+            if (known) continue;
+            const bool button = name.rfind("btn", 0) == 0;
+            const int w = ref.w > 0 ? std::min(ref.w, 1024) : (button ? 200 : 100);
+            const int h = ref.h > 0 ? std::min(ref.h, 1024) : (button ? 80 : 100);
+            std::printf("placeholder frame %s (%d x %d) for %s\n", name.c_str(), w, h, ref.firstUse.c_str());
+            btn.add({name, w, h, placeholder(name), {}});
+        }
+        for (auto& [name, ref] : refs.files) {
+            if (kFiles.count(name)) continue;
+            const int w = ref.w > 0 ? std::min(ref.w, 2048) : 100, h = ref.h > 0 ? std::min(ref.h, 2048) : 100;
+            std::printf("placeholder file %s (%d x %d) for %s\n", name.c_str(), w, h, ref.firstUse.c_str());
+            ok &= writePlaceholderFile(out + "/" + name, name, w, h);
+        }
+    }
+
+    size_t total = 0;
+    for (Atlas* a : atlases) {
+        if (!a->write(out)) { ok = false; continue; }
+        std::printf("img/%s.png: %zu frames, %d x %d, %zu decoded bytes\n", a->name().c_str(), a->frameCount(),
+                    a->textureWidth(), a->textureHeight(), a->decodedBytes());
+        total += a->decodedBytes();
+    }
+    std::printf("atlases: %zu decoded bytes\n", total);
+
+    const FontStyle fonts[] = {
+        {"blue_font", 48, hex(0xFFFFFF), hex(0xBFEFFF), hex(0x0B3F6E), 3.5},
+        {"gold_font", 48, hex(0xFFF6B0), hex(0xF2A22A), hex(0x5A2E0A), 3.5},
+    };
+    for (auto& f : fonts) {
+        const size_t bytes = writeBitmapFont(f, out);
+        ok &= bytes > 0;
+        std::printf("fnt/%s.png: %zu decoded bytes\n", f.name.c_str(), bytes);
+    }
+    ok &= writeArmatures(out);
+    ok &= writeParticles(out);
+    ok &= writePictureFiles(out);
+    ok &= writeOggSounds(out);
+    if (!wav.empty()) ok &= writeSoundWaves(wav).size() == 17;
+    if (!ok) std::fprintf(stderr, "reef-art: some files could not be made\n");
+    return ok ? 0 : 1;
+}
