@@ -1,6 +1,7 @@
 #include "Atlas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -24,21 +25,58 @@ void Atlas::add(Frame f) {
 
 bool Atlas::has(const std::string& frameName) const { return names_.count(frameName) != 0; }
 
+cairo_surface_t* Atlas::renderFrame(const std::string& frameName) const {
+    auto it = names_.find(frameName);
+    if (it == names_.end()) return nullptr;
+    const Frame& f = frames_[it->second];
+    return render(f.w, f.h, f.paint);
+}
+
+// Skyline bottom-left packing: each frame goes where its top edge ends lowest, then leftmost.
 bool Atlas::pack(std::vector<const Frame*>& order, int width, int& height, std::vector<Placed>& out) {
+    struct Seg {
+        int x, y, w;
+    };
+    std::vector<Seg> sky = {{0, 0, width}};
     out.clear();
-    int x = 0, y = 0, shelf = 0;
+    height = 0;
     for (const Frame* f : order) {
-        if (f->w + kPad > width) return false;
-        if (x + f->w + kPad > width) {
-            y += shelf;
-            x = 0;
-            shelf = 0;
+        const int w = f->w + kPad, h = f->h + kPad;
+        int bestI = -1, bestX = 0, bestY = 0, bestTop = INT32_MAX;
+        for (size_t i = 0; i < sky.size(); ++i) {
+            const int x = sky[i].x;
+            if (x + w > width) break;
+            int y = 0, covered = 0;
+            for (size_t j = i; j < sky.size() && covered < w; ++j) {
+                y = std::max(y, sky[j].y);
+                covered = sky[j].x + sky[j].w - x;
+            }
+            if (y + h < bestTop) {
+                bestTop = y + h;
+                bestI = int(i);
+                bestX = x;
+                bestY = y;
+            }
         }
-        out.push_back({f, x, y});
-        x += f->w + kPad;
-        shelf = std::max(shelf, f->h + kPad);
+        if (bestI < 0 || bestTop > kMax + kPad) return false;
+        out.push_back({f, bestX, bestY});
+        height = std::max(height, bestY + f->h);
+        // Raise the skyline under the frame.
+        std::vector<Seg> next;
+        for (const Seg& s : sky) {
+            const int s1 = s.x + s.w, f1 = bestX + w;
+            if (s1 <= bestX || s.x >= f1) { next.push_back(s); continue; }
+            if (s.x < bestX) next.push_back({s.x, s.y, bestX - s.x});
+            if (next.empty() || next.back().x + next.back().w <= bestX) next.push_back({bestX, bestTop, w});
+            if (s1 > f1) next.push_back({f1, s.y, s1 - f1});
+        }
+        sky.clear();
+        for (const Seg& s : next) {
+            if (!sky.empty() && sky.back().y == s.y) sky.back().w += s.w;
+            else sky.push_back(s);
+        }
     }
-    height = (y + shelf + 3) / 4 * 4;
+    height = (height + 3) / 4 * 4;
     return height <= kMax;
 }
 

@@ -23,6 +23,8 @@ public:
     const std::string& name() const { return name_; }
     void add(Frame f);
     bool has(const std::string& frameName) const;
+    // The frame's picture alone (caller destroys it); null when absent.
+    cairo_surface_t* renderFrame(const std::string& frameName) const;
     size_t frameCount() const { return frames_.size(); }
     // Packs, draws and writes both files below `outDir`; returns false when the frames do not
     // fit one 2048 × 2048 texture or a file cannot be written.

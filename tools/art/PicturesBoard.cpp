@@ -206,31 +206,33 @@ Painter band(double (*dist)(double x, double y)) {
     };
 }
 
+// Line markers lie under the piece of their square, so they reach 20 units past it on both
+// sides, where the gaps between pieces show them. Drawn in a 140 × 140 box centred on the square.
 void markerArrows(cairo_t* cr, bool horizontal, RGB c) {
     cairo_save(cr);
-    if (!horizontal) {
-        cairo_translate(cr, 50, 50);
-        cairo_rotate(cr, M_PI / 2);
-        cairo_translate(cr, -50, -50);
-    }
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 36, 0, 64);
+    cairo_translate(cr, 70, 70);
+    if (!horizontal) cairo_rotate(cr, M_PI / 2);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, -16, 0, 16);
     cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 0.9);
+    cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 0.95);
     cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
     cairo_set_source(cr, g);
-    cairo_rectangle(cr, 0, 36, 100, 28);
+    cairo_rectangle(cr, -56, -16, 112, 32);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
+    glow(cr, 0, 0, 56, c, 0.55);
     for (int side = -1; side <= 1; side += 2) {
-        const double tip = 50 + side * 49, base = 50 + side * 33;
-        cairo_move_to(cr, tip, 50);
-        cairo_line_to(cr, base, 36);
-        cairo_line_to(cr, base, 64);
+        const double tip = side * 68, base = side * 44;
+        cairo_move_to(cr, tip, 0);
+        cairo_line_to(cr, base, -20);
+        cairo_line_to(cr, base + side * 6, 0);
+        cairo_line_to(cr, base, 20);
         cairo_close_path(cr);
-        setColor(cr, lighter(c, 0.3));
+        setColor(cr, lighter(c, 0.45));
         cairo_fill_preserve(cr);
-        setColor(cr, darker(c, 0.4));
-        cairo_set_line_width(cr, 2);
+        setColor(cr, darker(c, 0.45));
+        cairo_set_line_width(cr, 2.5);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
     }
     cairo_restore(cr);
@@ -284,27 +286,28 @@ void addBoardFrames(Atlas& pic) {
         pic.add({"candy" + std::to_string(k) + ".png", 100, 100, p, {}});
     }
     // Markers sit under the piece of their square: they show around it.
-    pic.add({"clear_horizontal.png", 100, 100, [](cairo_t* cr, double, double) { markerArrows(cr, true, hex(0x35D0FF)); }, {}});
-    pic.add({"clear_vertical.png", 100, 100, [](cairo_t* cr, double, double) { markerArrows(cr, false, hex(0x35D0FF)); }, {}});
-    pic.add({"clear_both.png", 100, 100, [](cairo_t* cr, double, double) {
+    pic.add({"clear_horizontal.png", 140, 140, [](cairo_t* cr, double, double) { markerArrows(cr, true, hex(0x35D0FF)); }, {}});
+    pic.add({"clear_vertical.png", 140, 140, [](cairo_t* cr, double, double) { markerArrows(cr, false, hex(0x35D0FF)); }, {}});
+    pic.add({"clear_both.png", 140, 140, [](cairo_t* cr, double, double) {
                  markerArrows(cr, true, hex(0xFF9F3A));
                  markerArrows(cr, false, hex(0xFF9F3A));
              }, {}});
-    pic.add({"clear_color.png", 100, 100, [](cairo_t* cr, double, double) {
+    pic.add({"clear_color.png", 120, 120, [](cairo_t* cr, double, double) {
+                 cairo_translate(cr, 10, 10);
+                 glow(cr, 50, 50, 60, hex(0xFFFFFF), 0.5);
                  for (int i = 0; i < 6; ++i) {
                      const RGB c = pieceColor(i + 1);
                      cairo_new_path(cr);
-                     cairo_arc(cr, 50, 50, 44, i * M_PI / 3 - M_PI / 2, (i + 1) * M_PI / 3 - M_PI / 2);
+                     cairo_arc(cr, 50, 50, 46, i * M_PI / 3 - M_PI / 2, (i + 1) * M_PI / 3 - M_PI / 2);
                      setColor(cr, c);
                      cairo_set_line_width(cr, 10);
                      cairo_stroke(cr);
                  }
                  cairo_new_path(cr);
-                 pathCircle(cr, 50, 50, 49);
+                 pathCircle(cr, 50, 50, 50);
                  cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
                  cairo_set_line_width(cr, 2);
                  cairo_stroke(cr);
-                 glow(cr, 50, 50, 42, hex(0xFFFFFF), 0.45);
              }, {}});
     // Covers and marks.
     pic.add({"longzi.png", 100, 100, [](cairo_t* cr, double, double) {
