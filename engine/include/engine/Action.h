@@ -85,7 +85,8 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
 protected:
-    Vec2 start_, delta_;
+    // Moves stack: a position changed by someone else during the move is kept, shifted.
+    Vec2 start_, delta_, previous_;
 };
 
 class ScaleTo : public ActionInterval {
@@ -271,10 +272,13 @@ public:
 
 private:
     struct Entry {
-        Action* action;   // retained
+        Action* action;   // retained; null once removed during update()
         Node* target;
     };
+    void removeAt(size_t i);
     std::vector<Entry> entries_;
+    bool updating_ = false;
+    bool removedDuringUpdate_ = false;
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 // The director: the running scene, scene switches, the design resolution and the frame step.
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include "engine/Base.h"
 #include "engine/Node.h"
 
@@ -21,6 +24,7 @@ public:
     // Director internals.
     void begin(Scene* outScene);
     bool advance(float dt);   // true when finished
+    void finish();            // the outgoing scene exits and is released
 protected:
     Scene* inScene_ = nullptr;    // retained
     Scene* outScene_ = nullptr;   // retained
@@ -83,9 +87,20 @@ public:
     // Tests and tools: drops every scene, action, timer, listener and cache entry.
     void reset();
 
+    // --- hooks for engine modules ---------------------------------------------------------------
+    // Called once per frame after the main-thread tasks, in the order added, for as long as the
+    // process lives (reset() keeps them): the caches deliver their asynchronous completions here.
+    void addFrameService(std::function<void()> service);
+    // Called by reset() after the scenes are gone, so that a module drops its caches.
+    void addResetService(std::function<void()> service);
+
 private:
+    void finishTransition();
     Scene* running_ = nullptr;   // retained
     Scene* next_ = nullptr;      // retained
+    TransitionScene* transition_ = nullptr;   // == running_ while a transition runs
+    std::vector<std::function<void()>> frameServices_;
+    std::vector<std::function<void()>> resetServices_;
     Size design_{800, 1280};
     Size frame_{800, 1280};
     double interval_ = 1.0 / 60.0;

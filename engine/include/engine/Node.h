@@ -160,6 +160,7 @@ public:
     virtual void cleanup();                         // stops actions and callbacks of the subtree
     void pause();                                   // freezes this node's actions and callbacks
     void resume();
+    bool isPaused() const { return paused_; }
 
     // --- drawing (backends and the director) --------------------------------------------------
     // Draws the subtree in draw order; skips invisible nodes.
@@ -175,6 +176,10 @@ public:
 protected:
     void sortChildrenIfNeeded() const;
     void markTransformDirty();
+    // The body of visit() once this node's world transform and displayed look are known:
+    // children below, this node, children above.
+    void visitContent(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
+                      const Color3B& color);
 
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
@@ -197,6 +202,10 @@ protected:
     bool cascadeColor_ = true;
     bool running_ = false;
     bool paused_ = false;
+
+private:
+    mutable AffineTransform transform_;   // node to parent, rebuilt when dirty
+    mutable bool transformDirty_ = true;
 };
 
 class Scene : public Node {

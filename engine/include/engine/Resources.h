@@ -28,8 +28,13 @@ public:
     void addSearchPath(const std::string& dir, bool front = false);
     void setSearchPaths(const std::vector<std::string>& dirs);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    // The built-in resources: the repository's "resources/" directory, found by walking up from
+    // the executable's directory (then from the working directory) unless set here.
+    void setDefaultResourceRoot(const std::string& dir);
+    const std::string& getDefaultResourceRoot() const;
     // The full path of a resource, or "" when no search path holds it. Absolute paths are
-    // returned as they are when the file exists.
+    // returned as they are when the file exists. A relative name with a ".." component is
+    // refused (one log line): a resource name never leaves the resource directories.
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
     // Whole file; nullopt (and one log line) when missing or unreadable.
@@ -41,7 +46,12 @@ public:
 private:
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    mutable std::string defaultRoot_;
 };
+
+// Reads the pixel size from a PNG (IHDR) or JPEG (start-of-frame) header without decoding;
+// false for anything else or a truncated header.
+bool readImageSize(const std::string& bytes, int& width, int& height);
 
 // A picture. Headless backends read only its size; a renderer uploads pixels on first draw.
 class Texture2D : public Ref {
@@ -83,6 +93,8 @@ public:
     // Called by the director once per frame: delivers at most one ready completion.
     void deliverAsyncCompletion();
     size_t pendingAsyncLoads() const;
+    // Forgets every asynchronous load not yet delivered (their callbacks are never called).
+    void cancelAsyncLoads();
 
 private:
     TextureCache() = default;

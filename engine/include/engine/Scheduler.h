@@ -43,8 +43,14 @@ public:
 
 private:
     struct Timer;
-    std::vector<Node*> updates_;
+    struct TaskQueue;
+    Scheduler();
+    void compact();
+    std::vector<Node*> updates_;     // null once removed during update()
     std::vector<Timer*> timers_;
+    TaskQueue* tasks_;
+    bool updating_ = false;
+    bool removedDuringUpdate_ = false;
 };
 
 }  // namespace engine

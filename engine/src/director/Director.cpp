@@ -1,0 +1,191 @@
+#include <algorithm>
+#include <cassert>
+
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Input.h"
+#include "engine/Platform.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
+#include "engine/Scheduler.h"
+#include "engine/Window.h"
+
+namespace engine {
+
+Director& Director::instance() {
+    static Director* director = new Director();   // outlives every scene
+    return *director;
+}
+
+void Director::runWithScene(Scene* scene) {
+    assert(scene && "runWithScene(null)");
+    assert(!running_ && "runWithScene: a scene is running already; use replaceScene");
+    if (!scene || running_) return;
+    // The first scene has nothing to fade from.
+    if (auto* t = dynamic_cast<TransitionScene*>(scene)) scene = t->getInScene();
+    scene->retain();
+    running_ = scene;
+    running_->onEnter();
+}
+
+void Director::replaceScene(Scene* scene) {
+    assert(scene && "replaceScene(null)");
+    if (!scene) return;
+    if (!running_) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    if (next_) next_->release();
+    next_ = scene;
+}
+
+bool Director::isInTransition() const { return transition_ != nullptr; }
+
+Scene* Director::getActiveScene() const { return transition_ ? transition_->getInScene() : running_; }
+
+void Director::finishTransition() {
+    TransitionScene* t = transition_;
+    Scene* in = t->getInScene();
+    in->retain();
+    t->finish();
+    t->onExit();
+    t->cleanup();
+    running_ = in;
+    transition_ = nullptr;
+    t->release();
+    EventDispatcher::instance().setEnabled(true);
+}
+
+// --- resolution ---------------------------------------------------------------------------------
+
+void Director::setDesignResolution(float width, float height) {
+    assert(width > 0 && height > 0 && "a design resolution must not be empty");
+    if (width > 0 && height > 0) design_ = Size(width, height);
+}
+
+void Director::setFrameSize(float width, float height) {
+    if (width > 0 && height > 0) frame_ = Size(width, height);
+}
+
+float Director::getContentScale() const {
+    return std::max(frame_.width / design_.width, frame_.height / design_.height);
+}
+
+Size Director::getVisibleSize() const {
+    float s = getContentScale();
+    return Size(frame_.width / s, frame_.height / s);
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    Size v = getVisibleSize();
+    return Vec2((design_.width - v.width) * 0.5f, (design_.height - v.height) * 0.5f);
+}
+
+Vec2 Director::convertFramePointToDesign(const Vec2& pixel) const {
+    float s = getContentScale();
+    float offX = (frame_.width - design_.width * s) * 0.5f;
+    float offY = (frame_.height - design_.height * s) * 0.5f;
+    return Vec2((pixel.x - offX) / s, design_.height - (pixel.y - offY) / s);
+}
+
+// --- the frame ------------------------------------------------------------------------------------
+
+void Director::step(float dt) {
+    if (!animating_) return;
+    ActionManager::instance().update(dt);
+    Scheduler::instance().update(dt);
+    for (size_t i = 0; i < frameServices_.size(); ++i) frameServices_[i]();
+
+    // A transition begun below is first advanced by the next frame.
+    if (transition_ && transition_->advance(dt)) finishTransition();
+    if (next_) {
+        Scene* incoming = next_;
+        next_ = nullptr;
+        // A switch asked for during a transition first completes the one running.
+        if (transition_) finishTransition();
+        Scene* old = running_;
+        if (auto* t = dynamic_cast<TransitionScene*>(incoming)) {
+            t->begin(old);   // takes its own reference to the outgoing scene
+            old->release();
+            running_ = t;
+            transition_ = t;
+            EventDispatcher::instance().setEnabled(false);
+        } else {
+            running_ = incoming;
+            old->onExit();
+            old->cleanup();
+            running_->onEnter();
+            old->release();
+        }
+    }
+
+    ++frames_;
+    time_ += dt;
+    clock::advance(dt);
+    AutoreleasePool::instance().drain();
+}
+
+void Director::render(Renderer& renderer) {
+    renderer.beginFrame(Color4B(0, 0, 0, 255));
+    if (running_) running_->visit(renderer, AffineTransform::IDENTITY, 255, Color3B::WHITE);
+    renderer.endFrame();
+}
+
+void Director::addFrameService(std::function<void()> service) {
+    frameServices_.push_back(std::move(service));
+}
+
+void Director::addResetService(std::function<void()> service) {
+    resetServices_.push_back(std::move(service));
+}
+
+void Director::reset() {
+    if (next_) {
+        next_->release();
+        next_ = nullptr;
+    }
+    if (transition_) finishTransition();
+    if (running_) {
+        Scene* old = running_;
+        running_ = nullptr;
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    AutoreleasePool::instance().drain();
+    ActionManager::instance().clear();
+    Scheduler::instance().clear();
+    EventDispatcher::instance().clear();
+    TextureCache::instance().cancelAsyncLoads();
+    SpriteFrameCache::instance().removeAll();
+    TextureCache::instance().removeAllTextures();
+    for (auto& service : resetServices_) service();
+    AutoreleasePool::instance().drain();
+    design_ = Size(800, 1280);
+    Window* w = getWindow();
+    frame_ = w ? w->getFrameSize() : Size(800, 1280);
+    interval_ = 1.0 / 60.0;
+    animating_ = true;
+    frames_ = 0;
+    time_ = 0;
+}
+
+// --- application ----------------------------------------------------------------------------------
+
+namespace {
+Application* theApplication = nullptr;
+}
+
+Application::Application() {
+    assert(!theApplication && "one Application at a time");
+    theApplication = this;
+}
+
+Application::~Application() {
+    if (theApplication == this) theApplication = nullptr;
+}
+
+Application* Application::getInstance() { return theApplication; }
+
+}  // namespace engine
