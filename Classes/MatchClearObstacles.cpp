@@ -111,7 +111,7 @@ void MatchClear::iceBreaking(int row, int col) {
             cell.cover = 0;
             eggNumbers[row][col] = 1;
         } else if (auto* ice = dynamic_cast<engine::Sprite*>(egg->getChildByName("frozen"))) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "frozen%d.png", 4 - egg->ice);
             ice->setSpriteFrame(name);
         }
