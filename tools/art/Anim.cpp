@@ -140,23 +140,23 @@ bool dahetun(const std::string& out) {
                                {"body", "dahetun_body.png", 1}, {"smile", "dahetun_smile.png", 2},
                                {"sad", "dahetun_sad.png", 2}, {"tear", "dahetun_tear.png", 3}};
     std::vector<Track> won = {
-        {"fin_l", {at(0, -110, 0, -1, 1, -10, 255), at(15, -110, 4, -1, 1, 15, 255), at(30, -110, 0, -1, 1, -10, 255),
-                   at(45, -110, 4, -1, 1, 15, 255), at(60, -110, 0, -1, 1, -10, 255)}},
-        {"fin_r", {at(0, 110, 0, 1, 1, 10, 255), at(15, 110, 4, 1, 1, -15, 255), at(30, 110, 0, 1, 1, 10, 255),
-                   at(45, 110, 4, 1, 1, -15, 255), at(60, 110, 0, 1, 1, 10, 255)}},
+        {"fin_l", {at(0, -90, 0, -1, 1, -10, 255), at(15, -90, 4, -1, 1, 15, 255), at(30, -90, 0, -1, 1, -10, 255),
+                   at(45, -90, 4, -1, 1, 15, 255), at(60, -90, 0, -1, 1, -10, 255)}},
+        {"fin_r", {at(0, 90, 0, 1, 1, 10, 255), at(15, 90, 4, 1, 1, -15, 255), at(30, 90, 0, 1, 1, 10, 255),
+                   at(45, 90, 4, 1, 1, -15, 255), at(60, 90, 0, 1, 1, 10, 255)}},
         {"body", {at(0, 0, 0, 1, 1, 0, 255), at(15, 0, 14, 1.06, 1.06, 0, 255), at(30, 0, 0, 1, 1, 0, 255),
                   at(45, 0, 14, 1.06, 1.06, 0, 255), at(60, 0, 0, 1, 1, 0, 255)}},
-        {"smile", {at(0, 0, -40, 1, 1, 0, 255), at(15, 0, -26, 1.1, 1.1, 0, 255), at(30, 0, -40, 1, 1, 0, 255),
-                   at(45, 0, -26, 1.1, 1.1, 0, 255), at(60, 0, -40, 1, 1, 0, 255)}},
+        {"smile", {at(0, 0, -32, 1, 1, 0, 255), at(15, 0, -22, 1.1, 1.1, 0, 255), at(30, 0, -32, 1, 1, 0, 255),
+                   at(45, 0, -22, 1.1, 1.1, 0, 255), at(60, 0, -32, 1, 1, 0, 255)}},
         hidden("sad"), hidden("tear")};
     std::vector<Track> lost = {
-        {"fin_l", {at(0, -104, -10, -1, 1, 30, 255), at(40, -104, -14, -1, 1, 40, 255), at(80, -104, -10, -1, 1, 30, 255)}},
-        {"fin_r", {at(0, 104, -10, 1, 1, -30, 255), at(40, 104, -14, 1, 1, -40, 255), at(80, 104, -10, 1, 1, -30, 255)}},
+        {"fin_l", {at(0, -86, -10, -1, 1, 30, 255), at(40, -86, -14, -1, 1, 40, 255), at(80, -86, -10, -1, 1, 30, 255)}},
+        {"fin_r", {at(0, 86, -10, 1, 1, -30, 255), at(40, 86, -14, 1, 1, -40, 255), at(80, 86, -10, 1, 1, -30, 255)}},
         {"body", {at(0, 0, 0, 1, 0.96, 0, 255), at(40, 0, -8, 0.97, 0.92, 0, 255), at(80, 0, 0, 1, 0.96, 0, 255)}},
         hidden("smile"),
-        {"sad", {at(0, 0, -44, 1, 1, 0, 255), at(40, 0, -48, 1, 1, 0, 255), at(80, 0, -44, 1, 1, 0, 255)}},
-        {"tear", {at(0, -52, 6, 0.6, 0.6, 0, 0), at(10, -52, 0, 1, 1, 0, 255), at(60, -56, -70, 1, 1, 0, 0),
-                  at(80, -56, -70, 1, 1, 0, 0)}}};
+        {"sad", {at(0, 0, -36, 1, 1, 0, 255), at(40, 0, -39, 1, 1, 0, 255), at(80, 0, -36, 1, 1, 0, 255)}},
+        {"tear", {at(0, -40, 4, 0.6, 0.6, 0, 0), at(10, -40, 0, 1, 1, 0, 255), at(60, -44, -60, 1, 1, 0, 0),
+                  at(80, -44, -60, 1, 1, 0, 0)}}};
     return writeArmature(out, "dahetun", bones, {{"0", 60, true, won}, {"1", 80, true, lost}});
 }
 
@@ -183,13 +183,13 @@ bool writeEmitter(const std::string& path, const std::vector<Param>& params, con
 
 void addArmatureFrames(Atlas& pic) {
     const RGB body = hex(0xF6C85A);
-    pic.add({"dahetun_body.png", 240, 220, [body](cairo_t* cr, double w, double h) {
-                 const double cx = w / 2, cy = h / 2 + 4, r = 92;
+    pic.add({"dahetun_body.png", 200, 184, [body](cairo_t* cr, double w, double h) {
+                 const double cx = w / 2, cy = h / 2 + 2, r = 76;
                  setColor(cr, darker(body, 0.35));
                  for (int i = 0; i < 16; ++i) {   // spikes
                      const double a = i * M_PI / 8;
                      cairo_move_to(cr, cx + (r - 6) * std::cos(a - 0.12), cy + (r - 6) * std::sin(a - 0.12));
-                     cairo_line_to(cr, cx + (r + 18) * std::cos(a), cy + (r + 18) * std::sin(a));
+                     cairo_line_to(cr, cx + (r + 14) * std::cos(a), cy + (r + 14) * std::sin(a));
                      cairo_line_to(cr, cx + (r - 6) * std::cos(a + 0.12), cy + (r - 6) * std::sin(a + 0.12));
                      cairo_close_path(cr);
                  }
@@ -207,9 +207,9 @@ void addArmatureFrames(Atlas& pic) {
                  cairo_fill(cr);
                  cairo_restore(cr);
                  for (int s = -1; s <= 1; s += 2) {
-                     setColor(cr, hex(0xFFFFFF)); pathCircle(cr, cx + s * 34, cy - 20, 20); cairo_fill(cr);
-                     setColor(cr, hex(0x10202A)); pathCircle(cr, cx + s * 30, cy - 18, 10); cairo_fill(cr);
-                     setColor(cr, hex(0xFFFFFF)); pathCircle(cr, cx + s * 27, cy - 22, 3.5); cairo_fill(cr);
+                     setColor(cr, hex(0xFFFFFF)); pathCircle(cr, cx + s * 28, cy - 16, 17); cairo_fill(cr);
+                     setColor(cr, hex(0x10202A)); pathCircle(cr, cx + s * 25, cy - 14, 8.5); cairo_fill(cr);
+                     setColor(cr, hex(0xFFFFFF)); pathCircle(cr, cx + s * 22, cy - 18, 3); cairo_fill(cr);
                  }
              }, {}});
     pic.add({"dahetun_fin.png", 60, 70, [body](cairo_t* cr, double, double) {

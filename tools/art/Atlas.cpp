@@ -25,6 +25,12 @@ void Atlas::add(Frame f) {
 
 bool Atlas::has(const std::string& frameName) const { return names_.count(frameName) != 0; }
 
+std::vector<std::string> Atlas::names() const {
+    std::vector<std::string> out;
+    for (auto& [n, i] : names_) out.push_back(n);
+    return out;
+}
+
 cairo_surface_t* Atlas::renderFrame(const std::string& frameName) const {
     auto it = names_.find(frameName);
     if (it == names_.end()) return nullptr;

@@ -23,6 +23,7 @@ public:
     const std::string& name() const { return name_; }
     void add(Frame f);
     bool has(const std::string& frameName) const;
+    std::vector<std::string> names() const;   // every frame name and alias
     // The frame's picture alone (caller destroys it); null when absent.
     cairo_surface_t* renderFrame(const std::string& frameName) const;
     size_t frameCount() const { return frames_.size(); }

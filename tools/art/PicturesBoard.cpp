@@ -395,10 +395,11 @@ void addBoardFrames(Atlas& pic) {
                  cairo_fill(cr);
              }, {}});
     // Board squares: chess_bg.png is drawn at 16/11 (88 → 128 units) and fills its square;
-    // chess.png/chess2.png at 125/87 (87 → 125) leave a thin seam of the background.
+    // chess.png/chess2.png at 125/87 (87 → 125) leave a thin seam of the background. It is opaque,
+    // as the tutorial also cuts its holes in the shape of these tiles.
     pic.add({"chess_bg.png", 88, 88, [](cairo_t* cr, double w, double h) {
                  cairo_rectangle(cr, 0, 0, w, h);
-                 cairo_set_source_rgba(cr, 0.02, 0.1, 0.24, 0.82);
+                 cairo_set_source_rgb(cr, 0.03, 0.13, 0.28);
                  cairo_fill(cr);
              }, {}});
     for (int v = 0; v < 2; ++v)
@@ -418,19 +419,20 @@ void addBoardFrames(Atlas& pic) {
     pic.add({"line2.png", 32, 32, band([](double x, double) { return 32 - x; }), {}});
     pic.add({"corner1.png", 32, 32, band([](double x, double y) { return std::sqrt(x * x + y * y); }), {}});
     pic.add({"corner2.png", 32, 32, band([](double x, double y) { return std::min(32 - x, 32 - y); }), {}});
-    // End-of-level banners.
+    // End-of-level banners. The pufferfish armature stands at (260, 200) in the banner, its body
+    // reaching down to about 110 units: the text keeps to the lower 80 units.
     for (int lost = 0; lost < 2; ++lost)
-        pic.add({lost ? "youlose.png" : "youwin.png", 520, 180, [lost](cairo_t* cr, double w, double h) {
+        pic.add({lost ? "youlose.png" : "youwin.png", 520, 150, [lost](cairo_t* cr, double w, double h) {
                      const RGB c = lost ? hex(0x5A6C8C) : hex(0xF2A93B);
                      cairo_new_path(cr);
-                     cairo_move_to(cr, 10, 60); cairo_line_to(cr, 70, 40); cairo_line_to(cr, 70, 150);
-                     cairo_line_to(cr, 10, 170); cairo_line_to(cr, 40, 115); cairo_close_path(cr);
-                     cairo_move_to(cr, w - 10, 60); cairo_line_to(cr, w - 70, 40); cairo_line_to(cr, w - 70, 150);
-                     cairo_line_to(cr, w - 10, 170); cairo_line_to(cr, w - 40, 115); cairo_close_path(cr);
+                     cairo_move_to(cr, 10, 50); cairo_line_to(cr, 70, 36); cairo_line_to(cr, 70, 128);
+                     cairo_line_to(cr, 10, 142); cairo_line_to(cr, 40, 96); cairo_close_path(cr);
+                     cairo_move_to(cr, w - 10, 50); cairo_line_to(cr, w - 70, 36); cairo_line_to(cr, w - 70, 128);
+                     cairo_line_to(cr, w - 10, 142); cairo_line_to(cr, w - 40, 96); cairo_close_path(cr);
                      setColor(cr, darker(c, 0.3));
                      cairo_fill(cr);
-                     panel(cr, 50, 20, w - 100, h - 40, 30, lighter(c, 0.25), darker(c, 0.15), darker(c, 0.55), 5);
-                     text(cr, lost ? "OUT OF MOVES" : "LEVEL CLEAR!", lost ? 50 : 56, w / 2, h / 2 - 2,
+                     panel(cr, 50, 24, w - 100, h - 30, 30, lighter(c, 0.25), darker(c, 0.15), darker(c, 0.55), 5);
+                     text(cr, lost ? "OUT OF MOVES" : "LEVEL CLEAR!", lost ? 46 : 52, w / 2, h - 58,
                           hex(0xFFFFFF), lighter(c, 0.6), darker(c, 0.65), 4);
                  }, {}});
     // Particle textures and armature bones.

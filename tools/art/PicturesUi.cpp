@@ -398,7 +398,18 @@ void addHudFrames(Atlas& pic) {
                  cairo_set_line_width(cr, 3);
                  cairo_stroke(cr);
                  glow(cr, w * 0.32, h * 0.28, 14, hex(0xFFFFFF), 0.9);
-             }, {"blue_pao.png"}});
+             }, {}});
+    // The tutorial's cut-out stencil (scaled 2.2 around a booster): an opaque disc, so any
+    // alpha threshold cuts the same round hole.
+    pic.add({"blue_pao.png", 110, 110, [](cairo_t* cr, double w, double h) {
+                 pathCircle(cr, w / 2, h / 2, w / 2 - 2);
+                 setColor(cr, hex(0x8ED8F8));
+                 cairo_fill(cr);
+                 pathCircle(cr, w / 2, h / 2, w / 2 - 4);
+                 cairo_set_source_rgb(cr, 1, 1, 1);
+                 cairo_set_line_width(cr, 3);
+                 cairo_stroke(cr);
+             }, {}});
     pic.add({"hud_top.png", 800, 200, [](cairo_t* cr, double w, double h) {
                  cairo_new_path(cr);
                  cairo_move_to(cr, 0, 0); cairo_line_to(cr, w, 0); cairo_line_to(cr, w, h - 40);

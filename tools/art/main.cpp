@@ -67,6 +67,15 @@ int main(int argc, char** argv) {
     addMapFrames(ele);
     addButtonFrames(btn);
     std::vector<Atlas*> atlases = {&pic, &pic2, &ele, &btn};
+    // The frame cache holds one frame per name, whatever the atlas.
+    for (size_t i = 0; i < atlases.size(); ++i)
+        for (size_t j = i + 1; j < atlases.size(); ++j)
+            for (const std::string& n : atlases[i]->names())
+                if (atlases[j]->has(n)) {
+                    std::fprintf(stderr, "reef-art: frame %s is in img/%s and img/%s\n", n.c_str(),
+                                 atlases[i]->name().c_str(), atlases[j]->name().c_str());
+                    ok = false;
+                }
 
     // Whatever the screen files name and nothing above draws gets a themed stand-in.
     if (!csb.empty()) {
