@@ -1,0 +1,56 @@
+// The cost of one store write (its own transaction, on a file) and of one read.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/Store.h"
+
+namespace {
+
+inline void state_ignored() {}
+
+struct TempStore {
+    TempStore() {
+        char pattern[] = "/tmp/reef_bench_store_XXXXXX";
+        dir = mkdtemp(pattern) ? pattern : "/tmp";
+        engine::Store::instance().open(dir + "/store.db");
+        for (int i = 0; i < 100; ++i) engine::Store::instance().setIntegerForKey("lv_star_num" + std::to_string(i), i % 4);
+    }
+    ~TempStore() {
+        engine::Store::instance().close();
+        if (std::system(("rm -rf '" + dir + "'").c_str()) != 0) state_ignored();
+    }
+    std::string dir;
+};
+
+void BM_StoreWriteInteger(benchmark::State& state) {
+    TempStore temp;
+    int i = 0;
+    for (auto _ : state) engine::Store::instance().setIntegerForKey("coin_num", ++i);
+}
+BENCHMARK(BM_StoreWriteInteger);
+
+void BM_StoreWriteString(benchmark::State& state) {
+    TempStore temp;
+    int i = 0;
+    for (auto _ : state)
+        engine::Store::instance().setStringForKey("LifeTime", "2026-12-22-19-" + std::to_string(++i % 60) + "-0");
+}
+BENCHMARK(BM_StoreWriteString);
+
+void BM_StoreReadInteger(benchmark::State& state) {
+    TempStore temp;
+    for (auto _ : state) benchmark::DoNotOptimize(engine::Store::instance().getIntegerForKey("lv_star_num42"));
+}
+BENCHMARK(BM_StoreReadInteger);
+
+void BM_StoreReadAbsent(benchmark::State& state) {
+    TempStore temp;
+    for (auto _ : state) benchmark::DoNotOptimize(engine::Store::instance().getIntegerForKey("absent", 1));
+}
+BENCHMARK(BM_StoreReadAbsent);
+
+}  // namespace

@@ -1,0 +1,326 @@
+#include "engine/Store.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+
+#include "engine/Platform.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kSchema =
+    "CREATE TABLE IF NOT EXISTS store (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+    "value TEXT NOT NULL)";
+const char* const kSelect = "SELECT type, value FROM store WHERE key = ?1";
+const char* const kUpsert =
+    "INSERT INTO store (key, type, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+const char* const kDelete = "DELETE FROM store WHERE key = ?1";
+
+// The prepared statements of the open database, reused by every read and write.
+struct Statements {
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+};
+
+// One statement set per database handle; the store holds one handle at a time.
+Statements g_statements;
+
+void finalizeStatements() {
+    sqlite3_finalize(g_statements.select);
+    sqlite3_finalize(g_statements.upsert);
+    sqlite3_finalize(g_statements.remove);
+    g_statements = Statements();
+}
+
+// Damage that means the file is not a usable store; anything else (busy, no permission, no
+// directory) leaves the file alone, since moving it aside would throw away good data.
+bool isDamage(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
+           primary == SQLITE_SCHEMA || primary == SQLITE_MISMATCH || primary == SQLITE_ERROR;
+}
+
+// Opens and checks one database file and prepares its statements into `out`. On failure
+// returns null and sets `code` and `message`.
+sqlite3* openChecked(const std::string& path, Statements& out, int& code, std::string& message) {
+    sqlite3* db = nullptr;
+    code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](int rc) -> sqlite3* {
+        code = rc;
+        message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close_v2(db);
+        return nullptr;
+    };
+    if (code != SQLITE_OK) return fail(code);
+    sqlite3_busy_timeout(db, 2000);
+    // A killed process loses nothing committed in WAL mode with NORMAL sync; only a power cut
+    // may roll back the last writes, never corrupt the file.
+    const char* setup[] = {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", kSchema};
+    for (const char* sql : setup) {
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc);
+    }
+    // Read every page once: a truncated or damaged file shows here rather than on a later read.
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_step(check);
+    bool ok = rc == SQLITE_ROW &&
+              std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    sqlite3_finalize(check);
+    if (!ok) return fail(rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
+    // A table of another shape (an unrelated database) fails here.
+    Statements s;
+    if ((rc = sqlite3_prepare_v2(db, kSelect, -1, &s.select, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(db, kUpsert, -1, &s.upsert, nullptr)) != SQLITE_OK ||
+        (rc = sqlite3_prepare_v2(db, kDelete, -1, &s.remove, nullptr)) != SQLITE_OK) {
+        sqlite3_finalize(s.select);
+        sqlite3_finalize(s.upsert);
+        sqlite3_finalize(s.remove);
+        return fail(rc);
+    }
+    out = s;
+    return db;
+}
+
+// Renames the database and its journals out of the way; a stale journal left beside a fresh
+// database would be replayed into it.
+void moveAside(const std::string& path) {
+    std::string suffix = ".corrupt-" + std::to_string(long(std::time(nullptr)));
+    std::string target = path + suffix;
+    for (int n = 1; std::FILE* f = std::fopen(target.c_str(), "rb"); ++n) {
+        std::fclose(f);
+        target = path + suffix + "-" + std::to_string(n);
+    }
+    std::rename(path.c_str(), target.c_str());
+    for (const char* journal : {"-wal", "-journal"}) {
+        std::string from = path + journal;
+        if (std::FILE* f = std::fopen(from.c_str(), "rb")) {
+            std::fclose(f);
+            std::rename(from.c_str(), (target + journal).c_str());
+        }
+    }
+    std::remove((path + "-shm").c_str());
+    log("Store: database %s could not be read; moved aside to %s, starting from defaults",
+        path.c_str(), target.c_str());
+}
+
+bool parseLong(const std::string& text, long long& out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0') return false;
+    out = v;
+    return true;
+}
+
+bool parseDouble(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || std::isnan(v)) return false;
+    out = v;
+    return true;
+}
+
+// A stored value as a number, for the integer, boolean and float reads.
+bool numericValue(Store::Type type, const std::string& text, double& out) {
+    long long i = 0;
+    switch (type) {
+        case Store::Type::Integer:
+        case Store::Type::Boolean:
+            if (!parseLong(text, i)) return false;
+            out = double(i);
+            return true;
+        case Store::Type::Float:
+            return parseDouble(text, out);
+        case Store::Type::String:
+            return false;
+    }
+    return false;
+}
+
+std::string formatFloat(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.9g", double(value));   // round-trips every float
+    return buffer;
+}
+
+}  // namespace
+
+Store& Store::instance() {
+    static Store store;
+    return store;
+}
+
+Store::Store() { openDatabase(":memory:"); }
+
+Store::~Store() {
+    finalizeStatements();
+    sqlite3_close_v2(db_);
+}
+
+// Replaces the current handle (closed first, so the file is released) with `path`.
+bool Store::openDatabase(const std::string& path) {
+    finalizeStatements();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    path_.clear();
+    int code = SQLITE_OK;
+    std::string message;
+    Statements statements;
+    sqlite3* db = openChecked(path, statements, code, message);
+    if (!db && isDamage(code)) {
+        moveAside(path);
+        db = openChecked(path, statements, code, message);
+    }
+    if (!db) {
+        log("Store: cannot open %s (%s); values stay in memory", path.c_str(), message.c_str());
+        return false;
+    }
+    db_ = db;
+    g_statements = statements;
+    if (path != ":memory:") path_ = path;
+    return true;
+}
+
+bool Store::open(const std::string& path) {
+    if (openDatabase(path)) return true;
+    openDatabase(":memory:");
+    return false;
+}
+
+void Store::close() { openDatabase(":memory:"); }
+
+namespace {
+
+// Reads (type, value) of a key; false when absent or unreadable.
+bool readRow(sqlite3* db, const std::string& key, Store::Type& type, std::string& text) {
+    sqlite3_stmt* s = g_statements.select;
+    if (!db || !s) return false;
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(s);
+    bool found = false;
+    if (rc == SQLITE_ROW) {
+        int t = sqlite3_column_int(s, 0);
+        const unsigned char* v = sqlite3_column_text(s, 1);
+        if (t >= int(Store::Type::Integer) && t <= int(Store::Type::String)) {
+            type = Store::Type(t);
+            text.assign(v ? reinterpret_cast<const char*>(v) : "", size_t(sqlite3_column_bytes(s, 1)));
+            found = true;
+        }
+    } else if (rc != SQLITE_DONE) {
+        log("Store: reading %s failed: %s", key.c_str(), sqlite3_errmsg(db));
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return found;
+}
+
+}  // namespace
+
+void Store::write(const std::string& key, Type type, const std::string& text) {
+    sqlite3_stmt* s = g_statements.upsert;
+    if (!db_ || !s) return;
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(s, 2, int(type));
+    sqlite3_bind_text(s, 3, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(s) != SQLITE_DONE)
+        log("Store: writing %s failed: %s", key.c_str(), sqlite3_errmsg(db_));
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+}
+
+int Store::getIntegerForKey(const std::string& key, int defaultValue) {
+    Type type;
+    std::string text;
+    double v = 0;
+    if (!readRow(db_, key, type, text) || !numericValue(type, text, v)) return defaultValue;
+    if (v >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (v <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+bool Store::getBoolForKey(const std::string& key, bool defaultValue) {
+    Type type;
+    std::string text;
+    double v = 0;
+    if (!readRow(db_, key, type, text) || !numericValue(type, text, v)) return defaultValue;
+    return v != 0;
+}
+
+float Store::getFloatForKey(const std::string& key, float defaultValue) {
+    Type type;
+    std::string text;
+    double v = 0;
+    if (!readRow(db_, key, type, text) || !numericValue(type, text, v)) return defaultValue;
+    return float(v);
+}
+
+std::string Store::getStringForKey(const std::string& key, const std::string& defaultValue) {
+    Type type;
+    std::string text;
+    if (!readRow(db_, key, type, text)) return defaultValue;
+    return text;
+}
+
+void Store::setIntegerForKey(const std::string& key, int value) {
+    write(key, Type::Integer, std::to_string(value));
+}
+
+void Store::setBoolForKey(const std::string& key, bool value) {
+    write(key, Type::Boolean, value ? "1" : "0");
+}
+
+void Store::setFloatForKey(const std::string& key, float value) {
+    write(key, Type::Float, formatFloat(value));
+}
+
+void Store::setStringForKey(const std::string& key, const std::string& value) {
+    write(key, Type::String, value);
+}
+
+bool Store::hasKey(const std::string& key) {
+    Type type;
+    std::string text;
+    return readRow(db_, key, type, text);
+}
+
+void Store::removeKey(const std::string& key) {
+    sqlite3_stmt* s = g_statements.remove;
+    if (!db_ || !s) return;
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(s) != SQLITE_DONE)
+        log("Store: removing %s failed: %s", key.c_str(), sqlite3_errmsg(db_));
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+}
+
+std::optional<std::string> Store::getText(const std::string& key) {
+    Type type;
+    std::string text;
+    if (!readRow(db_, key, type, text)) return std::nullopt;
+    return text;
+}
+
+std::optional<Store::Type> Store::getType(const std::string& key) {
+    Type type;
+    std::string text;
+    if (!readRow(db_, key, type, text)) return std::nullopt;
+    return type;
+}
+
+}  // namespace engine

@@ -1,0 +1,258 @@
+// The persistent store: defaults, types and conversions, survival across reopen, and broken
+// database files moved aside.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/Platform.h"
+#include "engine/Store.h"
+
+using engine::Store;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/reef_store_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        path_ = dir_ + "/store.db";
+        Store::instance().close();
+        engine::setLogSink([this](const std::string& line) { logs_.push_back(line); });
+    }
+    void TearDown() override {
+        Store::instance().close();
+        engine::setLogSink(nullptr);
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir_.c_str())) {
+            while (dirent* e = readdir(d))
+                if (e->d_name[0] != '.') names.push_back(e->d_name);
+            closedir(d);
+        }
+        return names;
+    }
+    std::string read(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void write(const std::string& path, const std::string& bytes) const {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    // A real store file holding a few values, closed (and checkpointed) again.
+    std::string makeValidDatabase() {
+        Store& s = Store::instance();
+        EXPECT_TRUE(s.open(path_));
+        for (int i = 0; i < 200; ++i) s.setStringForKey("filler" + std::to_string(i), std::string(50, 'x'));
+        s.setIntegerForKey("coin_num", 1500);
+        s.close();
+        return read(path_);
+    }
+    std::string dir_, path_;
+    std::vector<std::string> logs_;
+};
+
+TEST_F(StoreTest, AbsentKeysGiveTheReadersDefault) {
+    Store& s = Store::instance();
+    EXPECT_EQ(s.getIntegerForKey("lock_num", 1), 1);
+    EXPECT_EQ(s.getIntegerForKey("coin_num"), 0);
+    EXPECT_TRUE(s.getBoolForKey("soundable", true));
+    EXPECT_FLOAT_EQ(s.getFloatForKey("LevelPos", -1.0f), -1.0f);
+    EXPECT_EQ(s.getStringForKey("LifeTime", "1969-12-31-23-59-59"), "1969-12-31-23-59-59");
+    EXPECT_FALSE(s.hasKey("coin_num"));
+    EXPECT_FALSE(s.getText("coin_num").has_value());
+    EXPECT_FALSE(s.getType("coin_num").has_value());
+}
+
+TEST_F(StoreTest, ValuesKeepTheirTypeAndConvertBetweenNumbers) {
+    Store& s = Store::instance();
+    s.setIntegerForKey("i", -42);
+    s.setBoolForKey("b", true);
+    s.setFloatForKey("f", 7345.125f);
+    s.setFloatForKey("tiny", 0.1f);
+    s.setStringForKey("s", "2015-3-7-9-5-0");
+    s.setStringForKey("empty", "");
+
+    EXPECT_EQ(s.getIntegerForKey("i", 5), -42);
+    EXPECT_FLOAT_EQ(s.getFloatForKey("i", 5), -42.0f);   // integer reads as a float
+    EXPECT_TRUE(s.getBoolForKey("i"));
+    EXPECT_EQ(s.getIntegerForKey("b"), 1);                // booleans are 0/1
+    EXPECT_TRUE(s.getBoolForKey("b"));
+    EXPECT_EQ(s.getFloatForKey("f"), 7345.125f);
+    EXPECT_EQ(s.getFloatForKey("tiny"), 0.1f);            // exact round trip
+    EXPECT_EQ(s.getIntegerForKey("f"), 7345);             // float reads as an integer
+    EXPECT_EQ(s.getStringForKey("s", "x"), "2015-3-7-9-5-0");
+    EXPECT_EQ(s.getStringForKey("empty", "default"), "");  // stored empty is not absent
+    // A string does not convert to a number: the default.
+    EXPECT_EQ(s.getIntegerForKey("s", 9), 9);
+    EXPECT_TRUE(s.getBoolForKey("s", true));
+    EXPECT_FLOAT_EQ(s.getFloatForKey("s", 2.5f), 2.5f);
+
+    EXPECT_EQ(s.getType("b"), Store::Type::Boolean);
+    EXPECT_EQ(s.getText("b"), "1");
+    EXPECT_EQ(s.getText("i"), "-42");
+
+    // Overwriting changes the type; removing makes it absent again.
+    s.setStringForKey("i", "text");
+    EXPECT_EQ(s.getType("i"), Store::Type::String);
+    EXPECT_EQ(s.getIntegerForKey("i", 3), 3);
+    s.removeKey("i");
+    EXPECT_FALSE(s.hasKey("i"));
+}
+
+TEST_F(StoreTest, KeysAndValuesWithQuotesAndBinaryAreStoredAsTheyAre) {
+    Store& s = Store::instance();
+    std::string key = "it's \"quoted\"; DROP TABLE store; --";
+    std::string value("a\0b'c", 5);
+    s.setStringForKey(key, value);
+    EXPECT_EQ(s.getStringForKey(key), value);
+    s.setIntegerForKey("after", 1);
+    EXPECT_EQ(s.getIntegerForKey("after"), 1);
+}
+
+TEST_F(StoreTest, ValuesSurviveCloseAndReopen) {
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    EXPECT_EQ(s.getPath(), path_);
+    s.setIntegerForKey("coin_num", 2400);
+    s.setBoolForKey("musicable", false);
+    s.setFloatForKey("LevelPos", 11520.5f);
+    s.setStringForKey("loadMsg", "a|b|c");
+    s.close();
+    EXPECT_EQ(s.getPath(), "");
+    // Back in memory: the file's values are not visible.
+    EXPECT_EQ(s.getIntegerForKey("coin_num"), 0);
+
+    ASSERT_TRUE(s.open(path_));
+    EXPECT_EQ(s.getIntegerForKey("coin_num"), 2400);
+    EXPECT_FALSE(s.getBoolForKey("musicable", true));
+    EXPECT_EQ(s.getFloatForKey("LevelPos", -1), 11520.5f);
+    EXPECT_EQ(s.getStringForKey("loadMsg"), "a|b|c");
+    EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(StoreTest, EveryWriteIsOnDiskAtOnce) {
+    // A second connection, as another process after a kill would see the file, reads each value
+    // right after its write: nothing waits for close().
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    s.setIntegerForKey("coin_num", 800);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "SELECT type, value FROM store WHERE key='coin_num'", -1, &q, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(q, 0), int(Store::Type::Integer));
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)), "800");
+    sqlite3_finalize(q);
+    sqlite3_close(other);
+}
+
+struct BrokenFile {
+    const char* name;
+    std::function<std::string(const std::string& valid)> make;
+};
+
+TEST_F(StoreTest, BrokenDatabaseIsMovedAsideAndAFreshOneStarts) {
+    const BrokenFile cases[] = {
+        {"garbage", [](const std::string&) { return std::string(8192, '\x5a'); }},
+        {"text", [](const std::string&) { return std::string("coin_num=99999\n"); }},
+        {"header only", [](const std::string& v) { return v.substr(0, 100); }},
+        {"truncated", [](const std::string& v) { return v.substr(0, v.size() / 2 + 17); }},
+        {"flipped page headers",
+         [](const std::string& v) {
+             std::string b = v;
+             for (size_t page = 4096; page + 16 < b.size(); page += 4096)
+                 for (size_t i = 0; i < 12; ++i) b[page + i] = char(~b[page + i]);
+             return b;
+         }},
+        {"flipped file header",
+         [](const std::string& v) {
+             std::string b = v;
+             for (size_t i = 0; i < 16; ++i) b[i] = char(b[i] ^ 0x41);
+             return b;
+         }},
+    };
+    std::string valid = makeValidDatabase();
+    ASSERT_GT(valid.size(), 3 * 4096u);
+    for (const BrokenFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::system(("rm -rf '" + dir_ + "'/*").c_str()), 0);
+        std::string broken = c.make(valid);
+        write(path_, broken);
+        logs_.clear();
+
+        Store& s = Store::instance();
+        EXPECT_TRUE(s.open(path_));
+        ASSERT_EQ(logs_.size(), 1u);
+        EXPECT_NE(logs_[0].find("moved aside"), std::string::npos) << logs_[0];
+        // Fresh defaults, and the fresh file works across a reopen.
+        EXPECT_EQ(s.getIntegerForKey("coin_num", 0), 0);
+        s.setIntegerForKey("coin_num", 7);
+        s.close();
+        EXPECT_TRUE(s.open(path_));
+        EXPECT_EQ(s.getIntegerForKey("coin_num"), 7);
+        s.close();
+        // The broken bytes are kept beside it, unchanged, for a later look.
+        std::string aside;
+        for (const std::string& f : files())
+            if (f.find("store.db.corrupt-") == 0 && f.find("-wal") == std::string::npos) aside = f;
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(read(dir_ + "/" + aside), broken);
+    }
+}
+
+TEST_F(StoreTest, EmptyFileIsANewDatabaseNotDamage) {
+    write(path_, "");
+    Store& s = Store::instance();
+    EXPECT_TRUE(s.open(path_));
+    EXPECT_TRUE(logs_.empty());
+    s.setBoolForKey("soundable", false);
+    s.close();
+    EXPECT_TRUE(s.open(path_));
+    EXPECT_FALSE(s.getBoolForKey("soundable", true));
+}
+
+TEST_F(StoreTest, UnrelatedDatabaseIsMovedAside) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE store (a INTEGER); INSERT INTO store VALUES (1)", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Store& s = Store::instance();
+    EXPECT_TRUE(s.open(path_));
+    EXPECT_EQ(logs_.size(), 1u);
+    s.setIntegerForKey("lock_num", 4);
+    EXPECT_EQ(s.getIntegerForKey("lock_num", 1), 4);
+}
+
+TEST_F(StoreTest, UnopenablePathKeepsTheStoreInMemoryAndMovesNothing) {
+    // A directory where the file should be: not damage, so nothing is renamed.
+    std::string path = dir_ + "/sub";
+    ASSERT_EQ(std::system(("mkdir '" + path + "'").c_str()), 0);
+    Store& s = Store::instance();
+    EXPECT_FALSE(s.open(path));
+    EXPECT_EQ(logs_.size(), 1u);
+    EXPECT_EQ(files(), std::vector<std::string>{"sub"});
+    s.setIntegerForKey("coin_num", 3);
+    EXPECT_EQ(s.getIntegerForKey("coin_num"), 3);
+    EXPECT_FALSE(s.open(dir_ + "/missing/dir/store.db"));
+}
+
+}  // namespace
