@@ -109,9 +109,10 @@ TEST_F(GameResourcesTest, EveryFileTheGameNamesExists) {
     EXPECT_EQ(bg->getPixelsHigh(), 1280);
 }
 
-// One sweep over the screen files: each picture they name is an atlas frame or a file.
+// One sweep over the screen files: each picture they name is an atlas frame or a file, each font
+// a file.
 TEST_F(GameResourcesTest, EveryPictureAScreenFileNamesExists) {
-    const std::regex attr(R"re(\b([A-Za-z]+)="([^"]+\.(png|jpg))")re");
+    const std::regex attr(R"re(\b([A-Za-z]+)="([^"]+\.(png|jpg|fnt))")re");
     int seen = 0;
     for (auto& entry : std::filesystem::directory_iterator(kRes + "/csb")) {
         if (entry.path().extension() != ".csb") continue;
@@ -121,7 +122,7 @@ TEST_F(GameResourcesTest, EveryPictureAScreenFileNamesExists) {
         const std::string s = text.str();
         for (std::sregex_iterator it(s.begin(), s.end(), attr), end; it != end; ++it) {
             const std::string key = (*it)[1], value = (*it)[2];
-            const bool file = key == "file" || value.find('/') != std::string::npos;
+            const bool file = key == "file" || value.find('/') != std::string::npos || (*it)[3] == "fnt";
             const bool found =
                 file ? FileUtils::instance().isFileExist(value) : SpriteFrameCache::instance().hasFrame(value);
             EXPECT_TRUE(found) << entry.path().filename().string() << " names " << value;

@@ -25,7 +25,8 @@ void visit(const tinyxml2::XMLElement* e, const std::string& file, const tinyxml
     const char* resType = e->Attribute("resType");
     for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
         const std::string v = a->Value(), key = a->Name();
-        if (!endsWith(v, ".png") && !endsWith(v, ".jpg")) continue;
+        const bool font = endsWith(v, ".fnt");
+        if (!font && !endsWith(v, ".png") && !endsWith(v, ".jpg")) continue;
         if (!safeName(v)) {
             std::fprintf(stderr, "reef-art: %s names %s, outside the resources; skipped\n", file.c_str(), v.c_str());
             continue;
@@ -37,7 +38,7 @@ void visit(const tinyxml2::XMLElement* e, const std::string& file, const tinyxml
             ref.w = std::max(0, node->IntAttribute("width"));
             ref.h = std::max(0, node->IntAttribute("height"));
         }
-        auto& m = isFile ? out.files : out.frames;
+        auto& m = font ? out.fonts : isFile ? out.files : out.frames;
         auto it = m.find(v);
         if (it == m.end()) m[v] = ref;
         else if (it->second.w == 0 && ref.w > 0) it->second = ref;   // prefer a use that gives a size

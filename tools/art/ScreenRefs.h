@@ -1,5 +1,6 @@
-// The pictures screen files name: every attribute of "resources/csb/*.csb" whose value is a
-// ".png" or ".jpg", as an atlas frame or a picture file, with the size of the node naming it.
+// The pictures and fonts screen files name: every attribute of "resources/csb/*.csb" whose value
+// is a ".png" or ".jpg" (an atlas frame or a picture file, with the size of the node naming it) or
+// a ".fnt".
 #pragma once
 
 #include <map>
@@ -15,6 +16,7 @@ struct PictureRef {
 struct ScreenRefs {
     std::map<std::string, PictureRef> frames;   // atlas frame names
     std::map<std::string, PictureRef> files;    // relative picture paths ("bgs/x.jpg")
+    std::map<std::string, PictureRef> fonts;    // bitmap fonts ("fnt/x.fnt")
 };
 
 // Reads every .csb in `csbDir` (a missing folder gives nothing). Names that could leave the

@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     bool ok = true;
+    ScreenRefs refs;
+    if (!csb.empty()) refs = collectScreenRefs(csb);
     Atlas pic("pic"), pic2("pic2"), ele("ele"), btn("btn");
     addBoardFrames(pic);
     addHudFrames(pic);
@@ -78,8 +80,7 @@ int main(int argc, char** argv) {
                 }
 
     // Whatever the screen files name and nothing above draws gets a themed stand-in.
-    if (!csb.empty()) {
-        ScreenRefs refs = collectScreenRefs(csb);
+    {
         for (auto& [name, ref] : refs.frames) {
             bool known = false;
             for (Atlas* a : atlases) known = known || a->has(name);
@@ -107,10 +108,28 @@ int main(int argc, char** argv) {
     }
     std::printf("atlases: %zu decoded bytes\n", total);
 
-    const FontStyle fonts[] = {
+    std::vector<FontStyle> fonts = {
         {"blue_font", 48, hex(0xFFFFFF), hex(0xBFEFFF), hex(0x0B3F6E), 3.5},
         {"gold_font", 48, hex(0xFFF6B0), hex(0xF2A22A), hex(0x5A2E0A), 3.5},
     };
+    // Any other font a screen file names: white on a dark outline, tinted by a colour in its name.
+    for (auto& [path, ref] : refs.fonts) {
+        const std::string base = path.substr(path.find_last_of('/') + 1, path.size() - path.find_last_of('/') - 5);
+        if (path.rfind("fnt/", 0) != 0 || path.find('/', 4) != std::string::npos || base.empty()) {
+            std::fprintf(stderr, "reef-art: %s: font %s is not in fnt/; skipped\n", ref.firstUse.c_str(), path.c_str());
+            continue;
+        }
+        bool known = false;
+        for (auto& f : fonts) known = known || f.name == base;
+        if (known) continue;
+        const RGB tint = base.find("red") != std::string::npos     ? hex(0xFFB0A0)
+                         : base.find("green") != std::string::npos ? hex(0xB8F5B0)
+                         : base.find("gold") != std::string::npos || base.find("yellow") != std::string::npos
+                             ? hex(0xF2C03A)
+                             : hex(0xDDEEFF);
+        std::printf("placeholder font %s for %s\n", path.c_str(), ref.firstUse.c_str());
+        fonts.push_back({base, 48, hex(0xFFFFFF), tint, hex(0x0B2A4A), 3.5});
+    }
     for (auto& f : fonts) {
         const size_t bytes = writeBitmapFont(f, out);
         ok &= bytes > 0;
