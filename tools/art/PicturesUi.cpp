@@ -563,6 +563,17 @@ void addMapFrames(Atlas& ele) {
                      cairo_fill_preserve(cr);
                      setColor(cr, kDeep); cairo_set_line_width(cr, 3); cairo_stroke(cr);
                  }
+                 // Segment k, clockwise from the top, shows reward code k (kind k mod 5, tier k div 5).
+                 const Icon kinds[] = {Icon::Coin, Icon::Harpoon, Icon::Tornado, Icon::Potion, Icon::Bomb};
+                 for (int k = 0; k < 8; ++k) {
+                     cairo_save(cr);
+                     cairo_translate(cr, cx, cy);
+                     cairo_rotate(cr, k * M_PI / 4);
+                     drawIcon(cr, kinds[k % 5], -36, -r * 0.66 - 36, 72);
+                     const std::string amount = k % 5 == 0 ? std::to_string(800 << (k / 5)) : "x" + std::to_string(k / 5 + 1);
+                     text(cr, amount, 30, 0, -r * 0.88, hex(0xFFFFFF), hex(0xFFF0C0), kDeep, 3);
+                     cairo_restore(cr);
+                 }
                  for (int i = 0; i < 16; ++i) {
                      const double a = i * M_PI / 8;
                      glow(cr, cx + (r + 5) * std::cos(a), cy + (r + 5) * std::sin(a), 9, hex(0xFFFFE0), 1);
