@@ -213,3 +213,24 @@ TEST_F(ResourcesTest, BrokenListsRegisterNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every atlas of the game loads through the built-in resources directory, and its frames lie
+// inside its texture.
+TEST_F(EngineTest, TheGamesAtlasesLoadFromTheBuiltInResources) {
+    auto& files = FileUtils::instance();
+    files.setSearchPaths({});
+    ASSERT_TRUE(files.isFileExist("img/pic.plist")) << files.getDefaultResourceRoot();
+    for (const char* atlas : {"img/pic.plist", "img/pic2.plist", "img/ele.plist", "img/btn.plist"}) {
+        SCOPED_TRACE(atlas);
+        EXPECT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile(atlas));
+    }
+    EXPECT_GT(SpriteFrameCache::instance().getFrameNames().size(), 100u);
+    EXPECT_TRUE(SpriteFrameCache::instance().hasFrame("candy1.png"));
+    Sprite* bg = Sprite::create("bgs/bg_menu.jpg");
+    EXPECT_GT(bg->getContentSize().width, 0);
+    EXPECT_TRUE(logLines.empty());
+}
+
+}  // namespace

@@ -73,6 +73,7 @@ private:
 class Armature : public Node {
 public:
     static Armature* create(const std::string& name);
+    using Node::init;
     bool init(const std::string& name);
     ArmatureAnimation* getAnimation() { return &animation_; }
     const std::string& getArmatureName() const { return armatureName_; }

@@ -8,8 +8,9 @@
 
 namespace engine {
 
-// One formatted line per call (a trailing newline is added when missing). Goes to stderr unless
-// a sink is set; the game's texts are its own.
+// One formatted line per call (a trailing newline is added when missing). Goes to the log file
+// when one is set, to the sink when one is set, and to stderr when neither is; the sink gets the
+// line without its newline. Safe from any thread. The game's texts are its own.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void logv(const char* format, va_list args);
 using LogSink = std::function<void(const std::string& line)>;

@@ -24,8 +24,9 @@ public:
     virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
                                const int* indices, int indexCount) = 0;
     // Clipping: draws between beginStencil and beginClippedContent make the mask (only pixels
-    // whose alpha exceeds `alphaThreshold` count); draws until endClip show only inside the mask,
-    // or only outside it when inverted.
+    // whose alpha exceeds `alphaThreshold` count; a threshold of 1 or more tests no alpha, so
+    // everything the stencil covers counts); draws until endClip show only inside the mask, or
+    // only outside it when inverted.
     virtual void beginStencil(float alphaThreshold) = 0;
     virtual void beginClippedContent(bool inverted) = 0;
     virtual void endClip() = 0;

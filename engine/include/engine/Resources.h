@@ -126,8 +126,11 @@ private:
 class SpriteFrameCache {
 public:
     static SpriteFrameCache& instance();
-    // Registers every frame of the list over `texture`; false (and one log line) on a broken list.
+    // Registers every frame of the list over `texture`; false (and one log line) on a broken list,
+    // which registers none of its frames (a frame outside the texture breaks the list).
     bool addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // The same from the list's text; `source` names it in the log line.
+    bool addSpriteFramesWithData(const std::string& text, Texture2D* texture, const std::string& source);
     // Loads the texture named in the list's metadata (beside the list) first.
     bool addSpriteFramesWithFile(const std::string& plist);
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;   // null when absent

@@ -72,8 +72,17 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     }
     auto text = FileUtils::instance().getStringFromFile(plist);   // logs when missing
     if (!text) return false;
+    return addSpriteFramesWithData(*text, texture, plist);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithData(const std::string& text, Texture2D* texture,
+                                               const std::string& plist) {
+    if (!texture) {
+        log("SpriteFrameCache: no texture for %s", plist.c_str());
+        return false;
+    }
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS) {
+    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         log("SpriteFrameCache: %s is not XML: %s", plist.c_str(), doc.ErrorStr());
         return false;
     }
