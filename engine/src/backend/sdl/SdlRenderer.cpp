@@ -1,0 +1,478 @@
+#include "backend/sdl/SdlRenderer.h"
+
+#include <SDL_image.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/Director.h"
+#include "engine/Platform.h"
+#include "engine/Resources.h"
+
+namespace engine {
+namespace sdl {
+
+// What a Texture2D holds for this backend (Texture2D::rendererData).
+struct TextureRecord {
+    SdlRenderer* owner = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool failed = false;
+};
+
+namespace {
+
+void releaseRecord(void* data) {
+    auto* record = static_cast<TextureRecord*>(data);
+    if (record->owner) record->owner->forget(record);
+    delete record;
+}
+
+SDL_BlendMode compose(SDL_BlendFactor src, SDL_BlendFactor dst, SDL_BlendOperation op) {
+    return SDL_ComposeCustomBlendMode(src, dst, op, src, dst, op);
+}
+
+// The blend modes of the clipping emulation.
+const SDL_BlendMode kPremultipliedOver =
+    compose(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+const SDL_BlendMode kSubtractFromTarget =   // dst - src
+    compose(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
+const SDL_BlendMode kDoubleTarget =   // dst + dst (src is white)
+    SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_DST_COLOR, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
+                               SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+const SDL_BlendMode kAddSaturating =
+    compose(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+const SDL_BlendMode kKeepInsideMask =
+    compose(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+const SDL_BlendMode kKeepOutsideMask =
+    compose(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+
+int g_videoUsers = 0;
+
+// SDL unloads the GL driver with its last window; Mesa's driver keeps allocations in its own
+// globals, which then look leaked to LeakSanitizer, and the next frame pays for reloading it.
+// So the graphics libraries, once loaded, stay loaded for the life of the process.
+void pinGraphicsLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (!name || !*name) return 0;
+            const char* base = std::strrchr(name, '/');
+            base = base ? base + 1 : name;
+            for (const char* part : {"EGL", "GL", "gbm", "dri", "LLVM", "gallium", "glapi", "drm"}) {
+                if (std::strstr(base, part)) {
+                    if (void* handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+                    break;
+                }
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
+
+bool initVideo(bool preferOffscreen) {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;   // one more reference
+    } else {
+        bool started = false;
+        if (preferOffscreen) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+            started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            if (!started) {
+                log("render: SDL's offscreen video driver did not start (%s); trying the others",
+                    SDL_GetError());
+            }
+        }
+        if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            log("render: no SDL video driver starts: %s", SDL_GetError());
+            return false;
+        }
+    }
+    if (g_videoUsers++ == 0) IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    return true;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createFor(SDL_Window* window) {
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer) {
+        log("render: no accelerated renderer (%s); using SDL's software renderer", SDL_GetError());
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!renderer) {
+        log("render: no SDL renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    pinGraphicsLibraries();
+    return std::make_unique<SdlRenderer>(renderer);
+}
+
+void quitVideo() {
+    if (g_videoUsers <= 0) return;
+    if (--g_videoUsers == 0) IMG_Quit();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            if (SDL_ISPIXELFORMAT_ALPHA(info.texture_formats[i])) {
+                targetFormat_ = info.texture_formats[i];
+                break;
+            }
+        }
+    }
+    customBlend_ = SDL_SetRenderDrawBlendMode(renderer_, kSubtractFromTarget) == 0 &&
+                   SDL_SetRenderDrawBlendMode(renderer_, kDoubleTarget) == 0 &&
+                   SDL_SetRenderDrawBlendMode(renderer_, kAddSaturating) == 0 &&
+                   SDL_SetRenderDrawBlendMode(renderer_, kKeepOutsideMask) == 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    updateOutputSize();
+}
+
+SdlRenderer::~SdlRenderer() {
+    unwindClips();
+    for (TextureRecord* record : records_) {
+        SDL_DestroyTexture(record->texture);
+        record->texture = nullptr;
+        record->owner = nullptr;
+    }
+    records_.clear();
+    dropTargets();
+    SDL_DestroyRenderer(renderer_);
+}
+
+void SdlRenderer::setBaseTarget(SDL_Texture* target) {
+    base_ = target;
+    SDL_SetRenderTarget(renderer_, base_);
+    updateOutputSize();
+}
+
+std::string SdlRenderer::getDriverName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "unknown";
+}
+
+void SdlRenderer::updateOutputSize() {
+    int w = 0, h = 0;
+    if (base_) {
+        SDL_QueryTexture(base_, nullptr, nullptr, &w, &h);
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    }
+    if (w != width_ || h != height_) {
+        dropTargets();
+        width_ = w;
+        height_ = h;
+    }
+}
+
+void SdlRenderer::beginFrame(const Color4B& clearColor) {
+    unwindClips();
+    updateOutputSize();
+    Director& director = Director::instance();
+    Size frame = director.getFrameSize();
+    float scale = director.getContentScale();
+    if (frame.width <= 0 || frame.height <= 0 || scale <= 0) {
+        frame = Size(float(width_), float(height_));
+        scale = 1;
+    }
+    scaleX_ = scale * float(width_) / frame.width;
+    scaleY_ = scale * float(height_) / frame.height;
+    origin_ = director.getVisibleOrigin();
+    SDL_SetRenderTarget(renderer_, base_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endFrame() {
+    unwindClips();
+    SDL_SetRenderTarget(renderer_, base_);
+    SDL_RenderFlush(renderer_);
+}
+
+void SdlRenderer::toSdlVertices(const Vertex* vertices, int count, bool solid) {
+    sdlVertices_.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const Vertex& v = vertices[i];
+        SDL_Vertex& out = sdlVertices_[size_t(i)];
+        out.position.x = (v.x - origin_.x) * scaleX_;
+        out.position.y = float(height_) - (v.y - origin_.y) * scaleY_;
+        out.tex_coord.x = v.u;
+        out.tex_coord.y = v.v;
+        if (solid) {
+            out.color = SDL_Color{255, 255, 255, 255};
+        } else {
+            out.color = SDL_Color{v.r, v.g, v.b, v.a};
+        }
+    }
+}
+
+SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
+    auto* record = static_cast<TextureRecord*>(texture->rendererData);
+    if (record && texture->releaseRendererData != &releaseRecord) return nullptr;   // not ours
+    if (!record) {
+        record = new TextureRecord;
+        texture->rendererData = record;
+        texture->releaseRendererData = &releaseRecord;
+    }
+    if (record->owner != this) {
+        if (record->owner) record->owner->forget(record);
+        record->owner = this;
+        record->failed = false;
+        records_.insert(record);
+    }
+    if (record->failed) return nullptr;
+    if (!record->texture) {
+        record->texture = IMG_LoadTexture(renderer_, texture->getPath().c_str());
+        if (!record->texture) {
+            record->failed = true;
+            log("render: cannot load picture %s: %s", texture->getPath().c_str(), IMG_GetError());
+            return nullptr;
+        }
+        // Pictures without an alpha channel (backgrounds) must still fade with their node.
+        SDL_SetTextureBlendMode(record->texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(record->texture, SDL_ScaleModeLinear);
+    }
+    return record->texture;
+}
+
+void SdlRenderer::forget(TextureRecord* record) {
+    SDL_DestroyTexture(record->texture);
+    record->texture = nullptr;
+    record->owner = nullptr;
+    records_.erase(record);
+}
+
+SDL_Texture* SdlRenderer::currentTarget() const {
+    for (auto it = clips_.rbegin(); it != clips_.rend(); ++it) {
+        if (it->phase == Phase::Content) return it->content;
+    }
+    return base_;
+}
+
+void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                                const int* indices, int indexCount) {
+    if (!vertices || vertexCount <= 0) return;
+    if (!clips_.empty() && clips_.back().phase == Phase::Stencil) {
+        drawStencil(texture, vertices, vertexCount, indices, indexCount);
+        return;
+    }
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture) {
+        sdlTexture = textureFor(texture);
+        if (!sdlTexture) return;
+    }
+    toSdlVertices(vertices, vertexCount, false);
+    SDL_SetRenderTarget(renderer_, currentTarget());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), vertexCount, indices,
+                       indices ? indexCount : 0);
+}
+
+SDL_Texture* SdlRenderer::acquireTarget() {
+    if (!freeTargets_.empty()) {
+        SDL_Texture* target = freeTargets_.back();
+        freeTargets_.pop_back();
+        return target;
+    }
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!target) {
+        log("render: cannot make a %dx%d render target: %s", width_, height_, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
+    allTargets_.push_back(target);
+    return target;
+}
+
+void SdlRenderer::releaseTarget(SDL_Texture* target) {
+    if (target) freeTargets_.push_back(target);
+}
+
+void SdlRenderer::dropTargets() {
+    for (SDL_Texture* target : allTargets_) SDL_DestroyTexture(target);
+    allTargets_.clear();
+    freeTargets_.clear();
+    scratch_ = nullptr;
+}
+
+void SdlRenderer::beginStencil(float alphaThreshold) {
+    Clip clip;
+    clip.threshold = alphaThreshold;
+    if (customBlend_) {
+        clip.mask = acquireTarget();
+        if (clip.mask) {
+            SDL_SetRenderTarget(renderer_, clip.mask);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+        }
+    } else if (!warnedClip_) {
+        warnedClip_ = true;
+        log("render: the %s renderer has no custom blending; clipped nodes are drawn unclipped",
+            getDriverName().c_str());
+    }
+    clips_.push_back(clip);
+}
+
+// One stencil draw: its fragments count where their alpha exceeds the threshold (or everywhere
+// they cover, for a threshold of 1 or more, as with no alpha test). The draw goes to a scratch
+// target, is reduced there to 0 or 255 per pixel (subtract the threshold, then double eight
+// times so that any remainder saturates), and is added into the mask.
+void SdlRenderer::drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                              const int* indices, int indexCount) {
+    Clip& clip = clips_.back();
+    if (!clip.mask) return;
+    const int count = indices ? indexCount : 0;
+    if (clip.threshold >= 1.0f) {
+        toSdlVertices(vertices, vertexCount, true);
+        SDL_SetRenderTarget(renderer_, clip.mask);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(renderer_, nullptr, sdlVertices_.data(), vertexCount, indices, count);
+        return;
+    }
+    SDL_Texture* sdlTexture = texture ? textureFor(texture) : nullptr;
+    if (texture && !sdlTexture) return;
+    if (!scratch_) {
+        scratch_ = acquireTarget();
+        if (!scratch_) return;
+    }
+    toSdlVertices(vertices, vertexCount, false);
+    float minX = float(width_), minY = float(height_), maxX = 0, maxY = 0;
+    for (const SDL_Vertex& v : sdlVertices_) {
+        minX = std::min(minX, v.position.x);
+        minY = std::min(minY, v.position.y);
+        maxX = std::max(maxX, v.position.x);
+        maxY = std::max(maxY, v.position.y);
+    }
+    SDL_Rect box;
+    box.x = std::max(0, int(std::floor(minX)) - 1);
+    box.y = std::max(0, int(std::floor(minY)) - 1);
+    box.w = std::min(width_, int(std::ceil(maxX)) + 1) - box.x;
+    box.h = std::min(height_, int(std::ceil(maxY)) + 1) - box.y;
+    if (box.w <= 0 || box.h <= 0) return;
+
+    SDL_SetRenderTarget(renderer_, scratch_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &box);
+    if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), vertexCount, indices, count);
+    if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+
+    // alpha > threshold  <=>  alpha byte > floor(threshold * 255)
+    const auto cut = Uint8(std::clamp(std::floor(std::max(clip.threshold, 0.0f) * 255.0f), 0.0f, 255.0f));
+    SDL_SetRenderDrawBlendMode(renderer_, kSubtractFromTarget);
+    SDL_SetRenderDrawColor(renderer_, cut, cut, cut, cut);
+    SDL_RenderFillRect(renderer_, &box);
+    SDL_SetRenderDrawBlendMode(renderer_, kDoubleTarget);
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+    for (int i = 0; i < 8; ++i) SDL_RenderFillRect(renderer_, &box);
+
+    SDL_SetRenderTarget(renderer_, clip.mask);
+    SDL_SetTextureBlendMode(scratch_, kAddSaturating);
+    SDL_RenderCopy(renderer_, scratch_, &box, &box);
+}
+
+void SdlRenderer::beginClippedContent(bool inverted) {
+    if (clips_.empty()) return;
+    Clip& clip = clips_.back();
+    clip.inverted = inverted;
+    if (clip.phase == Phase::Content) return;
+    if (clip.mask) {
+        clip.content = acquireTarget();
+        if (!clip.content) {
+            releaseTarget(clip.mask);
+            clip.mask = nullptr;
+        }
+    }
+    // Without targets (no custom blending) the content goes straight to the parent's target.
+    clip.phase = Phase::Content;
+    if (clip.content) {
+        SDL_SetRenderTarget(renderer_, clip.content);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+    }
+}
+
+void SdlRenderer::endClip() {
+    if (clips_.empty()) return;
+    Clip clip = clips_.back();
+    clips_.pop_back();
+    if (clip.content && clip.mask) {
+        SDL_SetRenderTarget(renderer_, clip.content);
+        SDL_SetTextureBlendMode(clip.mask, clip.inverted ? kKeepOutsideMask : kKeepInsideMask);
+        SDL_RenderCopy(renderer_, clip.mask, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_, currentTarget());
+        SDL_SetTextureBlendMode(clip.content, kPremultipliedOver);
+        SDL_RenderCopy(renderer_, clip.content, nullptr, nullptr);
+    }
+    releaseTarget(clip.content);
+    releaseTarget(clip.mask);
+    SDL_SetRenderTarget(renderer_, currentTarget());
+}
+
+void SdlRenderer::unwindClips() {
+    while (!clips_.empty()) endClip();
+}
+
+Image SdlRenderer::readPixels() {
+    Image image;
+    if (width_ <= 0 || height_ <= 0) return image;
+    image.width = width_;
+    image.height = height_;
+    image.rgba.resize(size_t(width_) * size_t(height_) * 4);
+    SDL_SetRenderTarget(renderer_, base_);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                             width_ * 4) != 0) {
+        log("render: cannot read the frame back: %s", SDL_GetError());
+        return Image();
+    }
+    return image;
+}
+
+void SdlRenderer::finish() {
+    // Reading a pixel back waits for the drawing before it, on every driver.
+    SDL_SetRenderTarget(renderer_, base_);
+    SDL_Rect one{0, 0, 1, 1};
+    Uint32 pixel = 0;
+    SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+}
+
+Color4B Image::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color4B(0, 0, 0, 0);
+    const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+bool savePng(const Image& image, const std::string& path) {
+    if (image.empty()) {
+        log("render: no picture to write to %s", path.c_str());
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log("render: cannot write %s: %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(surface, path.c_str());
+    SDL_FreeSurface(surface);
+    if (rc != 0) {
+        log("render: cannot write %s: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sdl
+}  // namespace engine

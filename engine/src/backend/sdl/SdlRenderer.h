@@ -1,0 +1,92 @@
+// The Renderer over one SDL_Renderer: textured triangles through SDL_RenderGeometry, and the
+// clipping stencil emulated with render targets and custom blend modes (SDL's renderer has no
+// stencil buffer).
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/SdlBackend.h"
+
+namespace engine {
+namespace sdl {
+
+struct TextureRecord;
+
+// Starts SDL's video subsystem once: with `preferOffscreen`, on the "offscreen" driver unless
+// another driver already runs. False (and one log line) when no driver starts.
+bool initVideo(bool preferOffscreen);
+void quitVideo();
+
+class SdlRenderer final : public FrameRenderer {
+public:
+    // Takes ownership of `renderer`.
+    explicit SdlRenderer(SDL_Renderer* renderer);
+    // The accelerated renderer of `window`, else SDL's software one; null (and a log line) if none.
+    static std::unique_ptr<SdlRenderer> createFor(SDL_Window* window);
+    ~SdlRenderer() override;
+
+    // Null: draw to the window. A target texture: frames are drawn into it (offscreen frames).
+    void setBaseTarget(SDL_Texture* target);
+    SDL_Renderer* sdl() const { return renderer_; }
+
+    void beginFrame(const Color4B& clearColor) override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount) override;
+    void beginStencil(float alphaThreshold) override;
+    void beginClippedContent(bool inverted) override;
+    void endClip() override;
+    void endFrame() override;
+
+    std::string getDriverName() const override;
+    int getOutputWidth() const override { return width_; }
+    int getOutputHeight() const override { return height_; }
+    Image readPixels() override;
+    void finish() override;
+
+    // TextureRecord bookkeeping: the record's texture is destroyed and forgotten.
+    void forget(TextureRecord* record);
+
+private:
+    enum class Phase { Stencil, Content };
+    struct Clip {
+        SDL_Texture* mask = nullptr;      // alpha 255 where the stencil counts, else 0
+        SDL_Texture* content = nullptr;   // the clipped children, premultiplied
+        float threshold = 1;
+        bool inverted = false;
+        Phase phase = Phase::Stencil;
+    };
+
+    void updateOutputSize();
+    SDL_Texture* textureFor(Texture2D* texture);
+    SDL_Texture* acquireTarget();
+    void releaseTarget(SDL_Texture* target);
+    void dropTargets();
+    SDL_Texture* currentTarget() const;
+    void toSdlVertices(const Vertex* vertices, int count, bool solid);
+    void drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                     int indexCount);
+    void unwindClips();
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* base_ = nullptr;
+    int width_ = 0, height_ = 0;
+    uint32_t targetFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    float scaleX_ = 1, scaleY_ = 1;
+    Vec2 origin_;
+    bool customBlend_ = false;
+    bool warnedClip_ = false;
+    std::vector<Clip> clips_;
+    std::vector<SDL_Texture*> freeTargets_;   // output-sized, reused across clips and frames
+    std::vector<SDL_Texture*> allTargets_;
+    SDL_Texture* scratch_ = nullptr;          // one stencil draw before its threshold
+    std::vector<SDL_Vertex> sdlVertices_;
+    std::unordered_set<TextureRecord*> records_;
+};
+
+}  // namespace sdl
+}  // namespace engine

@@ -1,0 +1,98 @@
+// Clipping as the SDL backend draws it: the stencil's pixels count where their alpha exceeds the
+// threshold (everywhere the stencil covers for a threshold of 1), the content shows inside the
+// mask, or outside it when inverted: the tutorial's dimmed screen with a hole.
+#include "RenderFixture.h"
+
+#ifdef ENGINE_HAS_SDL
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+// The stencil picture, 120 x 120: an opaque 40 x 40 core, a ring out to 80 x 80 of alpha 100
+// (0.39), and a fully transparent frame around that.
+Color4B stencilPixel(int x, int y) {
+    auto inside = [&](int half) { return x >= 60 - half && x < 60 + half && y >= 60 - half && y < 60 + half; };
+    if (inside(20)) return Color4B(255, 255, 255, 255);
+    if (inside(40)) return Color4B(255, 255, 255, 100);
+    return Color4B(255, 255, 255, 0);
+}
+
+constexpr uint8_t kLit = 255;   // the white background
+constexpr uint8_t kDim = 95;    // white under black of alpha 160
+
+struct ClipCase {
+    const char* what;
+    bool inverted;
+    float threshold;
+    uint8_t core, ring, frame, far;   // expected red channel at each place
+};
+
+}  // namespace
+
+TEST_F(RenderTest, ClippingShowsContentOnlyInsideOrOutsideTheStencil) {
+    const std::string shape = picture("stencil.png", 120, 120, stencilPixel);
+    const ClipCase cases[] = {
+        {"inverted, threshold 0.5: a hole where the core is", true, 0.5f, kLit, kDim, kDim, kDim},
+        {"inverted, threshold 0.3: the ring joins the hole", true, 0.3f, kLit, kLit, kDim, kDim},
+        {"inverted, threshold 1: the whole picture's square", true, 1.0f, kLit, kLit, kLit, kDim},
+        {"inverted, threshold 0: anything not transparent", true, 0.0f, kLit, kLit, kDim, kDim},
+        {"plain, threshold 0.5: dim only on the core", false, 0.5f, kDim, kLit, kLit, kLit},
+        {"plain, threshold 1: dim on the picture's square", false, 1.0f, kDim, kDim, kDim, kLit},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene()->removeAllChildren();
+        scene()->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));
+        Sprite* stencil = Sprite::create(shape);
+        stencil->setPosition(100, 140);   // in the clipping node's space
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->setInverted(c.inverted);
+        clip->setAlphaThreshold(c.threshold);
+        clip->setPosition(300, 500);
+        LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 160));
+        dim->setPosition(-300, -500);
+        clip->addChild(dim, 1);
+        scene()->addChild(clip);
+
+        Image image = render();
+        // The stencil's centre is at design (400, 640): pixel (400, 640).
+        EXPECT_NEAR(image.at(400, 640).r, c.core, 2) << "core";
+        EXPECT_NEAR(image.at(400 + 30, 640).r, c.ring, 2) << "ring";
+        EXPECT_NEAR(image.at(400 - 30, 640 + 30).r, c.ring, 2) << "ring corner";
+        EXPECT_NEAR(image.at(400 + 50, 640 - 50).r, c.frame, 2) << "transparent frame";
+        EXPECT_NEAR(image.at(100, 100).r, c.far, 2) << "far away";
+        EXPECT_NEAR(image.at(400, 640 + 70).r, c.far, 2) << "just outside the picture";
+    }
+}
+
+// A clipping node inside another shows its content only where both masks allow, and what is
+// drawn after the clipping is not clipped.
+TEST_F(RenderTest, NestedClippingIntersectsAndEndsWithTheNode) {
+    const std::string square = solidPicture("square.png", 200, 200, Color4B(255, 255, 255, 255));
+    const std::string red = solidPicture("red.png", 800, 1280, Color4B(255, 0, 0, 255));
+    scene()->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+
+    Sprite* outerShape = Sprite::create(square);
+    outerShape->setPosition(300, 640);           // covers x 200..400
+    ClippingNode* outer = ClippingNode::create(outerShape);
+    outer->setAlphaThreshold(0.5f);
+    Sprite* innerShape = Sprite::create(square);
+    innerShape->setPosition(400, 640);           // covers x 300..500
+    ClippingNode* inner = ClippingNode::create(innerShape);
+    Sprite* fill = Sprite::create(red);
+    fill->setPosition(400, 640);
+    inner->addChild(fill);
+    outer->addChild(inner);
+    scene()->addChild(outer);
+    Sprite* after = Sprite::create(solidPicture("green.png", 20, 20, Color4B(0, 255, 0, 255)));
+    after->setPosition(700, 640);
+    scene()->addChild(after);
+
+    Image image = render();
+    EXPECT_TRUE(isRed(image.at(350, 640)));                 // in both squares
+    EXPECT_EQ(image.at(250, 640).r, 0);                     // outer only
+    EXPECT_EQ(image.at(450, 640).r, 0);                     // inner only
+    EXPECT_TRUE(isGreen(image.at(700, 640)));
+}
+#endif
