@@ -10,6 +10,14 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/host/reef ]; then
   exec build/host/reef --resources resources "$@"
 fi
 mkdir -p out/play
+rm -f out/play/*.png
 echo "No display: playing a scripted session headless (tools/sim/play.script)."
 build/tools/sim/reef-sim --resources resources run tools/sim/play.script
-echo "Pictures of the session, if any, are in out/play/."
+shopt -s nullglob
+shots=(out/play/*.png)
+if [ ${#shots[@]} -gt 0 ]; then
+  echo "Pictures of the session (${#shots[@]}) are in $(pwd)/out/play/:"
+  printf '  %s\n' "${shots[@]}"
+else
+  echo "The session wrote no pictures (see the log above)."
+fi
