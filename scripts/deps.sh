@@ -6,7 +6,7 @@ pkgs=(
   libtinyxml2-dev rapidjson-dev libjansson-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libegl1 libegl-mesa0 libgles2 libgl1-mesa-dri
+  libegl1 libegl-mesa0 libgles2 libgl1 libgl1-mesa-dri
   libcairo2-dev libfreetype-dev fonts-dejavu-core lame libjpeg-dev libvorbis-dev libogg-dev
 )
 missing=()
