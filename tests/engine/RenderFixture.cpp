@@ -36,14 +36,21 @@ void RenderTest::SetUp() {
     useFrame(800, 1280);
 }
 
-void RenderTest::useFrame(int frameW, int frameH) {
+void RenderTest::useFrame(int frameW, int frameH, const char* driver) {
     frame_.reset();
+    if (*driver) {
+        setenv("SDL_RENDER_DRIVER", driver, 1);
+    } else {
+        unsetenv("SDL_RENDER_DRIVER");
+    }
     Director& director = Director::instance();
     director.reset();
     director.setDesignResolution(800, 1280);
     director.setFrameSize(float(frameW), float(frameH));
     frame_ = sdl::OffscreenFrame::create(frameW, frameH);
+    unsetenv("SDL_RENDER_DRIVER");
     if (!frame_) GTEST_SKIP() << "no offscreen renderer on this machine";
+    if (*driver) ASSERT_EQ(frame_->getRenderer().getDriverName(), driver);
     scene_ = Scene::create();
     director.runWithScene(scene_);
     director.step(0);

@@ -39,8 +39,9 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // Restarts the director at `frameW` x `frameH` pixels with a new offscreen frame that size.
-    void useFrame(int frameW, int frameH);
+    // Restarts the director at `frameW` x `frameH` pixels with a new offscreen frame that size,
+    // drawn by the SDL render driver `driver` ("" for the default choice).
+    void useFrame(int frameW, int frameH, const char* driver = "");
     // Writes a PNG of w x h pixels coloured by `paint(x, y)` (y from the top) and returns its path.
     std::string picture(const std::string& name, int w, int h,
                         const std::function<engine::Color4B(int x, int y)>& paint);

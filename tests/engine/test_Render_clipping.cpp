@@ -30,8 +30,13 @@ struct ClipCase {
 
 }  // namespace
 
+// Both ways of masking are checked: render targets with custom blending (the accelerated
+// renderers) and the read-back used by SDL's software renderer.
 TEST_F(RenderTest, ClippingShowsContentOnlyInsideOrOutsideTheStencil) {
     const std::string shape = picture("stencil.png", 120, 120, stencilPixel);
+    for (const char* driver : {"", "software"}) {
+    SCOPED_TRACE(*driver ? driver : "default renderer");
+    useFrame(800, 1280, driver);
     const ClipCase cases[] = {
         {"inverted, threshold 0.5: a hole where the core is", true, 0.5f, kLit, kDim, kDim, kDim},
         {"inverted, threshold 0.3: the ring joins the hole", true, 0.3f, kLit, kLit, kDim, kDim},
@@ -63,6 +68,7 @@ TEST_F(RenderTest, ClippingShowsContentOnlyInsideOrOutsideTheStencil) {
         EXPECT_NEAR(image.at(400 + 50, 640 - 50).r, c.frame, 2) << "transparent frame";
         EXPECT_NEAR(image.at(100, 100).r, c.far, 2) << "far away";
         EXPECT_NEAR(image.at(400, 640 + 70).r, c.far, 2) << "just outside the picture";
+    }
     }
 }
 

@@ -303,6 +303,7 @@ void SdlRenderer::dropTargets() {
     allTargets_.clear();
     freeTargets_.clear();
     scratch_ = nullptr;
+    cpuLayer_ = nullptr;
 }
 
 void SdlRenderer::beginStencil(float alphaThreshold) {
@@ -315,37 +316,13 @@ void SdlRenderer::beginStencil(float alphaThreshold) {
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
             SDL_RenderClear(renderer_);
         }
-    } else if (!warnedClip_) {
-        warnedClip_ = true;
-        log("render: the %s renderer has no custom blending; clipped nodes are drawn unclipped",
-            getDriverName().c_str());
+    } else {
+        clip.cpuMask.assign(size_t(width_) * size_t(height_), 0);
     }
-    clips_.push_back(clip);
+    clips_.push_back(std::move(clip));
 }
 
-// One stencil draw: its fragments count where their alpha exceeds the threshold (or everywhere
-// they cover, for a threshold of 1 or more, as with no alpha test). The draw goes to a scratch
-// target, is reduced there to 0 or 255 per pixel (subtract the threshold, then double eight
-// times so that any remainder saturates), and is added into the mask.
-void SdlRenderer::drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount,
-                              const int* indices, int indexCount) {
-    Clip& clip = clips_.back();
-    if (!clip.mask) return;
-    const int count = indices ? indexCount : 0;
-    if (clip.threshold >= 1.0f) {
-        toSdlVertices(vertices, vertexCount, true);
-        SDL_SetRenderTarget(renderer_, clip.mask);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(renderer_, nullptr, sdlVertices_.data(), vertexCount, indices, count);
-        return;
-    }
-    SDL_Texture* sdlTexture = texture ? textureFor(texture) : nullptr;
-    if (texture && !sdlTexture) return;
-    if (!scratch_) {
-        scratch_ = acquireTarget();
-        if (!scratch_) return;
-    }
-    toSdlVertices(vertices, vertexCount, false);
+bool SdlRenderer::pixelBox(SDL_Rect& box) const {
     float minX = float(width_), minY = float(height_), maxX = 0, maxY = 0;
     for (const SDL_Vertex& v : sdlVertices_) {
         minX = std::min(minX, v.position.x);
@@ -353,13 +330,42 @@ void SdlRenderer::drawStencil(Texture2D* texture, const Vertex* vertices, int ve
         maxX = std::max(maxX, v.position.x);
         maxY = std::max(maxY, v.position.y);
     }
-    SDL_Rect box;
     box.x = std::max(0, int(std::floor(minX)) - 1);
     box.y = std::max(0, int(std::floor(minY)) - 1);
     box.w = std::min(width_, int(std::ceil(maxX)) + 1) - box.x;
     box.h = std::min(height_, int(std::ceil(maxY)) + 1) - box.y;
-    if (box.w <= 0 || box.h <= 0) return;
+    return box.w > 0 && box.h > 0;
+}
 
+// One stencil draw: its fragments count where their alpha exceeds the threshold (or everywhere
+// they cover, for a threshold of 1 or more, as with no alpha test). The draw goes alone to a
+// scratch target, unblended, so that each pixel holds its fragment's alpha; there it is reduced
+// to 0 or 255 (subtract the threshold, then double eight times so that any remainder
+// saturates) and added into the mask. Without custom blending the scratch is read back instead.
+void SdlRenderer::drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount,
+                              const int* indices, int indexCount) {
+    Clip& clip = clips_.back();
+    if (!clip.mask && clip.cpuMask.empty()) return;
+    const int count = indices ? indexCount : 0;
+    const bool everywhere = clip.threshold >= 1.0f;
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture && !everywhere) {
+        sdlTexture = textureFor(texture);
+        if (!sdlTexture) return;
+    }
+    toSdlVertices(vertices, vertexCount, everywhere);
+    if (everywhere && clip.mask) {
+        SDL_SetRenderTarget(renderer_, clip.mask);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(renderer_, nullptr, sdlVertices_.data(), vertexCount, indices, count);
+        return;
+    }
+    SDL_Rect box;
+    if (!pixelBox(box)) return;
+    if (!scratch_) {
+        scratch_ = acquireTarget();
+        if (!scratch_) return;
+    }
     SDL_SetRenderTarget(renderer_, scratch_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
@@ -369,7 +375,19 @@ void SdlRenderer::drawStencil(Texture2D* texture, const Vertex* vertices, int ve
     if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
 
     // alpha > threshold  <=>  alpha byte > floor(threshold * 255)
-    const auto cut = Uint8(std::clamp(std::floor(std::max(clip.threshold, 0.0f) * 255.0f), 0.0f, 255.0f));
+    const auto cut = Uint8(everywhere ? 0 : std::clamp(std::floor(clip.threshold * 255.0f), 0.0f, 254.0f));
+    if (!clip.mask) {
+        std::vector<uint8_t> pixels(size_t(box.w) * size_t(box.h) * 4);
+        if (SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_RGBA32, pixels.data(), box.w * 4) != 0) return;
+        for (int y = 0; y < box.h; ++y) {
+            for (int x = 0; x < box.w; ++x) {
+                if (pixels[(size_t(y) * size_t(box.w) + size_t(x)) * 4 + 3] > cut) {
+                    clip.cpuMask[size_t(box.y + y) * size_t(width_) + size_t(box.x + x)] = 255;
+                }
+            }
+        }
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, kSubtractFromTarget);
     SDL_SetRenderDrawColor(renderer_, cut, cut, cut, cut);
     SDL_RenderFillRect(renderer_, &box);
@@ -387,15 +405,9 @@ void SdlRenderer::beginClippedContent(bool inverted) {
     Clip& clip = clips_.back();
     clip.inverted = inverted;
     if (clip.phase == Phase::Content) return;
-    if (clip.mask) {
-        clip.content = acquireTarget();
-        if (!clip.content) {
-            releaseTarget(clip.mask);
-            clip.mask = nullptr;
-        }
-    }
-    // Without targets (no custom blending) the content goes straight to the parent's target.
     clip.phase = Phase::Content;
+    if (clip.mask || !clip.cpuMask.empty()) clip.content = acquireTarget();
+    // Without a target the content goes unclipped to the parent's target.
     if (clip.content) {
         SDL_SetRenderTarget(renderer_, clip.content);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
@@ -405,7 +417,7 @@ void SdlRenderer::beginClippedContent(bool inverted) {
 
 void SdlRenderer::endClip() {
     if (clips_.empty()) return;
-    Clip clip = clips_.back();
+    Clip clip = std::move(clips_.back());
     clips_.pop_back();
     if (clip.content && clip.mask) {
         SDL_SetRenderTarget(renderer_, clip.content);
@@ -414,10 +426,39 @@ void SdlRenderer::endClip() {
         SDL_SetRenderTarget(renderer_, currentTarget());
         SDL_SetTextureBlendMode(clip.content, kPremultipliedOver);
         SDL_RenderCopy(renderer_, clip.content, nullptr, nullptr);
+    } else if (clip.content) {
+        composeOnCpu(clip);
     }
     releaseTarget(clip.content);
     releaseTarget(clip.mask);
     SDL_SetRenderTarget(renderer_, currentTarget());
+}
+
+// The content (premultiplied by its drawing into a transparent target) is masked, turned back
+// to straight alpha and drawn over the parent with ordinary blending.
+void SdlRenderer::composeOnCpu(const Clip& clip) {
+    std::vector<uint8_t> pixels(size_t(width_) * size_t(height_) * 4);
+    SDL_SetRenderTarget(renderer_, clip.content);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width_ * 4) != 0) return;
+    for (size_t i = 0; i < clip.cpuMask.size(); ++i) {
+        uint8_t* p = &pixels[i * 4];
+        const bool keep = (clip.cpuMask[i] != 0) != clip.inverted;
+        if (!keep || p[3] == 0) {
+            p[0] = p[1] = p[2] = p[3] = 0;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
+    }
+    if (!cpuLayer_) {
+        cpuLayer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                      width_, height_);
+        if (!cpuLayer_) return;
+        allTargets_.push_back(cpuLayer_);
+        SDL_SetTextureBlendMode(cpuLayer_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_UpdateTexture(cpuLayer_, nullptr, pixels.data(), width_ * 4);
+    SDL_SetRenderTarget(renderer_, currentTarget());
+    SDL_RenderCopy(renderer_, cpuLayer_, nullptr, nullptr);
 }
 
 void SdlRenderer::unwindClips() {

@@ -59,6 +59,7 @@ private:
         float threshold = 1;
         bool inverted = false;
         Phase phase = Phase::Stencil;
+        std::vector<uint8_t> cpuMask;     // the mask, when the renderer has no custom blending
     };
 
     void updateOutputSize();
@@ -71,6 +72,8 @@ private:
     void drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                      int indexCount);
     void unwindClips();
+    bool pixelBox(SDL_Rect& box) const;   // of sdlVertices_, clamped to the output; false if empty
+    void composeOnCpu(const Clip& clip);
 
     SDL_Renderer* renderer_;
     SDL_Texture* base_ = nullptr;
@@ -79,11 +82,11 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     Vec2 origin_;
     bool customBlend_ = false;
-    bool warnedClip_ = false;
     std::vector<Clip> clips_;
     std::vector<SDL_Texture*> freeTargets_;   // output-sized, reused across clips and frames
     std::vector<SDL_Texture*> allTargets_;
     SDL_Texture* scratch_ = nullptr;          // one stencil draw before its threshold
+    SDL_Texture* cpuLayer_ = nullptr;         // masked content on its way back (no custom blending)
     std::vector<SDL_Vertex> sdlVertices_;
     std::unordered_set<TextureRecord*> records_;
 };
