@@ -49,8 +49,12 @@ void RenderTest::useFrame(int frameW, int frameH, const char* driver) {
     director.setFrameSize(float(frameW), float(frameH));
     frame_ = sdl::OffscreenFrame::create(frameW, frameH);
     unsetenv("SDL_RENDER_DRIVER");
-    if (!frame_) GTEST_SKIP() << "no offscreen renderer on this machine";
-    if (*driver) ASSERT_EQ(frame_->getRenderer().getDriverName(), driver);
+    if (!frame_) {
+        GTEST_SKIP() << "no offscreen renderer on this machine";
+    }
+    if (*driver) {
+        ASSERT_EQ(frame_->getRenderer().getDriverName(), driver);
+    }
     scene_ = Scene::create();
     director.runWithScene(scene_);
     director.step(0);

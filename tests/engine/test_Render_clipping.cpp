@@ -37,6 +37,7 @@ TEST_F(RenderTest, ClippingShowsContentOnlyInsideOrOutsideTheStencil) {
     for (const char* driver : {"", "software"}) {
     SCOPED_TRACE(*driver ? driver : "default renderer");
     useFrame(800, 1280, driver);
+    if (!frame_ || HasFatalFailure()) return;
     const ClipCase cases[] = {
         {"inverted, threshold 0.5: a hole where the core is", true, 0.5f, kLit, kDim, kDim, kDim},
         {"inverted, threshold 0.3: the ring joins the hole", true, 0.3f, kLit, kLit, kDim, kDim},

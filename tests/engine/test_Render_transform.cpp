@@ -97,6 +97,7 @@ TEST_F(RenderTest, DesignAreaFillsOtherFramesAndCropsTheOverflow) {
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         useFrame(c.width, c.height);
+        if (!frame_ || HasFatalFailure()) return;
         Director& director = Director::instance();
         EXPECT_FLOAT_EQ(director.getContentScale(), c.scale);
         EXPECT_NEAR(director.getVisibleOrigin().x, c.origin.x, 1e-3);

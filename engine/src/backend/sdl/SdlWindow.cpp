@@ -9,8 +9,11 @@ namespace engine {
 namespace sdl {
 
 void installWindowFactory() {
+    // A factory hands over a reference of its own (Window::create autoreleases it).
     setWindowFactory([](const std::string& title, float width, float height) -> Window* {
-        return SdlWindow::create(title, width, height);
+        SdlWindow* window = SdlWindow::create(title, width, height);
+        if (window) window->retain();
+        return window;
     });
 }
 
