@@ -75,7 +75,8 @@ Key at(int f, double x, double y, double sx, double sy, double rot, double op) {
 
 bool jiantou(const std::string& out) {
     // Arrows run outward from the marker and fade (0 horizontal, 1 vertical, 2 both); 3 a cage
-    // bursting; 4 ice shattering. 3 and 4 play once and end invisible.
+    // bursting; 4 ice shattering. 3 and 4 play once and end invisible: their last key comes one
+    // frame before the end, so the final frame shows it whichever way the player counts frames.
     std::vector<Bone> bones = {{"arrow_r", "jiantou_arrow.png", 2}, {"arrow_l", "jiantou_arrow.png", 2},
                                {"arrow_u", "jiantou_arrow.png", 2}, {"arrow_d", "jiantou_arrow.png", 2},
                                {"ring", "jiantou_ring.png", 1}};
@@ -113,14 +114,14 @@ bool jiantou(const std::string& out) {
     std::vector<Animation> anims = {{"0", 40, true, arrows(true, false)},
                                     {"1", 40, true, arrows(false, true)},
                                     {"2", 40, true, arrows(true, true)},
-                                    {"3", 36, false, burst("piece", "shard", 90, 70)},
-                                    {"4", 36, false, burst("shard", "piece", 240, 80)}};
+                                    {"3", 37, false, burst("piece", "shard", 90, 70)},
+                                    {"4", 37, false, burst("shard", "piece", 240, 80)}};
     return writeArmature(out, "jiantou", bones, anims);
 }
 
 bool shuiliu(const std::string& out) {
     // A jet of water along a column (rotated by the board for a row), with bubbles riding it;
-    // 72 frames = the 1.2 s the board keeps it.
+    // its last key at frame 72, the 1.2 s the board keeps it.
     std::vector<Bone> bones = {{"beam", "shuiliu_beam.png", 0}};
     std::vector<Track> tracks = {{"beam", {at(0, 0, 0, 0.2, 8, 0, 0), at(8, 0, 0, 1.1, 8, 0, 255),
                                            at(50, 0, 0, 0.9, 8, 0, 220), at(72, 0, 0, 0.2, 8, 0, 0)}}};
@@ -131,7 +132,7 @@ bool shuiliu(const std::string& out) {
         tracks.push_back({b, {at(0, x, -dir * 380, 0.8, 0.8, 0, 0), at(int(start) + 4, x, -dir * 360, 1, 1, 0, 255),
                               at(int(start) + 60, x, dir * 380, 1.3, 1.3, 0, 0), at(72, x, dir * 380, 1.3, 1.3, 0, 0)}});
     }
-    return writeArmature(out, "shuiliu", bones, {{"0", 72, false, tracks}});
+    return writeArmature(out, "shuiliu", bones, {{"0", 73, false, tracks}});
 }
 
 bool dahetun(const std::string& out) {
