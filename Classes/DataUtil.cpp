@@ -1,0 +1,114 @@
+#include "DataUtil.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/Platform.h"
+#include "engine/Store.h"
+
+namespace {
+
+const int kMonthDays[2][12] = {
+    {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+    {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31},
+};
+
+bool isCalendarDate(int month, int day) { return month >= 1 && month <= 12 && day >= 1 && day <= 31; }
+
+// Leap years in [1, year]; works for any sign through floor division.
+long long leapsUpTo(long long year) {
+    auto floorDiv = [](long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    return floorDiv(year, 4) - floorDiv(year, 100) + floorDiv(year, 400);
+}
+
+// Days in the years strictly between y1 and y2 (y1 < y2).
+long long daysBetweenYears(long long y1, long long y2) {
+    const long long years = y2 - y1 - 1;
+    return years * 365 + (leapsUpTo(y2 - 1) - leapsUpTo(y1));
+}
+
+int clampToInt(long long value) {
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
+}
+
+std::tm nowLocal() { return engine::clock::localTime(engine::clock::now()); }
+
+}  // namespace
+
+int DataUtil::leap(long year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
+
+int DataUtil::count_day(int year, int month, int day, bool fromStart) {
+    if (month < 1 || month > 12) return 0;
+    const int* lengths = kMonthDays[leap(year)];
+    int days = 0;
+    if (fromStart) {
+        days = day;
+        for (int m = 1; m < month; ++m) days += lengths[m - 1];
+    } else {
+        days = lengths[month - 1] - day;
+        for (int m = month + 1; m <= 12; ++m) days += lengths[m - 1];
+    }
+    return days;
+}
+
+int DataUtil::count_year(int y1, int m1, int d1, int y2, int m2, int d2, bool anyOrder) {
+    if (!isCalendarDate(m1, d1) || !isCalendarDate(m2, d2)) {
+        engine::log("time is wrong!\n");
+        return -1;
+    }
+    if (anyOrder && (y1 > y2 || (y1 == y2 && count_day(y1, m1, d1, true) > count_day(y2, m2, d2, true)))) {
+        std::swap(y1, y2);
+        std::swap(m1, m2);
+        std::swap(d1, d2);
+    }
+    long long days;
+    if (y1 < y2) {
+        days = count_day(y1, m1, d1, false) + daysBetweenYears(y1, y2) + count_day(y2, m2, d2, true);
+    } else if (y1 == y2) {
+        days = count_day(y2, m2, d2, true) - count_day(y1, m1, d1, true);
+    } else {
+        days = -1;
+    }
+    if (days < 0) {
+        engine::log("time is wrong!\n");
+        return -1;
+    }
+    const long count = static_cast<long>(std::min<long long>(days, INT_MAX));
+    engine::log("在%d.%d.%d - %d.%d.%d之间有%ld天\n", y1, m1, d1, y2, m2, d2, count);
+    return static_cast<int>(count);
+}
+
+int DataUtil::diffCountData(int year, int month, int day, bool anyOrder) {
+    const std::tm now = nowLocal();
+    return count_year(year, month, day, now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, anyOrder);
+}
+
+int DataUtil::diffTime(int year, int month, int day, int hour, int minute, int second) {
+    const int days = diffCountData(year, month, day, false);
+    long long elapsed = 0;
+    if (days != -1) {
+        const std::tm now = nowLocal();
+        elapsed = static_cast<long long>(days) * 86400 + (static_cast<long long>(now.tm_hour) - hour) * 3600 +
+                  (static_cast<long long>(now.tm_min) - minute) * 60 + now.tm_sec - static_cast<long long>(second);
+    }
+    if (elapsed > 0) return clampToInt(elapsed);
+    recordLifeTime();
+    return 0;
+}
+
+void DataUtil::recordLifeTime() {
+    const std::tm now = nowLocal();
+    char text[96];
+    std::snprintf(text, sizeof text, "%d-%d-%d-%d-%d-%d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
+                  now.tm_hour, now.tm_min, now.tm_sec);
+    engine::Store::instance().setStringForKey("LifeTime", text);
+}
+
+void DataUtil::recordTime(const std::string& key) {
+    const std::tm now = nowLocal();
+    char text[64];
+    std::snprintf(text, sizeof text, "%d-%d-%d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
+    engine::Store::instance().setStringForKey(key, text);
+}

@@ -1,0 +1,31 @@
+// Date arithmetic for the economy's timers (lives, the daily reward, the free spin) and the
+// stamping of the stored dates. All dates are local calendar dates read from engine::clock, so
+// tests and reef-sim --now decide what "now" is.
+//
+// Stored forms: a moment "%d-%d-%d-%d-%d-%d" (year, month 1-12, day, hour, minute, second) under
+// "LifeTime", a date "%d-%d-%d" under "reward_time" and "spin_time"; no zero padding.
+#pragma once
+
+#include <string>
+
+class DataUtil {
+public:
+    // 1 for a leap year (divisible by 4 and not by 100, or by 400), else 0.
+    static int leap(long year);
+    // fromStart true: the day of the year (1 January is 1); false: the days left in the year
+    // after the date (31 December gives 0).
+    static int count_day(int year, int month, int day, bool fromStart);
+    // Whole days from date 1 to date 2, or -1 (logging "time is wrong!") when date 1 lies after
+    // date 2 or a date is not a calendar date (month outside 1-12, day outside 1-31). With
+    // `anyOrder` true the dates may come in either order and the count is never negative.
+    static int count_year(int y1, int m1, int d1, int y2, int m2, int d2, bool anyOrder);
+    // count_year from the date to today; -1 when the date is after today.
+    static int diffCountData(int year, int month, int day, bool anyOrder);
+    // Seconds from the moment to now; when that is not positive, 0, and "LifeTime" is restamped
+    // with now (a moment in the future resets the lives clock).
+    static int diffTime(int year, int month, int day, int hour, int minute, int second);
+    // Stores the current local moment under "LifeTime".
+    static void recordLifeTime();
+    // Stores today's local date under `key`.
+    static void recordTime(const std::string& key);
+};

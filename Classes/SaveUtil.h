@@ -1,0 +1,45 @@
+// The core progress in the key-value store: coins, stars per level, the highest unlocked level,
+// booster stocks and introductions, and the maximum of lives. Stateless: every read and every
+// write goes to the store at once, so nothing is lost when the process is killed.
+//
+// Keys: "coin_num" (int, 0), "lv_star_num%d" (int, 0), "lock_num" (int, 1), "prog_%d" (int, 0),
+// "prog_lock%d" (bool, false), "max_lives" (int, 5). Numbers in keys are unpadded decimals.
+#pragma once
+
+#include <string>
+
+class SaveUtil {
+public:
+    static void setCoinNum(int coins);
+    // Adds a signed amount; a negative one spends. Callers check the balance first.
+    static void addCoinNum(int amount);
+    static int getCoinNum();
+
+    // Stores the stars of `level` as given; keeping the best result is the caller's duty.
+    static void setStarNum(int level, int stars);
+    static int getStarNum(int level);
+
+    // Raise-only: writes `level` only when it is above the stored one, so replaying an old
+    // level never locks later ones.
+    static void setLevelLock(int level);
+    static int getLevelLock();
+    // The stars of every level below the highest unlocked one (numbers 0 .. lock_num - 1, at most
+    // up to the last level, 80).
+    static int getAllStarsNum();
+
+    // Booster stocks, index 0 harpoon, 1 tornado, 2 potion, 3 bomb. The count comes first.
+    static int getPropNum(int index);
+    static void setPropNum(int count, int index);
+    static void addPropNum(int delta, int index);
+    // True once the booster has been introduced to the player (the name is the game's own).
+    static bool isPropLcok(int index);
+    static void unLockProp(int index);
+
+    static int getMaxLives();
+    static void setMaxLives(int lives);
+
+    // The key names, for the code that reads them directly.
+    static std::string starKey(int level);
+    static std::string propKey(int index);
+    static std::string propLockKey(int index);
+};
