@@ -58,18 +58,21 @@ public:
     }
 
 private:
+    // The file itself, else through the search paths; "" (and one log line) when neither exists.
     static std::string resolve(const std::string& path) {
         struct stat st;
         if (stat(path.c_str(), &st) == 0) return path;
         std::string full = FileUtils::instance().fullPathForFilename(path);
-        return full.empty() ? path : full;
+        if (full.empty()) log("audio: no sound file %s", path.c_str());
+        return full;
     }
 
     Mix_Music* music(const std::string& path) {
         auto it = music_.find(path);
         if (it != music_.end()) return it->second;
-        Mix_Music* m = Mix_LoadMUS(resolve(path).c_str());
-        if (!m) log("audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
+        const std::string file = resolve(path);
+        Mix_Music* m = file.empty() ? nullptr : Mix_LoadMUS(file.c_str());
+        if (!m && !file.empty()) log("audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
         music_[path] = m;
         return m;
     }
@@ -77,8 +80,9 @@ private:
     Mix_Chunk* effect(const std::string& path) {
         auto it = effects_.find(path);
         if (it != effects_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(resolve(path).c_str());
-        if (!chunk) log("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
+        const std::string file = resolve(path);
+        Mix_Chunk* chunk = file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
+        if (!chunk && !file.empty()) log("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
         effects_[path] = chunk;
         return chunk;
     }
