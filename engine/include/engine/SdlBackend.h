@@ -66,6 +66,8 @@ public:
     // Draws the running scene and shows it. Does nothing while minimised.
     void drawFrame();
     bool isMinimized() const { return minimized_; }
+    // SDL's id of the window (its events carry it).
+    uint32_t getSdlWindowId() const;
     FrameRenderer& getRenderer() { return *renderer_; }
     // Milliseconds to wait for an event while nothing needs drawing (minimised).
     void waitEvent(int milliseconds);

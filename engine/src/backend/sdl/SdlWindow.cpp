@@ -199,6 +199,10 @@ void SdlWindow::drawFrame() {
     SDL_RenderPresent(static_cast<SdlRenderer&>(*renderer_).sdl());
 }
 
+uint32_t SdlWindow::getSdlWindowId() const {
+    return SDL_GetWindowID(static_cast<SDL_Window*>(window_));
+}
+
 void SdlWindow::waitEvent(int milliseconds) {
     SDL_WaitEventTimeout(nullptr, milliseconds);
 }
