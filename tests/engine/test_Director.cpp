@@ -76,6 +76,29 @@ TEST_F(DirectorTest, TileFadeTransitionTakesHalfASecond) {
     EXPECT_EQ(outTimerFired, 31);   // the outgoing one kept running until the end
 }
 
+TEST_F(DirectorTest, SwitchesDuringATransitionOrToTheShownScene) {
+    auto& d = Director::instance();
+    LifeScene* a = LifeScene::make("a", &log);
+    d.runWithScene(a);
+    d.replaceScene(a);
+    d.replaceScene(TransitionFadeTiles::create(0.5f, a));
+    frames(1);
+    EXPECT_EQ(d.getRunningScene(), a);
+    EXPECT_EQ(log, "+a");
+    d.replaceScene(TransitionFadeTiles::create(0.5f, LifeScene::make("b", &log)));
+    frames(10);
+    ASSERT_TRUE(d.isInTransition());
+    // A second switch completes the running transition at once, then starts its own.
+    d.replaceScene(TransitionFadeTiles::create(0.5f, LifeScene::make("c", &log)));
+    frames(1);
+    EXPECT_EQ(log, "+a+b-a~a+c");
+    EXPECT_EQ(d.getActiveScene()->getChildrenCount(), 0u);
+    frames(30);
+    EXPECT_FALSE(d.isInTransition());
+    EXPECT_EQ(log, "+a+b-a~a+c-b~b");
+    EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+}
+
 TEST_F(DirectorTest, TransitionDrawsIncomingUnderOutgoingTilesFadingFromTopRight) {
     auto& d = Director::instance();
     Scene* out = Scene::create();

@@ -195,6 +195,7 @@ protected:
     Vec2 position_;
 };
 
+// Null entries in the lists of Sequence and Spawn are skipped.
 class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);

@@ -254,8 +254,7 @@ std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& a
     std::vector<FiniteTimeAction*> out;
     out.reserve(actions.size());
     for (FiniteTimeAction* a : actions) {
-        assert(a && "a null action in a Sequence or Spawn");
-        if (!a) continue;
+        if (!a) continue;   // a trailing null, as some callers write out of habit
         a->retain();
         out.push_back(a);
     }

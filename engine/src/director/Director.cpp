@@ -105,7 +105,10 @@ void Director::step(float dt) {
         // A switch asked for during a transition first completes the one running.
         if (transition_) finishTransition();
         Scene* old = running_;
-        if (auto* t = dynamic_cast<TransitionScene*>(incoming)) {
+        auto* t = dynamic_cast<TransitionScene*>(incoming);
+        if (incoming == old || (t && t->getInScene() == old)) {
+            incoming->release();   // already showing: nothing to switch
+        } else if (t) {
             t->begin(old);   // takes its own reference to the outgoing scene
             old->release();
             running_ = t;
