@@ -99,6 +99,25 @@ TEST_F(SchedulerTest, CancelReplaceAndScheduleDuringAFrame) {
     EXPECT_FALSE(n->isScheduled("same"));
 }
 
+TEST_F(SchedulerTest, ScheduledFromAnActionWaitsForTheNextFrame) {
+    // Actions run before the timers in a frame; what they schedule still starts with the next.
+    struct Updater : Node {
+        int calls = 0;
+        void update(float) override { ++calls; }
+    };
+    auto* u = new Updater();
+    u->autorelease();
+    scene->addChild(u);
+    int firedAt = 0, frame = 0;
+    u->runAction(CallFunc::create([&] {
+        u->scheduleOnce([&](float) { firedAt = frame; }, 0.1f, "later");
+        u->scheduleUpdate();
+    }));
+    for (frame = 1; frame <= 10; ++frame) frames(1);
+    EXPECT_EQ(firedAt, 7);     // scheduled in frame 1, six frames of 1/60 s after it
+    EXPECT_EQ(u->calls, 9);    // frames 2 to 10
+}
+
 TEST_F(SchedulerTest, PausedOrOffstageNodesDoNotAccumulateTime) {
     Node* n = addNode();
     int fired = 0;

@@ -38,6 +38,9 @@ public:
     // call from any thread. Asynchronous loads and host answers complete through this.
     void performInMainThread(std::function<void()> task);
 
+    // The director calls beginFrame() at the start of each frame step, before the actions, and
+    // update() after them: what is scheduled from then on in the frame waits for the next one.
+    void beginFrame();
     void update(float dt);
     void clear();   // tests: forget everything
 
@@ -46,8 +49,14 @@ private:
     struct TaskQueue;
     Scheduler();
     void compact();
-    std::vector<Node*> updates_;     // null once removed during update()
+    struct Update {
+        Node* target;              // null once removed during update()
+        unsigned long frame;       // the frame step it was scheduled in (0: between steps)
+    };
+    std::vector<Update> updates_;
     std::vector<Timer*> timers_;
+    unsigned long frame_ = 0;      // the frame step running, 0 between steps
+    unsigned long frames_ = 0;
     TaskQueue* tasks_;
     bool updating_ = false;
     bool removedDuringUpdate_ = false;

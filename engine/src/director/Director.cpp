@@ -93,6 +93,7 @@ Vec2 Director::convertFramePointToDesign(const Vec2& pixel) const {
 
 void Director::step(float dt) {
     if (!animating_) return;
+    Scheduler::instance().beginFrame();
     ActionManager::instance().update(dt);
     Scheduler::instance().update(dt);
     for (size_t i = 0; i < frameServices_.size(); ++i) frameServices_[i]();

@@ -16,6 +16,7 @@ struct Scheduler::Timer {
     unsigned fired = 0;
     double accumulated = 0;
     bool removed = false;
+    unsigned long frame = 0;   // the frame step it was scheduled in (0: between steps)
 };
 
 struct Scheduler::TaskQueue {
@@ -37,16 +38,16 @@ Scheduler& Scheduler::instance() {
 
 void Scheduler::scheduleUpdate(Node* target) {
     if (!target) return;
-    for (Node* n : updates_)
-        if (n == target) return;
-    updates_.push_back(target);
+    for (const Update& u : updates_)
+        if (u.target == target) return;
+    updates_.push_back({target, frame_});
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
     for (size_t i = 0; i < updates_.size(); ++i) {
-        if (updates_[i] != target) continue;
+        if (updates_[i].target != target) continue;
         if (updating_) {
-            updates_[i] = nullptr;
+            updates_[i].target = nullptr;
             removedDuringUpdate_ = true;
         } else {
             updates_.erase(updates_.begin() + long(i));
@@ -60,6 +61,7 @@ void Scheduler::schedule(const Callback& callback, Node* target, float interval,
     unschedule(key, target);
     auto* t = new Timer{callback, target, key, std::max(0.0, double(interval)),
                         std::max(0.0, double(delay)), repeat};
+    t->frame = frame_;
     timers_.push_back(t);
 }
 
@@ -81,9 +83,9 @@ void Scheduler::unschedule(const std::string& key, const Node* target) {
 
 void Scheduler::unscheduleAllForTarget(const Node* target) {
     if (!target) return;
-    for (Node*& n : updates_) {
-        if (n == target) {
-            n = nullptr;
+    for (Update& u : updates_) {
+        if (u.target == target) {
+            u.target = nullptr;
             removedDuringUpdate_ = true;
         }
     }
@@ -109,7 +111,9 @@ void Scheduler::performInMainThread(std::function<void()> task) {
 
 void Scheduler::compact() {
     if (!removedDuringUpdate_) return;
-    updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
+    updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
+                                  [](const Update& u) { return u.target == nullptr; }),
+                   updates_.end());
     auto keep = std::remove_if(timers_.begin(), timers_.end(), [](Timer* t) {
         if (!t->removed) return false;
         delete t;
@@ -119,9 +123,12 @@ void Scheduler::compact() {
     removedDuringUpdate_ = false;
 }
 
+void Scheduler::beginFrame() { frame_ = ++frames_; }
+
 void Scheduler::update(float dt) {
     if (updating_) return;   // a nested frame step: ignore
     updating_ = true;
+    const unsigned long thisFrame = frame_;
     // Tasks posted before this step began; later ones wait for the next frame.
     {
         std::lock_guard<std::mutex> lock(tasks_->mutex);
@@ -129,14 +136,15 @@ void Scheduler::update(float dt) {
     }
     const size_t updateCount = updates_.size();
     for (size_t i = 0; i < updateCount; ++i) {
-        Node* n = updates_[i];
-        if (!n || !n->isRunning() || n->isPaused()) continue;
+        Node* n = updates_[i].target;
+        if (!n || (thisFrame && updates_[i].frame == thisFrame) || !n->isRunning() || n->isPaused())
+            continue;
         n->update(dt);
     }
     const size_t timerCount = timers_.size();
     for (size_t i = 0; i < timerCount; ++i) {
         Timer* t = timers_[i];
-        if (t->removed) continue;
+        if (t->removed || (thisFrame && t->frame == thisFrame)) continue;
         if (t->target && (!t->target->isRunning() || t->target->isPaused())) continue;
         t->accumulated += dt;
         double due = (t->fired == 0 && t->delay > 0) ? t->delay : t->interval;
@@ -154,6 +162,7 @@ void Scheduler::update(float dt) {
     for (auto& task : tasks_->running) task();
     tasks_->running.clear();
     updating_ = false;
+    frame_ = 0;
     compact();
 }
 
