@@ -195,6 +195,16 @@ TEST_F(ResourcesTest, SpriteFramesFromAPropertyList) {
     EXPECT_EQ(missing->getContentSize(), Size(0, 0));
     EXPECT_EQ(missing->getTexture(), nullptr);
     EXPECT_EQ(logLines.size(), 1u);
+    // A sprite asked for a missing picture keeps the one it shows.
+    EXPECT_FALSE(s->setSpriteFrame("nope.png"));
+    EXPECT_FALSE(s->setTexture("nope.png"));
+    EXPECT_EQ(s->getPictureName(), "left.png");
+    EXPECT_EQ(s->getContentSize(), Size(32, 32));
+    EXPECT_EQ(logLines.size(), 3u);
+    EXPECT_TRUE(s->setTexture("second.png"));
+    EXPECT_EQ(s->getSpriteFrame(), nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(8, 8));
+    EXPECT_EQ(s->getPictureName(), "second.png");
 }
 
 TEST_F(ResourcesTest, BrokenListsRegisterNothing) {

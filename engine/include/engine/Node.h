@@ -244,9 +244,10 @@ public:
     ~Sprite() override;
     bool init() override;                                           // anchor (0.5, 0.5)
 
-    bool setTexture(const std::string& filename);                   // false (and a log line) if missing
+    // A missing picture or frame logs one line, returns false and keeps the current picture.
+    bool setTexture(const std::string& filename);
     void setTexture(Texture2D* texture);                            // whole texture
-    bool setSpriteFrame(const std::string& frameName);              // false (and a log line) if missing
+    bool setSpriteFrame(const std::string& frameName);
     void setSpriteFrame(SpriteFrame* frame);
     Texture2D* getTexture() const { return texture_; }
     SpriteFrame* getSpriteFrame() const { return frame_; }

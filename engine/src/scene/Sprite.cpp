@@ -45,9 +45,10 @@ bool Sprite::init() {
 
 bool Sprite::setTexture(const std::string& filename) {
     Texture2D* t = TextureCache::instance().addImage(filename);   // logs when missing
+    if (!t) return false;
     setTexture(t);
-    pictureName_ = t ? filename : "";
-    return t != nullptr;
+    pictureName_ = filename;
+    return true;
 }
 
 void Sprite::setTexture(Texture2D* texture) {
@@ -64,7 +65,6 @@ bool Sprite::setSpriteFrame(const std::string& frameName) {
     SpriteFrame* f = SpriteFrameCache::instance().getSpriteFrameByName(frameName);
     if (!f) {
         log("Sprite: no sprite frame named %s", frameName.c_str());
-        setSpriteFrame(nullptr);
         return false;
     }
     setSpriteFrame(f);
