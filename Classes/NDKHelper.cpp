@@ -1,0 +1,164 @@
+#include "NDKHelper.h"
+
+#include <jansson.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/Platform.h"
+
+namespace {
+
+struct JsonDeleter {
+    void operator()(json_t* json) const { json_decref(json); }
+};
+using JsonPtr = std::unique_ptr<json_t, JsonDeleter>;
+
+}  // namespace
+
+std::vector<NDKCallbackNode>& NDKHelper::selectorList() {
+    static std::vector<NDKCallbackNode>* list = new std::vector<NDKCallbackNode>();   // outlives statics
+    return *list;
+}
+
+void NDKHelper::AddSelector(const std::string& groupName, const std::string& name,
+                            const NDKCallback& callback) {
+    engine::log("NDKHelper::AddSelector>>> groupName: %s,FunName: %s", groupName.c_str(), name.c_str());
+    selectorList().emplace_back(groupName, name, callback);
+}
+
+void NDKHelper::RemoveSelectorsInGroup(const std::string& groupName) {
+    auto& list = selectorList();
+    engine::log("NDKHelper::RemoveSelectorsInGroup begin");
+    engine::log("NDKHelper::RemoveSelectorsInGroup groupName is %s", groupName.c_str());
+    engine::log("NDKHelper::RemoveSelectorsInGroup----selectorList Size %i", int(list.size()));
+    std::vector<NDKCallbackNode> kept;
+    kept.reserve(list.size());
+    for (auto& node : list)
+        if (node.getGroup() != groupName) kept.push_back(node);
+    list.swap(kept);
+    engine::log("NDKHelper::RemoveSelectorsInGroup----selectorList Left Size %i", int(list.size()));
+    engine::log("NDKHelper::RemoveSelectorsInGroup end");
+}
+
+void NDKHelper::RemoveAtIndex(int index) {
+    auto& list = selectorList();
+    if (index < 0 || size_t(index) >= list.size()) return;
+    list[size_t(index)] = list.back();
+    list.pop_back();
+}
+
+void NDKHelper::HandleMessageNew(json_t* groupName, json_t* methodName, const std::string& text) {
+    engine::log("NDKHelper>>>>> HandleMessageNew,methodParams: %s ", text.c_str());
+    if (!groupName || !methodName) return;
+    const char* group = json_string_value(groupName);
+    const char* method = json_string_value(methodName);
+    if (!group || !method) {
+        engine::log("NDKHelper>>>>> to_group and calling_method_name must be strings: message dropped");
+        return;
+    }
+    engine::log("NDKHelper>>>>> groupNameStr %s", group);
+    engine::log("NDKHelper>>>>> methodNameStr %s", method);
+    for (const auto& node : selectorList()) {
+        if (node.getGroup() == group && node.getName() == method) {
+            engine::log("NDKHelper>>>>> begin %s", text.c_str());
+            // A copy: the callback may close its screen, which removes this very node.
+            NDKCallback callback = node.getCallback();
+            if (callback) callback(text);
+            return;
+        }
+    }
+}
+
+void NDKHelper::HandleIncoming(const std::string& text) {
+    json_error_t error;
+    JsonPtr root(json_loadb(text.data(), text.size(), 0, &error));
+    if (!root) {
+        std::fprintf(stderr, "error: on line %d: %s\n", error.line, error.text);
+        return;
+    }
+    json_t* group = json_object_get(root.get(), "to_group");
+    json_t* method = json_object_get(root.get(), "calling_method_name");
+    HandleMessageNew(group, method, text);
+    engine::log("data");
+}
+
+json_t* NDKValueToJson(const engine::Ref* value) {
+    if (auto* dict = dynamic_cast<const engine::Dictionary*>(value)) {
+        json_t* object = json_object();
+        for (const auto& entry : dict->entries()) {
+            json_t* member = NDKValueToJson(entry.second);
+            if (member) json_object_setn_new(object, entry.first.data(), entry.first.size(), member);
+        }
+        return object;
+    }
+    if (auto* array = dynamic_cast<const engine::Array*>(value)) {
+        json_t* list = json_array();
+        for (const engine::Ref* item : array->items()) {
+            json_t* element = NDKValueToJson(item);
+            if (element) json_array_append_new(list, element);
+        }
+        return list;
+    }
+    if (auto* string = dynamic_cast<const engine::String*>(value)) {
+        const std::string& text = string->getString();
+        json_t* json = json_stringn(text.data(), text.size());
+        if (!json) engine::log("NDKHelper: a text that is not UTF-8 is left out of the message");
+        return json;
+    }
+    return nullptr;
+}
+
+extern "C" void SendMessageWithParams(const std::string& methodName, engine::Ref* params) {
+    if (methodName.empty()) return;
+    JsonPtr root(json_object());
+    json_object_set_new(root.get(), "calling_method_name", json_stringn(methodName.data(), methodName.size()));
+    if (params) {
+        json_t* converted = NDKValueToJson(params);
+        if (converted) json_object_set_new(root.get(), "calling_method_params", converted);
+    }
+    engine::jni::StaticMethodInfo info;
+    if (!engine::jni::getStaticMethodInfo(info, NDKHelper::HOST_CLASS, NDKHelper::HOST_METHOD,
+                                          NDKHelper::HOST_SIGNATURE))
+        return;
+    char* text = json_dumps(root.get(), JSON_COMPACT | JSON_ENSURE_ASCII);
+    if (text) {
+        jstring javaText = info.env->NewStringUTF(text);
+        info.env->CallStaticVoidMethod(info.classID, info.methodID, javaText);
+        info.env->DeleteLocalRef(javaText);
+        std::free(text);
+    }
+    info.env->DeleteLocalRef(info.classID);
+}
+
+void sendUserActions(engine::String* group, engine::String* eventCode, engine::String* callback,
+                     engine::String* info) {
+    if (!group || !eventCode) {
+        engine::log("sendUserActions: a group and an event code are required; nothing sent");
+        return;
+    }
+    engine::Dictionary* params = engine::Dictionary::create();
+    params->setObject(group, "to_group");
+    params->setObject(eventCode, "eventcode");
+    if (callback) params->setObject(callback, "to_be_called");
+    if (info) params->setObject(info, "info");
+    SendMessageWithParams("userActions", params);
+}
+
+void AddSelector(const std::string& groupName, const std::string& name, const NDKCallback& callback) {
+    NDKHelper::AddSelector(groupName, name, callback);
+}
+
+void RemoveSelector(const std::string& groupName) { NDKHelper::RemoveSelectorsInGroup(groupName); }
+
+extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler(JNIEnv* env,
+                                                                                         jobject,
+                                                                                         jstring text) {
+    if (!env || !text) return;
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    if (!chars) return;
+    std::string message(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    NDKHelper::HandleIncoming(message);
+}
