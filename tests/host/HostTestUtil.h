@@ -53,6 +53,13 @@ inline std::map<std::string, std::string> sentParams(const std::string& text) {
     return out;
 }
 
+// A fresh social state over an empty store.
+inline void resetSocialState() {
+    FaceBookUtil::destroyInstance();
+    engine::Store::instance().removeKey(FaceBookUtil::MESSAGES_KEY);
+    engine::Store::instance().removeKey(FaceBookUtil::EVER_LOGIN_KEY);
+}
+
 // Every test starts with an empty store, a fresh social state and a recording host.
 class HostTest : public ::testing::Test {
 protected:
@@ -61,11 +68,7 @@ protected:
         resetState();
         engine::AutoreleasePool::instance().drain();
     }
-    static void resetState() {
-        FaceBookUtil::destroyInstance();
-        engine::Store::instance().removeKey(FaceBookUtil::MESSAGES_KEY);
-        engine::Store::instance().removeKey(FaceBookUtil::EVER_LOGIN_KEY);
-    }
+    static void resetState() { resetSocialState(); }
     // The answer text of the bridge for `group` and `callback`.
     static std::string answer(const std::string& group, const std::string& callback,
                               const std::string& params) {
