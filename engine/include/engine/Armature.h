@@ -32,6 +32,13 @@ public:
     // Called by the director each frame: delivers at most one ready completion.
     void deliverAsyncCompletion();
     size_t pendingAsyncLoads() const;
+    // Tests and tools: blocks until the loader thread has read every queued file, so that the
+    // following frames deliver them (one per frame) without a race against the thread.
+    void waitForLoader();
+    // Forgets every asynchronous load not yet delivered (their callbacks are never called).
+    void cancelAsyncLoads();
+    // The data of a name, shared: armatures keep theirs alive past removeAll().
+    std::shared_ptr<const ArmatureData> getArmatureDataShared(const std::string& name) const;
 
 private:
     struct Impl;
@@ -89,6 +96,7 @@ private:
     const ArmatureData* data_ = nullptr;
     std::vector<Sprite*> bones_;   // children
     ArmatureAnimation animation_;
+    std::shared_ptr<const ArmatureData> keep_;   // keeps data_ alive past removeAll()
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class Renderer;
 class Texture2D;
 class SpriteFrame;
 struct Touch;
+struct BMFont;
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;
@@ -333,16 +335,26 @@ public:
     const std::string& getString() const { return text_; }
     bool setBMFontFilePath(const std::string& fntFile);
     const std::string& getBMFontFilePath() const { return fontFile_; }
-    void setAlignment(HAlign align) { align_ = align; }
+    void setAlignment(HAlign align);
     HAlign getAlignment() const { return align_; }
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
               const Color3B& color) override;
+    ~Label() override;
 
 protected:
     void layout();
+    void releasePages();
+    // One glyph's rectangle in node space and in its page (texture coordinates, v down).
+    struct Quad {
+        float x0, y0, x1, y1, u0, v0, u1, v1;
+        int page;
+    };
     std::string text_;
     std::string fontFile_;
     HAlign align_ = HAlign::Center;
+    std::shared_ptr<const BMFont> font_;   // shared with every label of the font
+    std::vector<Texture2D*> pages_;        // retained; null where a page picture is missing
+    std::vector<Quad> quads_;
 };
 
 }  // namespace engine

@@ -39,7 +39,11 @@ private:
     std::vector<Particle>* particles_ = nullptr;
     bool active_ = false;
     bool autoRemove_ = false;
+    bool removing_ = false;
     float elapsed_ = 0, emitCounter_ = 0;
+    Texture2D* texture_ = nullptr;       // retained; null draws nothing
+    float u0_ = 0, v0_ = 0, u1_ = 1, v1_ = 1;   // the picture's part of the texture
+    uint64_t random_ = 0;                // own generator: effects never move the game's
 };
 
 }  // namespace engine

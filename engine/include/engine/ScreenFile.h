@@ -27,6 +27,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Action.h"
@@ -61,12 +62,18 @@ public:
     void step(float dt) override;
     bool isDone() const override { return false; }
 
+    // Moves the playhead without showing the frame: the nodes keep what they show until the
+    // timeline next steps or is played.
+    void setCurrentFrame(int frame);
+
     struct Data;
     explicit Timeline(const Data* data);   // ScreenFile makes timelines
+    explicit Timeline(std::shared_ptr<const Data> data);
 
 private:
     void apply();
     const Data* data_;     // shared, cached per file
+    std::shared_ptr<const Data> keep_;   // keeps data_ alive past a cache clear
     int duration_ = 0;
     int from_ = 0, to_ = 0;
     double frame_ = 0;

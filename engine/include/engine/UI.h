@@ -62,12 +62,19 @@ public:
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
               const Color3B& color) override;
 
+    // An explicit size (a screen file's width/height) stretches the pictures to it, so that a
+    // button stays the size the layout wants even when a picture is missing.
+    void setContentSize(const Size& size) override;
+    Label* getTitleRenderer() const { return titleLabel_; }
+
 protected:
     void onPressStateChanged() override;
     Sprite* normal_ = nullptr;     // children, owned by the scene graph
     Sprite* pressed_ = nullptr;
     Sprite* disabled_ = nullptr;
     std::string title_;
+    std::string titleFont_;
+    Label* titleLabel_ = nullptr;  // child, made with the first title
 };
 
 class ImageView : public Widget {
@@ -76,6 +83,7 @@ public:
     static ImageView* create(const std::string& image, TextureResType type = TextureResType::Local);
     void loadTexture(const std::string& image, TextureResType type = TextureResType::Local);
     Sprite* getRenderer() const { return sprite_; }
+    void setContentSize(const Size& size) override;   // stretches the picture
 protected:
     Sprite* sprite_ = nullptr;     // child
 };
@@ -94,6 +102,7 @@ public:
     static LoadingBar* create();
     static LoadingBar* create(const std::string& image, TextureResType type, float percent = 0);
     void loadTexture(const std::string& image, TextureResType type = TextureResType::Local);
+    void setContentSize(const Size& size) override;   // stretches the picture
     void setPercent(float percent);          // clamped to 0..100
     float getPercent() const { return percent_; }
     void setDirection(Direction d) { direction_ = d; }
@@ -116,7 +125,9 @@ class ScrollView : public Widget {
 public:
     enum class Direction { None, Vertical, Horizontal, Both };
     static ScrollView* create();
-    bool init() override;
+    ~ScrollView() override;
+    bool init() override;                    // anchor (0, 0): placed by its bottom-left corner
+    void setContentSize(const Size& size) override;   // the view's size
     void setDirection(Direction d) { direction_ = d; }
     Direction getDirection() const { return direction_; }
     void setInnerContainerSize(const Size& size);
@@ -152,6 +163,10 @@ protected:
     Vec2 autoScrollFrom_, autoScrollTo_;
     float autoScrollTotal_ = 0;
     TouchListener* observer_ = nullptr;   // retained; sees touches that began inside
+    Node* observerNode_ = nullptr;        // child drawn last: the observer's priority
+    Size innerSize_;                      // as asked; the container is at least the view
+    Vec2 dragAccum_;                      // container movement since the last update
+    bool dragging_ = false, inertial_ = false, autoAttenuated_ = false;
 };
 
 }  // namespace engine
