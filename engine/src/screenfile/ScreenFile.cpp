@@ -22,8 +22,9 @@ namespace engine {
 namespace {
 
 // Deeper trees than this are refused: no screen needs them, and building them recursively
-// would risk the stack.
-constexpr int kMaxDepth = 256;
+// would risk the stack. The XML reader refuses the same depth within one file; this also
+// bounds files nested through File nodes.
+constexpr int kMaxDepth = 100;
 
 enum class Property { Position, Scale, ScaleX, ScaleY, Rotation, Opacity, Visible, Color, Frame };
 enum class Ease { Linear, In, Out, InOut };
