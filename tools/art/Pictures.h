@@ -28,7 +28,7 @@ bool writePictureFiles(const std::string& outDir);
 // Icons drawn in a 100 × 100 box placed at (x, y) with side `size`.
 enum class Icon { Harpoon, Tornado, Potion, Bomb, Octopus, Coin, Heart, Star, Tick, Cross, Lock,
                   Pause, Play, Back, Home, Restart, Next, Sound, Music, Shop, Plus, Calendar, Wheel,
-                  Close };
+                  Close, Trophy, Grid };
 void drawIcon(cairo_t* cr, Icon icon, double x, double y, double size);
 
 // A themed stand-in for a picture a screen file names that nothing else draws, styled by name.

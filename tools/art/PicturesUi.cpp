@@ -212,6 +212,19 @@ void drawIcon(cairo_t* cr, Icon icon, double x, double y, double size) {
         cairo_rectangle(cr, 20, 24, 60, 16); setColor(cr, hex(0xE0433A)); cairo_fill(cr);
         text(cr, "7", 34, 50, 62, hex(0x1F78C8), hex(0x0D2A4A), hex(0xFFFFFF), 0);
         break;
+    case Icon::Trophy:
+        cairo_move_to(cr, 28, 22); cairo_line_to(cr, 72, 22); cairo_curve_to(cr, 72, 56, 60, 62, 50, 62);
+        cairo_curve_to(cr, 40, 62, 28, 56, 28, 22); cairo_close_path(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
+        cairo_arc(cr, 28, 34, 10, 0.5 * M_PI, 1.5 * M_PI); strokeWhite(cr, 5, ink);
+        cairo_arc_negative(cr, 72, 34, 10, 0.5 * M_PI, -0.5 * M_PI); strokeWhite(cr, 5, ink);
+        cairo_rectangle(cr, 45, 60, 10, 12); cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
+        pathRoundRect(cr, 32, 70, 36, 10, 3); cairo_fill(cr);
+        break;
+    case Icon::Grid:
+        for (int i = 0; i < 4; ++i) pathRoundRect(cr, 24 + (i % 2) * 28, 24 + (i / 2) * 28, 22, 22, 6);
+        cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
+        break;
     case Icon::Wheel:
         for (int i = 0; i < 8; ++i) {
             cairo_move_to(cr, 50, 50);
@@ -333,6 +346,9 @@ void addButtonFrames(Atlas& btn) {
     btn.add({"btn_music.png", 100, 100, roundButton(kBlue, Icon::Music), {}});
     btn.add({"btn_shop.png", 100, 100, roundButton(kYellow, Icon::Shop), {}});
     btn.add({"btn_plus.png", 56, 56, iconFrame(Icon::Plus), {}});
+    btn.add({"btn_rate.png", 100, 100, roundButton(kYellow, Icon::Star), {}});
+    btn.add({"btn_rank.png", 100, 100, roundButton(hex(0x8E5BD8), Icon::Trophy), {}});
+    btn.add({"btn_more.png", 100, 100, roundButton(kGreen, Icon::Grid), {}});
     btn.add({"btn_daily.png", 120, 120, roundButton(kRed, Icon::Calendar), {}});
     btn.add({"btn_spin.png", 120, 120, roundButton(hex(0x8E5BD8), Icon::Wheel), {}});
     btn.add({"x.png", 50, 50, iconFrame(Icon::Cross), {}});
