@@ -109,6 +109,15 @@ TEST_F(NodeTest, DrawOrderIsZThenArrival) {
     scene->getChildByName("b")->setLocalZOrder(5);
     EXPECT_EQ(names(), "eadcb");
     EXPECT_EQ(scene->getChildByName("d")->getLocalZOrder(), 0);
+    // Reordering every child while looping over the list reaches each exactly once.
+    std::string seen;
+    int z = 10;
+    for (Node* n : scene->getChildren()) {
+        seen += n->getName();
+        n->setLocalZOrder(z--);
+    }
+    EXPECT_EQ(seen, "eadcb");
+    EXPECT_EQ(names(), "bcdae");
 }
 
 // Draws a node's name into a shared string so tests can read the order of drawing.

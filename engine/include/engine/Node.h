@@ -53,7 +53,12 @@ public:
     void removeFromParentAndCleanup(bool cleanup);
 
     Node* getParent() const { return parent_; }
-    const std::vector<Node*>& getChildren() const { return children_; }   // in draw order
+    // In draw order. Reordering a child (setLocalZOrder) only marks the list; it is sorted
+    // again on the next read, so reordering while looping over this list is safe.
+    const std::vector<Node*>& getChildren() const {
+        sortChildrenIfNeeded();
+        return children_;
+    }
     size_t getChildrenCount() const { return children_.size(); }
     Node* getChildByTag(int tag) const;                       // direct children; first in draw order
     Node* getChildByName(const std::string& name) const;      // direct children; first in draw order

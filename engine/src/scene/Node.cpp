@@ -56,10 +56,9 @@ void Node::addChild(Node* child, int localZOrder) {
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival++;
-    // Children stay sorted: the newcomer goes after every sibling of its z-order or lower.
-    auto pos = std::upper_bound(children_.begin(), children_.end(), localZOrder,
-                                [](int z, const Node* n) { return z < n->localZOrder_; });
-    children_.insert(pos, child);
+    // The newcomer arrives last, so the list stays sorted unless its z-order is lower.
+    if (!children_.empty() && children_.back()->localZOrder_ > localZOrder) childrenDirty_ = true;
+    children_.push_back(child);
     child->markTransformDirty();
     if (running_) child->onEnter();
 }
@@ -128,18 +127,14 @@ void Node::setLocalZOrder(int z) {
         return;
     }
     // A reordered child counts as arriving now among its new z-order peers.
-    auto& siblings = parent_->children_;
-    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     localZOrder_ = z;
     orderOfArrival_ = nextOrderOfArrival++;
-    auto pos = std::upper_bound(siblings.begin(), siblings.end(), z,
-                                [](int zz, const Node* n) { return zz < n->localZOrder_; });
-    siblings.insert(pos, this);
+    parent_->childrenDirty_ = true;
 }
 
 void Node::sortChildrenIfNeeded() const {
     if (!childrenDirty_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const Node* l, const Node* r) {
+    std::sort(children_.begin(), children_.end(), [](const Node* l, const Node* r) {
         if (l->localZOrder_ != r->localZOrder_) return l->localZOrder_ < r->localZOrder_;
         return l->orderOfArrival_ < r->orderOfArrival_;
     });
