@@ -415,14 +415,13 @@ void addHudFrames(Atlas& pic) {
                  cairo_stroke(cr);
                  glow(cr, w * 0.32, h * 0.28, 14, hex(0xFFFFFF), 0.9);
              }, {}});
-    // The tutorial's cut-out stencil (scaled 2.2 around a booster): an opaque disc, so any
-    // alpha threshold cuts the same round hole.
+    // The bubble behind a booster button, which the tutorial also uses as its cut-out stencil
+    // (scaled 2.2): opaque inside its round edge, so any alpha threshold cuts the same hole.
     pic.add({"blue_pao.png", 110, 110, [](cairo_t* cr, double w, double h) {
-                 pathCircle(cr, w / 2, h / 2, w / 2 - 2);
-                 setColor(cr, hex(0x8ED8F8));
-                 cairo_fill(cr);
-                 pathCircle(cr, w / 2, h / 2, w / 2 - 4);
-                 cairo_set_source_rgb(cr, 1, 1, 1);
+                 glossy(cr, [&](cairo_t* k) { pathCircle(k, w / 2, h / 2, w / 2 - 3); }, hex(0x5FB8E8), 3, 3, w - 6,
+                        h - 6, 0, false);
+                 pathCircle(cr, w / 2, h / 2, w / 2 - 4.5);
+                 cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
                  cairo_set_line_width(cr, 3);
                  cairo_stroke(cr);
              }, {}});
