@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "EngineTestUtil.h"
 
 using namespace engine;
@@ -133,8 +135,13 @@ TEST_F(DirectorTest, TransitionDrawsIncomingUnderOutgoingTilesFadingFromTopRight
     ASSERT_GE(bottomLeftOpacity, 0);
     ASSERT_GE(topRightOpacity, 0);
     EXPECT_LT(topRightOpacity, bottomLeftOpacity);
-    frames(15);
-    EXPECT_FALSE(d.isInTransition());
+    // Every frame of the sweep draws the outgoing scene in at most five masked passes.
+    while (d.isInTransition()) {
+        d.render(r);
+        EXPECT_LE(std::count(r.events.begin(), r.events.end(), "stencil 0.0"), 5);
+        frames(1);
+    }
+    EXPECT_EQ(d.getTotalFrames(), 31u);
     d.render(r);
     ASSERT_EQ(r.draws.size(), 1u);
     EXPECT_EQ(r.draws[0].vertices[0].b, 255);

@@ -102,23 +102,18 @@ void TransitionFadeTiles::visit(Renderer& renderer, const AffineTransform& paren
                          parentColor);
         renderer.endClip();
     };
-    int opaqueFrom = kDiagonals;   // diagonals from here on have not started fading
-    for (int k = 0; k < kDiagonals; ++k) {
-        if (opacityOf(k) == 255) {
-            opaqueFrom = k;
-            break;
+    // Opacities step in fifths, so a frame draws the outgoing scene at most five times: once per
+    // run of diagonals sharing a step (the opacity only falls with k, so each run is contiguous).
+    auto level = [&](int k) { return (int(opacityOf(k)) + 25) / 51; };
+    for (int k = 0; k < kDiagonals;) {
+        int l = level(k), last = k;
+        while (last + 1 < kDiagonals && level(last + 1) == l) ++last;
+        if (l == 5 && k == 0) {
+            outScene_->visit(renderer, parentToWorld, parentOpacity, parentColor);   // untouched
+        } else if (l > 0) {
+            drawOut(k, last, uint8_t(l * 51));
         }
-    }
-    for (int k = 0; k < opaqueFrom; ++k) {
-        uint8_t a = opacityOf(k);
-        if (a > 0) drawOut(k, k, a);
-    }
-    if (opaqueFrom < kDiagonals) {
-        if (opaqueFrom == 0) {
-            outScene_->visit(renderer, parentToWorld, parentOpacity, parentColor);
-        } else {
-            drawOut(opaqueFrom, kDiagonals - 1, 255);
-        }
+        k = last + 1;
     }
 }
 
