@@ -1,0 +1,11 @@
+// The main menu. A plain screen for now: the title screen with its buttons replaces it.
+#pragma once
+
+#include "engine/Node.h"
+
+class MenuScene : public engine::Layer {
+public:
+    static engine::Scene* createScene();
+    static MenuScene* create();
+    bool init() override;
+};
