@@ -9,9 +9,6 @@
 
 namespace {
 
-// The full-screen advertisement among the host requests.
-constexpr int kShowFull = 3;
-
 const char* const kMusic[] = {"sound/menu.mp3", "sound/game.mp3"};
 
 const char* const kEffects[] = {
@@ -110,5 +107,5 @@ void LoadingScene::dataLoaded(float /*percent*/) {
 
 void LoadingScene::loadingDone(float /*dt*/) {
     SceneManager::goToMenu();
-    addAdEvent(USER_ACTION(kShowFull), "");
+    addAdEvent(USER_ACTION_SHOW_FULL, "");
 }

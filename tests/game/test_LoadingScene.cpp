@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "LoadingScene.h"
+#include "MenuScene.h"
+#include "QuorvexUtil.h"
+#include "engine/Armature.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Resources.h"
+#include "engine/Store.h"
+
+namespace {
+
+const std::vector<std::string> kAtlases = {"img/pic.png", "img/pic2.png", "img/ele.png", "img/btn.png"};
+
+class LoadingSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        director().reset();
+        engine::Store::instance().close();
+        engine::Audio::instance().reset();
+        QuorvexUtil::requests().clear();
+        savedPaths = engine::FileUtils::instance().getSearchPaths();
+        engine::FileUtils::instance().addSearchPath(REEF_SOURCE_DIR "/tests/fixtures/loading", true);
+    }
+    void TearDown() override {
+        engine::TextureCache::instance().setCompletionPicker(nullptr);
+        director().reset();
+        engine::FileUtils::instance().setSearchPaths(savedPaths);
+        QuorvexUtil::requests().clear();
+    }
+    static engine::Director& director() { return engine::Director::instance(); }
+
+    LoadingScene* launch() {
+        scene = LoadingScene::createScene();
+        EXPECT_NE(scene, nullptr);
+        director().runWithScene(scene);
+        auto* layer = dynamic_cast<LoadingScene*>(scene->getChildren().at(0));
+        EXPECT_NE(layer, nullptr);
+        return layer;
+    }
+
+    engine::Scene* scene = nullptr;
+    std::vector<std::string> savedPaths;
+};
+
+TEST_F(LoadingSceneTest, PreloadsEverySoundAndPlaysNone) {
+    launch();
+    const std::vector<std::string> expected = {
+        "sound/menu.mp3",    "sound/game.mp3",   "sound/failed.mp3",     "sound/power.mp3",  "sound/rewardcoin.mp3",
+        "sound/ice.mp3",     "sound/line.mp3",   "sound/success.mp3",    "sound/color.mp3",  "sound/square.mp3",
+        "sound/click.mp3",   "sound/star.mp3",   "sound/pop.mp3",        "sound/du.mp3",     "sound/rewardprop.mp3",
+        "sound/gray.mp3",    "sound/fly.mp3",
+    };
+    EXPECT_EQ(engine::Audio::instance().getPreloaded(), expected);
+    director().stepFrames(120);
+    EXPECT_TRUE(engine::Audio::instance().takePlayedEffects().empty());
+    EXPECT_EQ(engine::Audio::instance().getMusicState(), engine::Audio::MusicState::None);
+}
+
+TEST_F(LoadingSceneTest, TheBarGrowsFromItsLeftEdge) {
+    LoadingScene* loading = launch();
+    engine::ProgressTimer* bar = loading->getProgressBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getType(), engine::ProgressTimer::Type::Bar);
+    EXPECT_EQ(bar->getMidpoint(), engine::Vec2(0, 0.5f));
+    EXPECT_EQ(bar->getBarChangeRate(), engine::Vec2(1, 0));
+    EXPECT_EQ(bar->getLocalZOrder(), 3);
+    EXPECT_EQ(bar->getPosition(), engine::Vec2(400, 640));
+    EXPECT_EQ(bar->getSprite()->getPictureName(), "loading/loading_prog_bar.png");
+    EXPECT_FLOAT_EQ(bar->getPercentage(), 0);
+}
+
+// Whatever order the atlases complete in, the bar moves in sevenths, every atlas's frames are
+// registered over its own texture, the animations start only after the fourth atlas, and the
+// menu is requested exactly 0.5 s after the seventh completion, the advertisement right after.
+TEST_F(LoadingSceneTest, CompletionsInAnyOrderLeadToTheMenu) {
+    const std::vector<std::vector<std::string>> orders = {
+        kAtlases,
+        {"img/btn.png", "img/ele.png", "img/pic2.png", "img/pic.png"},
+        {"img/ele.png", "img/pic.png", "img/btn.png", "img/pic2.png"},
+    };
+    const float expectedBar[] = {0, 14.3f, 28.6f, 42.9f, 57.1f, 71.4f, 85.7f, 100};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order[0] + " first");
+        TearDown();
+        SetUp();
+        std::vector<std::string> delivered;
+        engine::TextureCache::instance().setCompletionPicker([&](const std::vector<std::string>& ready) {
+            for (const std::string& name : order) {
+                auto it = std::find(ready.begin(), ready.end(), name);
+                if (it != ready.end()) {
+                    delivered.push_back(name);
+                    return size_t(it - ready.begin());
+                }
+            }
+            ADD_FAILURE() << "no expected atlas among the ready loads";
+            return size_t(0);
+        });
+        LoadingScene* loading = launch();
+        std::vector<float> bar = {loading->getProgressBar()->getPercentage()};
+        int frames = 0;
+        while (loading->getLoadedCount() < LoadingScene::GROUPS && frames < 600) {
+            const int before = loading->getLoadedCount();
+            director().stepFrames(1);
+            ++frames;
+            if (loading->getLoadedCount() != before) bar.push_back(loading->getProgressBar()->getPercentage());
+            if (loading->getLoadedCount() < LoadingScene::ATLASES) {
+                EXPECT_EQ(engine::ArmatureDataManager::instance().pendingAsyncLoads(), 0u)
+                    << "animations requested after " << loading->getLoadedCount() << " atlases";
+            }
+        }
+        ASSERT_EQ(loading->getLoadedCount(), LoadingScene::GROUPS);
+        EXPECT_EQ(delivered, order);
+        ASSERT_EQ(bar.size(), 8u);
+        for (size_t i = 0; i < bar.size(); ++i) EXPECT_NEAR(bar[i], expectedBar[i], 0.05f) << "completion " << i;
+
+        for (const std::string& atlas : kAtlases) {
+            const std::string base = atlas.substr(4, atlas.size() - 8);   // "img/NAME.png" -> NAME
+            engine::SpriteFrame* frame = engine::SpriteFrameCache::instance().getSpriteFrameByName(base + "_frame.png");
+            ASSERT_NE(frame, nullptr) << atlas;
+            const std::string& path = frame->getTexture()->getPath();
+            EXPECT_EQ(path.substr(path.size() - atlas.size()), atlas);
+        }
+
+        // 0.5 s is 30 frames: after 29 the loading screen still runs and nothing was asked.
+        director().stepFrames(29);
+        EXPECT_EQ(director().getRunningScene(), scene);
+        EXPECT_FALSE(director().isInTransition());
+        EXPECT_TRUE(QuorvexUtil::requests().empty());
+        director().stepFrames(1);
+        auto* transition = dynamic_cast<engine::TransitionFadeTiles*>(director().getRunningScene());
+        ASSERT_NE(transition, nullptr) << "the menu was not requested 0.5 s after the last completion";
+        ASSERT_FALSE(transition->getInScene()->getChildren().empty());
+        EXPECT_NE(dynamic_cast<MenuScene*>(transition->getInScene()->getChildren()[0]), nullptr);
+        ASSERT_EQ(QuorvexUtil::requests().size(), 1u);
+        EXPECT_EQ(QuorvexUtil::requests()[0].action, 3);
+        EXPECT_EQ(QuorvexUtil::requests()[0].info, "");
+        // Nothing further is requested while the transition runs and the menu shows.
+        director().stepFrames(60);
+        EXPECT_EQ(QuorvexUtil::requests().size(), 1u);
+        EXPECT_NE(dynamic_cast<MenuScene*>(director().getRunningScene()->getChildren().at(0)), nullptr);
+    }
+}
+
+TEST_F(LoadingSceneTest, MissingFilesStillComplete) {
+    // Without any of the pictures or animations the loading screen still reaches the menu.
+    engine::FileUtils::instance().setSearchPaths({REEF_SOURCE_DIR "/tests/fixtures/loading/none"});
+    LoadingScene* loading = launch();
+    director().stepFrames(8);
+    EXPECT_EQ(loading->getLoadedCount(), LoadingScene::GROUPS);
+    director().stepFrames(30 + 31);
+    EXPECT_NE(dynamic_cast<MenuScene*>(director().getRunningScene()->getChildren().at(0)), nullptr);
+}
+
+TEST_F(LoadingSceneTest, LeavingEarlyDropsTheLateCompletions) {
+    launch();
+    director().stepFrames(2);
+    director().replaceScene(engine::Scene::create());
+    // The loading screen is released; completions that arrive later must not reach it.
+    director().stepFrames(120);
+    EXPECT_TRUE(QuorvexUtil::requests().empty());
+}
+
+}  // namespace

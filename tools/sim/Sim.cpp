@@ -1,0 +1,417 @@
+#include "Sim.h"
+
+#include <cxxabi.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "BaseLayer.h"
+#include "SimCommands.h"
+#include "SoundUtil.h"
+#include "StringUtil.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Platform.h"
+#include "engine/Resources.h"
+#include "engine/Store.h"
+
+namespace sim {
+
+// --- registry ---------------------------------------------------------------------------------
+
+namespace {
+
+struct Registry {
+    std::map<std::string, Handler> commands;
+    std::map<std::string, Handler> prints;
+    std::map<std::string, ModeHandler> modes;
+    std::vector<DialogTest> dialogRules;
+    std::vector<std::pair<SessionHook, SessionHook>> hooks;
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+template <class Map, class Value>
+void add(Map& map, const std::string& key, Value value, const char* kind) {
+    if (!map.emplace(key, std::move(value)).second) {
+        std::fprintf(stderr, "reef-sim: %s '%s' registered twice\n", kind, key.c_str());
+        std::abort();
+    }
+}
+
+}  // namespace
+
+void registerCommand(const std::string& word, Handler handler) {
+    add(registry().commands, word, std::move(handler), "command");
+}
+void registerPrint(const std::string& what, Handler handler) {
+    add(registry().prints, what, std::move(handler), "print");
+}
+void registerMode(const std::string& name, ModeHandler handler) {
+    add(registry().modes, name, std::move(handler), "mode");
+}
+void registerDialogRule(DialogTest test) { registry().dialogRules.push_back(std::move(test)); }
+void registerSessionHooks(SessionHook begin, SessionHook end) {
+    registry().hooks.emplace_back(std::move(begin), std::move(end));
+}
+
+// --- helpers ----------------------------------------------------------------------------------
+
+std::string className(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string result = status == 0 && name != nullptr ? name : type.name();
+    std::free(name);
+    return result;
+}
+
+std::string className(const engine::Node* node) { return node == nullptr ? "-" : className(typeid(*node)); }
+
+void forEachInDrawOrder(engine::Node* root, const std::function<void(engine::Node*)>& visit) {
+    if (root == nullptr) return;
+    const std::vector<engine::Node*> children = root->getChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) forEachInDrawOrder(children[i], visit);
+    visit(root);
+    for (; i < children.size(); ++i) forEachInDrawOrder(children[i], visit);
+}
+
+bool isDialog(const engine::Node* node) {
+    if (dynamic_cast<const BaseLayer*>(node) != nullptr) return true;
+    for (const DialogTest& rule : registry().dialogRules)
+        if (rule(node)) return true;
+    return false;
+}
+
+// --- script lines -----------------------------------------------------------------------------
+
+Args::Args(const std::string& line) {
+    // A '#' at the start or after a blank begins a comment, unless it stands inside a quoted
+    // JSON string.
+    bool quoted = false;
+    size_t end = line.size();
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"' && (i == 0 || line[i - 1] != '\\')) quoted = !quoted;
+        if (c == '#' && !quoted && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+            end = i;
+            break;
+        }
+    }
+    line_ = line.substr(0, end);
+    while (!line_.empty() && std::isspace(static_cast<unsigned char>(line_.back()))) line_.pop_back();
+    size_t i = 0;
+    while (i < line_.size()) {
+        while (i < line_.size() && std::isspace(static_cast<unsigned char>(line_[i]))) ++i;
+        if (i >= line_.size()) break;
+        const size_t start = i;
+        while (i < line_.size() && !std::isspace(static_cast<unsigned char>(line_[i]))) ++i;
+        starts_.push_back(start);
+        words_.push_back(line_.substr(start, i - start));
+    }
+}
+
+const std::string& Args::operator[](size_t i) const {
+    static const std::string none;
+    return i < words_.size() ? words_[i] : none;
+}
+
+std::string Args::rest(size_t i) const { return i < starts_.size() ? line_.substr(starts_[i]) : std::string(); }
+
+int Args::integer(size_t i, const char* what) const {
+    const std::string& word = (*this)[i];
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
+        throw ScriptError(std::string(what) + ": not an integer: '" + word + "'");
+    return static_cast<int>(value);
+}
+
+double Args::number(size_t i, const char* what) const {
+    const std::string& word = (*this)[i];
+    char* end = nullptr;
+    const double value = std::strtod(word.c_str(), &end);
+    if (word.empty() || *end != '\0' || !std::isfinite(value))
+        throw ScriptError(std::string(what) + ": not a number: '" + word + "'");
+    return value;
+}
+
+void Args::expectCount(size_t least, size_t most, const char* usage) const {
+    if (words_.size() < least || words_.size() > most) throw ScriptError(std::string("usage: ") + usage);
+}
+
+// --- the session ------------------------------------------------------------------------------
+
+namespace {
+
+struct Options {
+    std::vector<std::string> resources;
+    std::string store;
+    std::optional<time_t> now;
+    std::optional<long> seed;
+};
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+const char* const kUsage = "usage: reef-sim [--resources DIR]... [--store FILE] [--now Y-M-D-h-m-s] [--seed N] "
+                           "run SCRIPT|-";
+
+class Session : public Context {
+public:
+    Session(const Options& options, std::ostream& out, std::ostream& err) : options_(options), out_(out), err_(err) {}
+    ~Session() override { end(); }
+
+    void begin() {
+        began_ = true;
+        engine::setLogSink([this](const std::string& line) {
+            std::string text = line;
+            while (!text.empty() && text.back() == '\n') text.pop_back();
+            log_.push_back(text);
+            err_ << text << '\n';
+        });
+        savedSearchPaths_ = engine::FileUtils::instance().getSearchPaths();
+        engine::Director& director = engine::Director::instance();
+        director.reset();
+        engine::Audio::instance().reset();
+        engine::TextureCache::instance().setCompletionPicker(nullptr);
+
+        char pattern[] = "/tmp/reef-sim-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) throw UsageError("reef-sim: cannot make a temporary directory");
+        tempDir_ = pattern;
+        engine::FileUtils::instance().setWritablePath(tempDir_ + "/");
+        storePath_ = options_.store.empty() ? tempDir_ + "/store.db" : options_.store;
+        if (!engine::Store::instance().open(storePath_))
+            throw UsageError("reef-sim: cannot open the store '" + storePath_ + "'");
+
+        if (options_.now) {
+            engine::clock::setNow(*options_.now);
+        } else {
+            engine::clock::useSystemClock();
+        }
+        if (options_.seed) {
+            engine::random::setFixedSeed(*options_.seed);
+        } else {
+            engine::random::clearFixedSeed();
+        }
+        for (auto it = options_.resources.rbegin(); it != options_.resources.rend(); ++it)
+            engine::FileUtils::instance().addSearchPath(*it, true);
+
+        director.setFrameSize(800, 1280);
+        director.setDesignResolution(800, 1280);
+        director.setAnimationInterval(1.0 / 60);
+        director.startAnimation();
+        SoundUtil::_soundEnabled = true;
+        SoundUtil::_musicEnabled = true;
+        StringUtil::_playCount = 0;
+        for (auto& hook : registry().hooks)
+            if (hook.first) hook.first(*this);
+    }
+
+    void end() {
+        if (!began_) return;
+        began_ = false;
+        auto& hooks = registry().hooks;
+        for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
+            if (it->second) it->second(*this);
+        engine::Director::instance().reset();
+        engine::Audio::instance().reset();
+        engine::Store::instance().close();
+        engine::FileUtils::instance().setSearchPaths(savedSearchPaths_);
+        engine::clock::useSystemClock();
+        engine::random::clearFixedSeed();
+        engine::setLogSink(nullptr);
+        if (!tempDir_.empty()) {
+            if (options_.store.empty()) std::remove(storePath_.c_str());
+            for (const char* suffix : {"-journal", "-wal", "-shm"}) std::remove((tempDir_ + "/store.db" + suffix).c_str());
+            ::rmdir(tempDir_.c_str());
+        }
+    }
+
+    // Context
+    void print(const std::string& line) override { out_ << line << '\n'; }
+
+    void stepFrames(int frames) override {
+        engine::Director& director = engine::Director::instance();
+        for (int i = 0; i < frames; ++i) director.step(float(director.getAnimationInterval()));
+    }
+
+    bool runUntil(const std::function<bool()>& done, double seconds) override {
+        const long frames = std::lround(seconds * 60);
+        for (long i = 0; i < frames; ++i) {
+            if (done()) return true;
+            stepFrame();
+        }
+        return done();
+    }
+
+    engine::Scene* scene() const override { return engine::Director::instance().getActiveScene(); }
+
+    engine::Node* screen() const override {
+        engine::Scene* s = scene();
+        if (s == nullptr) return nullptr;
+        engine::Node* first = nullptr;
+        for (engine::Node* child : s->getChildren())
+            if (first == nullptr || child->getOrderOfArrival() < first->getOrderOfArrival()) first = child;
+        return first;
+    }
+
+    engine::Node* findVisibleNode(const std::string& name) const override {
+        engine::Node* found = nullptr;
+        forEachInDrawOrder(scene(), [&](engine::Node* node) {
+            if (node->getName() == name && node->isVisibleOnScreen()) found = node;
+        });
+        return found;
+    }
+
+    std::vector<std::string> takeLog() override {
+        std::vector<std::string> lines;
+        lines.swap(log_);
+        return lines;
+    }
+
+    int runScript(std::istream& script, const std::string& name) {
+        std::string line;
+        int number = 0;
+        while (std::getline(script, line)) {
+            ++number;
+            const Args args(line);
+            if (args.size() == 0) continue;
+            try {
+                dispatch(args);
+            } catch (const ScriptError& e) {
+                err_ << name << ":" << number << ": " << e.what() << '\n';
+                return 2;
+            } catch (const std::exception& e) {
+                err_ << name << ":" << number << ": internal error: " << e.what() << '\n';
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+private:
+    void dispatch(const Args& args) {
+        Registry& r = registry();
+        if (args[0] == "print") {
+            if (args.size() < 2) fail("usage: print WHAT");
+            auto it = r.prints.find(args[1]);
+            if (it == r.prints.end()) fail("unknown print '" + args[1] + "'");
+            it->second(*this, args);
+            return;
+        }
+        auto it = r.commands.find(args[0]);
+        if (it == r.commands.end()) fail("unknown command '" + args[0] + "'");
+        it->second(*this, args);
+    }
+
+    Options options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::vector<std::string> log_;
+    std::vector<std::string> savedSearchPaths_;
+    std::string tempDir_;
+    std::string storePath_;
+    bool began_ = false;
+};
+
+time_t parseMoment(const std::string& text) {
+    int v[6];
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d-%d-%d-%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &tail) != 6 ||
+        v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 || v[3] > 23 || v[4] < 0 || v[4] > 59 ||
+        v[5] < 0 || v[5] > 60)
+        throw UsageError("reef-sim: --now wants Y-M-D-h-m-s, not '" + text + "'");
+    return engine::clock::fromLocal(v[0], v[1], v[2], v[3], v[4], v[5]);
+}
+
+long parseSeed(const std::string& text) {
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE) throw UsageError("reef-sim: --seed wants an integer, not '" + text + "'");
+    return value;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    try {
+        Options options;
+        size_t i = 0;
+        auto value = [&](const std::string& option) -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError("reef-sim: " + option + " needs a value");
+            return args[++i];
+        };
+        for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+            const std::string& option = args[i];
+            if (option == "--resources") {
+                const std::string& dir = value(option);
+                if (!isDirectory(dir)) throw UsageError("reef-sim: no resource directory '" + dir + "'");
+                options.resources.push_back(dir);
+            } else if (option == "--store") {
+                options.store = value(option);
+            } else if (option == "--now") {
+                options.now = parseMoment(value(option));
+            } else if (option == "--seed") {
+                options.seed = parseSeed(value(option));
+            } else {
+                throw UsageError("reef-sim: unknown option '" + option + "'; " + kUsage);
+            }
+        }
+        if (i >= args.size()) throw UsageError(kUsage);
+        const std::string mode = args[i++];
+        const std::vector<std::string> rest(args.begin() + long(i), args.end());
+
+        if (mode == "run") {
+            if (rest.size() != 1) throw UsageError(kUsage);
+            const std::string& name = rest[0];
+            std::ifstream file;
+            if (name != "-") {
+                file.open(name);
+                if (!file) throw UsageError("reef-sim: cannot read the script '" + name + "'");
+            }
+            Session session(options, out, err);
+            session.begin();
+            return session.runScript(name == "-" ? in : file, name);
+        }
+        auto it = registry().modes.find(mode);
+        if (it == registry().modes.end()) throw UsageError("reef-sim: unknown mode '" + mode + "'; " + kUsage);
+        Session session(options, out, err);
+        session.begin();
+        return it->second(session, rest, out);
+    } catch (const UsageError& e) {
+        err << e.what() << '\n';
+        return 2;
+    } catch (const ScriptError& e) {
+        err << "reef-sim: " << e.what() << '\n';
+        return 2;
+    }
+}
+
+}  // namespace sim
