@@ -25,12 +25,14 @@ protected:
         engine::Audio::instance().reset();
         QuorvexUtil::requests().clear();
         savedPaths = engine::FileUtils::instance().getSearchPaths();
+        savedRoot = engine::FileUtils::instance().getDefaultResourceRoot();
         engine::FileUtils::instance().addSearchPath(REEF_SOURCE_DIR "/tests/fixtures/loading", true);
     }
     void TearDown() override {
         engine::TextureCache::instance().setCompletionPicker(nullptr);
         director().reset();
         engine::FileUtils::instance().setSearchPaths(savedPaths);
+        engine::FileUtils::instance().setDefaultResourceRoot(savedRoot);
         QuorvexUtil::requests().clear();
     }
     static engine::Director& director() { return engine::Director::instance(); }
@@ -46,6 +48,7 @@ protected:
 
     engine::Scene* scene = nullptr;
     std::vector<std::string> savedPaths;
+    std::string savedRoot;
 };
 
 TEST_F(LoadingSceneTest, PreloadsEverySoundAndPlaysNone) {
@@ -102,13 +105,13 @@ TEST_F(LoadingSceneTest, CompletionsInAnyOrderLeadToTheMenu) {
             return size_t(0);
         });
         LoadingScene* loading = launch();
-        std::vector<float> bar = {loading->getProgressBar()->getPercentage()};
+        EXPECT_FLOAT_EQ(loading->getProgressBar()->getPercentage(), 0);
         int frames = 0;
         while (loading->getLoadedCount() < LoadingScene::GROUPS && frames < 600) {
-            const int before = loading->getLoadedCount();
             director().stepFrames(1);
             ++frames;
-            if (loading->getLoadedCount() != before) bar.push_back(loading->getProgressBar()->getPercentage());
+            const int count = loading->getLoadedCount();
+            EXPECT_NEAR(loading->getProgressBar()->getPercentage(), expectedBar[count], 0.05f) << count << " loaded";
             if (loading->getLoadedCount() < LoadingScene::ATLASES) {
                 EXPECT_EQ(engine::ArmatureDataManager::instance().pendingAsyncLoads(), 0u)
                     << "animations requested after " << loading->getLoadedCount() << " atlases";
@@ -116,8 +119,6 @@ TEST_F(LoadingSceneTest, CompletionsInAnyOrderLeadToTheMenu) {
         }
         ASSERT_EQ(loading->getLoadedCount(), LoadingScene::GROUPS);
         EXPECT_EQ(delivered, order);
-        ASSERT_EQ(bar.size(), 8u);
-        for (size_t i = 0; i < bar.size(); ++i) EXPECT_NEAR(bar[i], expectedBar[i], 0.05f) << "completion " << i;
 
         for (const std::string& atlas : kAtlases) {
             const std::string base = atlas.substr(4, atlas.size() - 8);   // "img/NAME.png" -> NAME
@@ -149,7 +150,8 @@ TEST_F(LoadingSceneTest, CompletionsInAnyOrderLeadToTheMenu) {
 
 TEST_F(LoadingSceneTest, MissingFilesStillComplete) {
     // Without any of the pictures or animations the loading screen still reaches the menu.
-    engine::FileUtils::instance().setSearchPaths({REEF_SOURCE_DIR "/tests/fixtures/loading/none"});
+    engine::FileUtils::instance().setSearchPaths({});
+    engine::FileUtils::instance().setDefaultResourceRoot(REEF_SOURCE_DIR "/tests/fixtures/loading/none");
     LoadingScene* loading = launch();
     director().stepFrames(8);
     EXPECT_EQ(loading->getLoadedCount(), LoadingScene::GROUPS);
