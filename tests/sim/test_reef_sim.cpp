@@ -63,6 +63,7 @@ TEST(ReefSimTest, ScriptErrorsNameTheLine) {
     } cases[] = {
         {"print scene\nbogus 1\nprint scene\n", "-:2: unknown command 'bogus'", "-\n"},
         {"wait soon\n", "-:1: wait S: not a number: 'soon'", ""},
+        {"wait -1\n", "-:1: wait: S must lie between 0 and 1000000", ""},
         {"\n# nothing\ntap Button_404\n", "-:3: no visible node named 'Button_404'", ""},
         {"print nothing\n", "-:1: unknown print 'nothing'", ""},
         {"print\n", "-:1: usage: print WHAT", ""},

@@ -83,7 +83,7 @@ const sim::Command gotoCommand("goto", [](sim::Context& sim, const sim::Args& ar
 const sim::Command wait("wait", [](sim::Context& sim, const sim::Args& args) {
     args.expectCount(2, "wait S");
     const double seconds = args.number(1, "wait S");
-    if (seconds < 0) sim.fail("wait: S must not be negative");
+    if (seconds < 0 || seconds > 1e6) sim.fail("wait: S must lie between 0 and 1000000");
     sim.stepFrames(int(std::lround(seconds * 60)));
 });
 
