@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <string>
@@ -6,10 +7,11 @@
 
 #include "LoadingScene.h"
 #include "MenuScene.h"
-#include "QuorvexUtil.h"
+#include "NDKHelper.h"
 #include "engine/Armature.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Jni.h"
 #include "engine/Resources.h"
 #include "engine/Store.h"
 
@@ -23,7 +25,9 @@ protected:
         director().reset();
         engine::Store::instance().close();
         engine::Audio::instance().reset();
-        QuorvexUtil::requests().clear();
+        sent.clear();
+        engine::jni::setStaticStringMethod(NDKHelper::HOST_CLASS, NDKHelper::HOST_METHOD,
+                                           [this](const std::string& text) { sent.push_back(text); });
         savedPaths = engine::FileUtils::instance().getSearchPaths();
         savedRoot = engine::FileUtils::instance().getDefaultResourceRoot();
         engine::FileUtils::instance().addSearchPath(REEF_SOURCE_DIR "/tests/fixtures/loading", true);
@@ -33,7 +37,7 @@ protected:
         director().reset();
         engine::FileUtils::instance().setSearchPaths(savedPaths);
         engine::FileUtils::instance().setDefaultResourceRoot(savedRoot);
-        QuorvexUtil::requests().clear();
+        engine::jni::setStaticStringMethod(NDKHelper::HOST_CLASS, NDKHelper::HOST_METHOD, nullptr);
     }
     static engine::Director& director() { return engine::Director::instance(); }
 
@@ -49,7 +53,26 @@ protected:
     engine::Scene* scene = nullptr;
     std::vector<std::string> savedPaths;
     std::string savedRoot;
+    std::vector<std::string> sent;   // what the game sent to the host
 };
+
+// The request for a full-screen advertisement, exactly: {"calling_method_name": "userActions",
+// "calling_method_params": {"to_group": "AdsNormalGroup", "eventcode": "showFull"}}.
+bool isShowFull(const std::string& text) {
+    rapidjson::Document doc;
+    doc.Parse(text.c_str());
+    if (doc.HasParseError() || !doc.IsObject() || doc.MemberCount() != 2) return false;
+    const auto name = doc.FindMember("calling_method_name");
+    const auto params = doc.FindMember("calling_method_params");
+    if (name == doc.MemberEnd() || !name->value.IsString() || name->value.GetString() != std::string("userActions"))
+        return false;
+    if (params == doc.MemberEnd() || !params->value.IsObject() || params->value.MemberCount() != 2) return false;
+    const auto group = params->value.FindMember("to_group");
+    const auto code = params->value.FindMember("eventcode");
+    return group != params->value.MemberEnd() && group->value.IsString() &&
+           group->value.GetString() == std::string("AdsNormalGroup") && code != params->value.MemberEnd() &&
+           code->value.IsString() && code->value.GetString() == std::string("showFull");
+}
 
 TEST_F(LoadingSceneTest, PreloadsEverySoundAndPlaysNone) {
     launch();
@@ -132,18 +155,17 @@ TEST_F(LoadingSceneTest, CompletionsInAnyOrderLeadToTheMenu) {
         director().stepFrames(29);
         EXPECT_EQ(director().getRunningScene(), scene);
         EXPECT_FALSE(director().isInTransition());
-        EXPECT_TRUE(QuorvexUtil::requests().empty());
+        EXPECT_TRUE(sent.empty());
         director().stepFrames(1);
         auto* transition = dynamic_cast<engine::TransitionFadeTiles*>(director().getRunningScene());
         ASSERT_NE(transition, nullptr) << "the menu was not requested 0.5 s after the last completion";
         ASSERT_FALSE(transition->getInScene()->getChildren().empty());
         EXPECT_NE(dynamic_cast<MenuScene*>(transition->getInScene()->getChildren()[0]), nullptr);
-        ASSERT_EQ(QuorvexUtil::requests().size(), 1u);
-        EXPECT_EQ(QuorvexUtil::requests()[0].action, 3);
-        EXPECT_EQ(QuorvexUtil::requests()[0].info, "");
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_TRUE(isShowFull(sent[0])) << sent[0];
         // Nothing further is requested while the transition runs and the menu shows.
         director().stepFrames(60);
-        EXPECT_EQ(QuorvexUtil::requests().size(), 1u);
+        EXPECT_EQ(sent.size(), 1u);
         EXPECT_NE(dynamic_cast<MenuScene*>(director().getRunningScene()->getChildren().at(0)), nullptr);
     }
 }
@@ -165,7 +187,7 @@ TEST_F(LoadingSceneTest, LeavingEarlyDropsTheLateCompletions) {
     director().replaceScene(engine::Scene::create());
     // The loading screen is released; completions that arrive later must not reach it.
     director().stepFrames(120);
-    EXPECT_TRUE(QuorvexUtil::requests().empty());
+    EXPECT_TRUE(sent.empty());
 }
 
 }  // namespace

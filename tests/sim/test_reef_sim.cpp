@@ -8,9 +8,10 @@
 
 #include <stdlib.h>
 
-#include "QuorvexUtil.h"
+#include "NDKHelper.h"
 #include "Sim.h"
 #include "SimCommands.h"
+#include "engine/Jni.h"
 #include "engine/Platform.h"
 
 namespace {
@@ -38,14 +39,18 @@ std::string lastLine(const std::string& text) {
 }
 
 TEST(ReefSimTest, StartShowsTheMenu) {
-    QuorvexUtil::requests().clear();
+    std::vector<std::string> sent;
+    engine::jni::setStaticStringMethod(NDKHelper::HOST_CLASS, NDKHelper::HOST_METHOD,
+                                       [&sent](const std::string& text) { sent.push_back(text); });
     const Result r = runSim("start\nprint scene\nprint sounds\n");
+    engine::jni::setStaticStringMethod(NDKHelper::HOST_CLASS, NDKHelper::HOST_METHOD, nullptr);
     EXPECT_EQ(r.code, 0) << r.err;
     // Preloading plays nothing.
     EXPECT_EQ(r.out, "MenuScene\n-\n");
-    // One full-screen advertisement was asked for on the way to the menu.
-    ASSERT_EQ(QuorvexUtil::requests().size(), 1u);
-    EXPECT_EQ(QuorvexUtil::requests()[0].action, 3);
+    // One request went to the host on the way to the menu: the full-screen advertisement.
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find("\"eventcode\":\"showFull\""), std::string::npos) << sent[0];
+    EXPECT_NE(sent[0].find("\"to_group\":\"AdsNormalGroup\""), std::string::npos) << sent[0];
 }
 
 TEST(ReefSimTest, PlayScriptWalksToTheMap) {
