@@ -40,6 +40,14 @@ protected:
         engine::jni::setStaticStringMethod(NDKHelper::HOST_CLASS, NDKHelper::HOST_METHOD, nullptr);
     }
     static engine::Director& director() { return engine::Director::instance(); }
+    // Frames that wait for the animation loader first, so completions land on the same frames
+    // however fast the loader thread runs.
+    static void step(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine::ArmatureDataManager::instance().waitForLoader();
+            director().stepFrames(1);
+        }
+    }
 
     LoadingScene* launch() {
         scene = LoadingScene::createScene();
@@ -83,7 +91,7 @@ TEST_F(LoadingSceneTest, PreloadsEverySoundAndPlaysNone) {
         "sound/gray.mp3",    "sound/fly.mp3",
     };
     EXPECT_EQ(engine::Audio::instance().getPreloaded(), expected);
-    director().stepFrames(120);
+    step(120);
     EXPECT_TRUE(engine::Audio::instance().takePlayedEffects().empty());
     EXPECT_EQ(engine::Audio::instance().getMusicState(), engine::Audio::MusicState::None);
 }
@@ -131,7 +139,7 @@ TEST_F(LoadingSceneTest, CompletionsInAnyOrderLeadToTheMenu) {
         EXPECT_FLOAT_EQ(loading->getProgressBar()->getPercentage(), 0);
         int frames = 0;
         while (loading->getLoadedCount() < LoadingScene::GROUPS && frames < 600) {
-            director().stepFrames(1);
+            step(1);
             ++frames;
             const int count = loading->getLoadedCount();
             EXPECT_NEAR(loading->getProgressBar()->getPercentage(), expectedBar[count], 0.05f) << count << " loaded";
@@ -152,11 +160,11 @@ TEST_F(LoadingSceneTest, CompletionsInAnyOrderLeadToTheMenu) {
         }
 
         // 0.5 s is 30 frames: after 29 the loading screen still runs and nothing was asked.
-        director().stepFrames(29);
+        step(29);
         EXPECT_EQ(director().getRunningScene(), scene);
         EXPECT_FALSE(director().isInTransition());
         EXPECT_TRUE(sent.empty());
-        director().stepFrames(1);
+        step(1);
         auto* transition = dynamic_cast<engine::TransitionFadeTiles*>(director().getRunningScene());
         ASSERT_NE(transition, nullptr) << "the menu was not requested 0.5 s after the last completion";
         ASSERT_FALSE(transition->getInScene()->getChildren().empty());
@@ -164,9 +172,11 @@ TEST_F(LoadingSceneTest, CompletionsInAnyOrderLeadToTheMenu) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_TRUE(isShowFull(sent[0])) << sent[0];
         // Nothing further is requested while the transition runs and the menu shows.
-        director().stepFrames(60);
+        step(60);
         EXPECT_EQ(sent.size(), 1u);
-        EXPECT_NE(dynamic_cast<MenuScene*>(director().getRunningScene()->getChildren().at(0)), nullptr);
+        engine::Scene* running = director().getRunningScene();
+        ASSERT_TRUE(running != nullptr && !running->getChildren().empty());
+        EXPECT_NE(dynamic_cast<MenuScene*>(running->getChildren()[0]), nullptr);
     }
 }
 
@@ -175,18 +185,20 @@ TEST_F(LoadingSceneTest, MissingFilesStillComplete) {
     engine::FileUtils::instance().setSearchPaths({});
     engine::FileUtils::instance().setDefaultResourceRoot(REEF_SOURCE_DIR "/tests/fixtures/loading/none");
     LoadingScene* loading = launch();
-    director().stepFrames(8);
+    step(8);
     EXPECT_EQ(loading->getLoadedCount(), LoadingScene::GROUPS);
-    director().stepFrames(30 + 31);
-    EXPECT_NE(dynamic_cast<MenuScene*>(director().getRunningScene()->getChildren().at(0)), nullptr);
+    step(30 + 31);
+    engine::Scene* running = director().getRunningScene();
+    ASSERT_TRUE(running != nullptr && !running->getChildren().empty());
+    EXPECT_NE(dynamic_cast<MenuScene*>(running->getChildren()[0]), nullptr);
 }
 
 TEST_F(LoadingSceneTest, LeavingEarlyDropsTheLateCompletions) {
     launch();
-    director().stepFrames(2);
+    step(2);
     director().replaceScene(engine::Scene::create());
     // The loading screen is released; completions that arrive later must not reach it.
-    director().stepFrames(120);
+    step(120);
     EXPECT_TRUE(sent.empty());
 }
 

@@ -19,10 +19,10 @@
 #include <optional>
 #include <sstream>
 
-#include "BaseLayer.h"
 #include "SimCommands.h"
 #include "SoundUtil.h"
 #include "StringUtil.h"
+#include "engine/Armature.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Platform.h"
@@ -94,7 +94,6 @@ void forEachInDrawOrder(engine::Node* root, const std::function<void(engine::Nod
 }
 
 bool isDialog(const engine::Node* node) {
-    if (dynamic_cast<const BaseLayer*>(node) != nullptr) return true;
     for (const DialogTest& rule : registry().dialogRules)
         if (rule(node)) return true;
     return false;
@@ -253,7 +252,12 @@ public:
 
     void stepFrames(int frames) override {
         engine::Director& director = engine::Director::instance();
-        for (int i = 0; i < frames; ++i) director.step(float(director.getAnimationInterval()));
+        engine::ArmatureDataManager& armatures = engine::ArmatureDataManager::instance();
+        for (int i = 0; i < frames; ++i) {
+            // Virtual time outruns the loader thread; waiting for it keeps every run alike.
+            armatures.waitForLoader();
+            director.step(float(director.getAnimationInterval()));
+        }
     }
 
     bool runUntil(const std::function<bool()>& done, double seconds) override {

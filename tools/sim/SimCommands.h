@@ -18,9 +18,9 @@
 // "SCRIPT:LINE: message" on standard error and exits with 2. Standard output carries only what
 // Context::print writes.
 //
-// Dialogs and overlays (`print dialogs`): a node counts when its class derives from BaseLayer
-// (every dialog does) or when a registered sim::DialogRule accepts it. An overlay that is not a
-// BaseLayer registers a rule next to its area's commands:
+// Dialogs and overlays (`print dialogs`): a node counts when a registered sim::DialogRule accepts
+// it. Every dialog derives from BaseLayer, whose rule stands in tools/sim/SimDialogs.cpp; an
+// overlay that is not a BaseLayer registers a rule next to its area's commands:
 //
 //   static const sim::DialogRule guide([](const engine::Node* n) {
 //       return dynamic_cast<const GuideLayer*>(n) != nullptr;
