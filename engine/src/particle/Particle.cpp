@@ -12,27 +12,9 @@
 #include "engine/Platform.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
+#include "particle/ParticleSettings.h"
 
 namespace engine {
-
-struct ParticleSystem::Settings {
-    int maxParticles = 0;
-    float duration = -1;
-    float life = 1, lifeVar = 0;
-    float angle = 0, angleVar = 0;
-    float speed = 0, speedVar = 0;
-    float gravityX = 0, gravityY = 0;
-    float radialAccel = 0, radialAccelVar = 0, tangentialAccel = 0, tangentialAccelVar = 0;
-    float posVarX = 0, posVarY = 0;
-    float startSize = 0, startSizeVar = 0, endSize = -1, endSizeVar = 0;
-    float startColor[4] = {1, 1, 1, 1}, startColorVar[4] = {0, 0, 0, 0};
-    float endColor[4] = {1, 1, 1, 0}, endColorVar[4] = {0, 0, 0, 0};
-    float rotStart = 0, rotStartVar = 0, rotEnd = 0, rotEndVar = 0;
-    float emissionRate = 0;
-    std::string texture;
-    std::string dir;   // of the plist, for a picture named relative to it
-    bool additive = false;
-};
 
 struct ParticleSystem::Particle {
     float x, y, vx, vy;
@@ -47,9 +29,11 @@ namespace {
 
 constexpr int kMaxParticles = 10000;   // more than any effect needs; bounds a hostile file
 
+}  // namespace
+
 using Settings = ParticleSystem::Settings;
 
-bool readSettings(const std::string& text, const std::string& dir, Settings& s, std::string& error) {
+bool readParticleSettings(const std::string& text, const std::string& dir, Settings& s, std::string& error) {
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return error = doc.ErrorStr(), false;
     const tinyxml2::XMLElement* plist = doc.RootElement();
@@ -122,6 +106,8 @@ bool readSettings(const std::string& text, const std::string& dir, Settings& s, 
     return true;
 }
 
+namespace {
+
 std::map<std::string, std::shared_ptr<const Settings>>& settingsCache() {
     static std::map<std::string, std::shared_ptr<const Settings>> cache;
     static bool registered = (Director::instance().addResetService([] { cache.clear(); }), true);
@@ -163,7 +149,7 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
         auto s = std::make_shared<Settings>();
         size_t slash = plist.rfind('/');
         std::string error;
-        if (!readSettings(*text, slash == std::string::npos ? "" : plist.substr(0, slash + 1), *s, error)) {
+        if (!readParticleSettings(*text, slash == std::string::npos ? "" : plist.substr(0, slash + 1), *s, error)) {
             log("ParticleSystem: %s is broken: %s", plist.c_str(), error.c_str());
             return false;
         }

@@ -16,6 +16,7 @@
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 #include "engine/UI.h"
+#include "screenfile/ScreenFileText.h"
 
 namespace engine {
 
@@ -260,6 +261,8 @@ std::map<std::string, std::shared_ptr<const ParsedFile>>& fileCache() {
     return files;
 }
 
+std::shared_ptr<const ParsedFile> parseScreenText(const std::string& text, std::string& error);
+
 // The parsed file, from the cache when it was read before; null and one log line on failure.
 std::shared_ptr<const ParsedFile> parsedFile(const std::string& name) {
     auto& cache = fileCache();
@@ -271,11 +274,21 @@ std::shared_ptr<const ParsedFile> parsedFile(const std::string& name) {
     }
     std::optional<std::string> text = FileUtils::instance().getStringFromFile(name);
     if (!text) return nullptr;   // FileUtils logged it
+    std::string error;
+    auto file = parseScreenText(*text, error);
+    if (!file) {
+        log("ScreenFile: %s is broken: %s", name.c_str(), error.c_str());
+        return nullptr;
+    }
+    cache[name] = file;
+    return file;
+}
+
+std::shared_ptr<const ParsedFile> parseScreenText(const std::string& text, std::string& error) {
     tinyxml2::XMLDocument doc;
     auto file = std::make_shared<ParsedFile>();
     file->timeline = std::make_shared<Timeline::Data>();
-    std::string error;
-    if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS) {
+    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
         error = std::string("XML error: ") + doc.ErrorStr();
     } else if (!doc.RootElement() || std::string(doc.RootElement()->Name()) != "screen") {
         error = "no <screen> element";
@@ -286,11 +299,7 @@ std::shared_ptr<const ParsedFile> parsedFile(const std::string& name) {
         else if (readNode(root, file->root, 1, error) && timeline)
             readTimeline(timeline, *file->timeline, error);
     }
-    if (!error.empty()) {
-        log("ScreenFile: %s is broken: %s", name.c_str(), error.c_str());
-        return nullptr;
-    }
-    cache[name] = file;
+    if (!error.empty()) return nullptr;
     return file;
 }
 
@@ -436,6 +445,13 @@ Timeline* ScreenFile::loadTimeline(const std::string& name) {
 }
 
 void ScreenFile::clearCache() { fileCache().clear(); }
+
+Node* buildScreenFromText(const std::string& text, std::string& error) {
+    auto file = parseScreenText(text, error);
+    if (!file) return nullptr;
+    std::vector<std::string> files{"(text)"};
+    return build(file->root, 1, files);
+}
 
 Timeline::Timeline(const Data* data) : data_(data) {
     duration_ = data_ ? data_->duration : 0;
