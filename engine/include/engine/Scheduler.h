@@ -1,10 +1,12 @@
 // Timed callbacks on the virtual clock of the frame step.
 //
 // Per frame, in this order: per-frame updates (in order of scheduling), then keyed timers (in order
-// of scheduling). A timer with interval i fires when the time accumulated since its last firing
-// reaches i (within 1e-5 s), at most once per frame; interval 0 fires every frame. A timer
-// scheduled during frame k is first considered in frame k+1. Timers of a paused or not-running
-// node wait without accumulating time.
+// of scheduling), then the main-thread tasks posted before the frame began. A timer with
+// interval i fires when the time accumulated since its last firing reaches i (within 1e-5 s), at
+// most once per frame; interval 0 fires every frame. A timer or update scheduled during frame k
+// (even by an action, which runs earlier in the frame) is first considered in frame k+1; one
+// scheduled between frames, in the next frame. Timers of a paused or not-running node wait
+// without accumulating time; a global timer (no node) always runs.
 #pragma once
 
 #include <functional>
@@ -34,8 +36,9 @@ public:
     void unscheduleAllForTarget(const Node* target);
     bool isScheduled(const std::string& key, const Node* target) const;
 
-    // Runs `task` on the main thread at the start of the next frame's scheduler step; safe to
-    // call from any thread. Asynchronous loads and host answers complete through this.
+    // Runs `task` on the main thread in the next frame step, after that frame's timers; safe to
+    // call from any thread. A task posted by a task runs a frame later. Host answers complete
+    // through this.
     void performInMainThread(std::function<void()> task);
 
     // The director calls beginFrame() at the start of each frame step, before the actions, and
