@@ -249,3 +249,37 @@ TEST_F(ActionTest, CleanupOnRemovalStopsActions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Handlers may own nodes (a captured RefPtr): freeing the handler frees the node, whose own
+// actions, timers and listeners leave the same managers in the middle of the removal.
+TEST_F(ActionTest, FreeingAHandlerThatOwnsNodesIsSafe) {
+    auto ownedNode = [&] {
+        Node* owned = Node::create();
+        scene->addChild(owned);
+        owned->runAction(DelayTime::create(5));
+        owned->runAction(DelayTime::create(6));
+        owned->schedule([](float) {}, 0, "tick");
+        TouchListener* l = TouchListener::create();
+        l->onTouchBegan = [](Touch*, Event*) { return false; };
+        EventDispatcher::instance().addTouchListener(l, owned);
+        RefPtr<Node> keep(owned);
+        owned->removeFromParentAndCleanup(false);   // the handler below holds the only reference
+        return keep;
+    };
+    node->runAction(DelayTime::create(5));
+    node->runAction(CallFunc::create([keep = ownedNode()] {}));
+    node->runAction(DelayTime::create(7));
+    node->schedule([keep = ownedNode()](float) {}, 1, "owner");
+    TouchListener* l = TouchListener::create();
+    l->onTouchBegan = [keep = ownedNode()](Touch*, Event*) { return false; };
+    EventDispatcher::instance().addTouchListener(l, node);
+    frames(1);   // the CallFunc runs and is freed in the step, and with it the node it owned
+    node->removeFromParent();   // frees the node and, through its handlers, the owned nodes
+    EXPECT_EQ(ActionManager::instance().size(), 0u);
+    EXPECT_FALSE(Scheduler::instance().isScheduled("tick", nullptr));
+    frames(2);
+}
+
+}  // namespace

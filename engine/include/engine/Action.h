@@ -277,6 +277,7 @@ private:
         Node* target;
     };
     void removeAt(size_t i);
+    void removeMatching(const Node* target, bool byTag, int tag);
     std::vector<Entry> entries_;
     bool updating_ = false;
     bool removedDuringUpdate_ = false;

@@ -24,13 +24,14 @@ void ActionManager::addAction(Action* action, Node* target) {
 void ActionManager::removeAt(size_t i) {
     Action* a = entries_[i].action;
     if (!a) return;
-    if (a->getTarget()) a->stop();
     if (updating_) {
         entries_[i].action = nullptr;
         removedDuringUpdate_ = true;
     } else {
         entries_.erase(entries_.begin() + long(i));
     }
+    // Detached first: stopping or freeing it may free what it captured, and that may come back here.
+    if (a->getTarget()) a->stop();
     a->release();
 }
 
@@ -43,10 +44,29 @@ void ActionManager::removeAction(Action* action) {
     }
 }
 
-void ActionManager::removeAllActionsFromTarget(Node* target) {
-    for (size_t i = entries_.size(); i-- > 0;)
-        if (i < entries_.size() && entries_[i].action && entries_[i].target == target) removeAt(i);
+void ActionManager::removeMatching(const Node* target, bool byTag, int tag) {
+    std::vector<Action*> removed;
+    for (size_t i = 0; i < entries_.size();) {
+        Entry& e = entries_[i];
+        if (e.action && e.target == target && (!byTag || e.action->getTag() == tag)) {
+            removed.push_back(e.action);
+            if (updating_) {
+                e.action = nullptr;
+                removedDuringUpdate_ = true;
+            } else {
+                entries_.erase(entries_.begin() + long(i));
+                continue;
+            }
+        }
+        ++i;
+    }
+    for (Action* a : removed) {
+        if (a->getTarget()) a->stop();
+        a->release();
+    }
 }
+
+void ActionManager::removeAllActionsFromTarget(Node* target) { removeMatching(target, false, 0); }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     for (size_t i = 0; i < entries_.size(); ++i) {
@@ -58,13 +78,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     }
 }
 
-void ActionManager::removeAllActionsByTag(int tag, Node* target) {
-    for (size_t i = entries_.size(); i-- > 0;) {
-        if (i >= entries_.size()) continue;
-        const Entry& e = entries_[i];
-        if (e.action && e.target == target && e.action->getTag() == tag) removeAt(i);
-    }
-}
+void ActionManager::removeAllActionsByTag(int tag, Node* target) { removeMatching(target, true, tag); }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     for (const Entry& e : entries_)

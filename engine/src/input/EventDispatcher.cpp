@@ -68,12 +68,15 @@ void EventDispatcher::removeListener(Ref* listener) {
 }
 
 void EventDispatcher::removeListenersForNode(Node* node) {
-    for (size_t i = touchListeners_.size(); i-- > 0;)
-        if (i < touchListeners_.size() && touchListeners_[i]->node_ == node)
-            removeListener(touchListeners_[i]);
-    for (size_t i = keyListeners_.size(); i-- > 0;)
-        if (i < keyListeners_.size() && keyListeners_[i]->node_ == node)
-            removeListener(keyListeners_[i]);
+    // Collected first: freeing a listener frees what its handlers captured, which may come back.
+    std::vector<Ref*> doomed;
+    for (TouchListener* l : touchListeners_)
+        if (l->node_ == node) doomed.push_back(l);
+    for (KeyListener* l : keyListeners_)
+        if (l->node_ == node) doomed.push_back(l);
+    for (Ref* l : doomed) l->retain();
+    for (Ref* l : doomed) removeListener(l);
+    for (Ref* l : doomed) l->release();
 }
 
 namespace {

@@ -75,7 +75,7 @@ void Scheduler::unschedule(const std::string& key, const Node* target) {
             removedDuringUpdate_ = true;
         } else {
             timers_.erase(timers_.begin() + long(i));
-            delete t;
+            delete t;   // detached first: what its callback captured may come back here
         }
         return;
     }
@@ -114,13 +114,16 @@ void Scheduler::compact() {
     updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
                                   [](const Update& u) { return u.target == nullptr; }),
                    updates_.end());
-    auto keep = std::remove_if(timers_.begin(), timers_.end(), [](Timer* t) {
+    std::vector<Timer*> dead;
+    auto keep = std::remove_if(timers_.begin(), timers_.end(), [&](Timer* t) {
         if (!t->removed) return false;
-        delete t;
+        dead.push_back(t);
         return true;
     });
     timers_.erase(keep, timers_.end());
     removedDuringUpdate_ = false;
+    // Freed after the list is consistent: a callback's captures may unschedule more on the way.
+    for (Timer* t : dead) delete t;
 }
 
 void Scheduler::beginFrame() { frame_ = ++frames_; }
@@ -167,9 +170,10 @@ void Scheduler::update(float dt) {
 }
 
 void Scheduler::clear() {
-    for (Timer* t : timers_) delete t;
-    timers_.clear();
+    std::vector<Timer*> old;
+    old.swap(timers_);
     updates_.clear();
+    for (Timer* t : old) delete t;
     std::lock_guard<std::mutex> lock(tasks_->mutex);
     tasks_->incoming.clear();
     removedDuringUpdate_ = false;
