@@ -88,6 +88,32 @@ void BM_RenderFrame_200Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame_200Sprites)->Unit(benchmark::kMillisecond);
 
+// Halfway through the 0.5 s tile fade between two such scenes: the outgoing one is drawn once
+// per opacity step through a mask.
+void BM_RenderFrame_TileFadeOf200Sprites(benchmark::State& state) {
+    auto frame = startFrame(state);
+    if (!frame) return;
+    const std::string picture = blendedPicture();
+    auto fill = [&picture](Scene* scene, unsigned seed) {
+        for (int i = 0; i < 200; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            Sprite* sprite = Sprite::create(picture);
+            sprite->setPosition(float((seed >> 8) % 800u), float((seed >> 4) % 1280u));
+            sprite->setRotation(float(seed % 360u));
+            scene->addChild(sprite);
+        }
+    };
+    fill(runScene(), 1);
+    Scene* next = Scene::create();
+    fill(next, 2);
+    Director::instance().replaceScene(TransitionFadeTiles::create(0.5f, next));
+    for (int i = 0; i < 15; ++i) Director::instance().step(1.0f / 60.0f);
+    timeFrames(state, *frame);
+    Director::instance().reset();
+    TextureCache::instance().removeAllTextures();
+}
+BENCHMARK(BM_RenderFrame_TileFadeOf200Sprites)->Unit(benchmark::kMillisecond);
+
 void BM_RenderFrame_FullScreenColourLayer(benchmark::State& state) {
     auto frame = startFrame(state);
     if (!frame) return;

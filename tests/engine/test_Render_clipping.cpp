@@ -103,3 +103,59 @@ TEST_F(RenderTest, NestedClippingIntersectsAndEndsWithTheNode) {
     EXPECT_TRUE(isGreen(image.at(700, 640)));
 }
 #endif
+
+#ifdef ENGINE_HAS_SDL
+namespace {
+
+struct RectCase {
+    const char* what;
+    float rotation;
+    bool inverted;
+    Vec2 shown, hidden;   // design points: content visible, content not visible
+};
+
+}  // namespace
+
+// Stencils of plain rectangles (colour layers, the transition's tiles) take a shorter way through
+// the backend than pictures; a turned rectangle does not.
+TEST_F(RenderTest, RectangleStencilsClipLikeAnyOther) {
+    const RectCase cases[] = {
+        {"plain", 0, false, {400, 640}, {400, 720}},
+        {"inverted", 0, true, {400, 720}, {400, 640}},
+        {"turned 45 degrees", 45, false, {400, 640}, {320, 600}},
+    };
+    for (const RectCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene()->removeAllChildren();
+        scene()->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+        LayerColor* shape = LayerColor::create(Color4B(255, 255, 255, 255), 160, 80);
+        shape->setPosition(320, 600);   // covers x 320..480, y 600..680
+        shape->setRotation(c.rotation);
+        ClippingNode* clip = ClippingNode::create(shape);
+        clip->setInverted(c.inverted);
+        clip->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+        scene()->addChild(clip);
+
+        Image image = render();
+        EXPECT_TRUE(isRed(image.at(int(c.shown.x), 1280 - int(c.shown.y))));
+        EXPECT_EQ(image.at(int(c.hidden.x), 1280 - int(c.hidden.y)).r, 0);
+    }
+}
+
+// Halfway through the tile fade the outgoing scene's tiles are gone at the top-right and still
+// whole at the bottom-left, with the incoming scene beneath.
+TEST_F(RenderTest, TileFadeUncoversTheNewSceneFromTheTopRight) {
+    scene()->addChild(LayerColor::create(Color4B(255, 0, 0, 255)));
+    Scene* next = Scene::create();
+    next->addChild(LayerColor::create(Color4B(0, 255, 0, 255)));
+    Director::instance().replaceScene(TransitionFadeTiles::create(0.5f, next));
+    for (int i = 0; i < 15; ++i) Director::instance().step(1.0f / 60.0f);
+    ASSERT_TRUE(Director::instance().isInTransition());
+
+    Image image = render();
+    EXPECT_TRUE(isGreen(image.at(790, 10)));        // top-right
+    EXPECT_TRUE(isRed(image.at(10, 1270)));         // bottom-left
+    Color4B middle = image.at(400, 640);            // fading: some of each
+    EXPECT_GT(int(middle.r) + int(middle.g), 200);
+}
+#endif

@@ -309,17 +309,75 @@ void SdlRenderer::dropTargets() {
 void SdlRenderer::beginStencil(float alphaThreshold) {
     Clip clip;
     clip.threshold = alphaThreshold;
-    if (customBlend_) {
-        clip.mask = acquireTarget();
-        if (clip.mask) {
-            SDL_SetRenderTarget(renderer_, clip.mask);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-            SDL_RenderClear(renderer_);
-        }
-    } else {
-        clip.cpuMask.assign(size_t(width_) * size_t(height_), 0);
-    }
+    if (!customBlend_) clip.cpuMask.assign(size_t(width_) * size_t(height_), 0);
     clips_.push_back(std::move(clip));
+}
+
+// The mask texture, made on first need: the rectangles collected so far are drawn into it.
+bool SdlRenderer::ensureMask(Clip& clip) {
+    if (clip.mask) return true;
+    clip.mask = acquireTarget();
+    if (!clip.mask) return false;
+    SDL_SetRenderTarget(renderer_, clip.mask);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    if (!clip.rects.empty()) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+        SDL_RenderFillRects(renderer_, clip.rects.data(), int(clip.rects.size()));
+    }
+    clip.onlyRects = false;
+    return true;
+}
+
+// sdlVertices_ as pixel rectangles, when every pair of triangles is an axis-aligned rectangle
+// (colour layers, the transition's tiles); rows of touching rectangles are merged.
+bool SdlRenderer::appendRects(const int* indices, int indexCount, std::vector<SDL_Rect>& out) const {
+    const int count = indices ? indexCount : int(sdlVertices_.size());
+    if (count <= 0 || count % 6 != 0) return false;
+    const size_t first = out.size();
+    for (int q = 0; q < count; q += 6) {
+        float xs[2], ys[2];
+        int nx = 0, ny = 0;
+        float area = 0;
+        for (int t = 0; t < 6; t += 3) {
+            const SDL_FPoint* p[3];
+            for (int k = 0; k < 3; ++k) {
+                int i = indices ? indices[q + t + k] : q + t + k;
+                if (i < 0 || size_t(i) >= sdlVertices_.size()) return false;
+                p[k] = &sdlVertices_[size_t(i)].position;
+                auto note = [](float v, float* seen, int& n) {
+                    for (int j = 0; j < n; ++j) {
+                        if (seen[j] == v) return true;
+                    }
+                    if (n == 2) return false;
+                    seen[n++] = v;
+                    return true;
+                };
+                if (!note(p[k]->x, xs, nx) || !note(p[k]->y, ys, ny)) return false;
+            }
+            area += std::fabs((p[1]->x - p[0]->x) * (p[2]->y - p[0]->y) - (p[2]->x - p[0]->x) * (p[1]->y - p[0]->y)) * 0.5f;
+        }
+        if (nx != 2 || ny != 2) return false;
+        const float w = std::fabs(xs[1] - xs[0]), h = std::fabs(ys[1] - ys[0]);
+        if (std::fabs(area - w * h) > 0.01f * w * h + 0.01f) return false;   // not two halves of it
+        auto px = [](float v, int limit) { return std::clamp(int(std::lround(v)), 0, limit); };
+        SDL_Rect r;
+        r.x = px(std::min(xs[0], xs[1]), width_);
+        r.y = px(std::min(ys[0], ys[1]), height_);
+        r.w = px(std::max(xs[0], xs[1]), width_) - r.x;
+        r.h = px(std::max(ys[0], ys[1]), height_) - r.y;
+        if (r.w <= 0 || r.h <= 0) continue;
+        if (out.size() > first) {
+            SDL_Rect& last = out.back();
+            if (last.y == r.y && last.h == r.h && last.x + last.w == r.x) {
+                last.w += r.w;
+                continue;
+            }
+        }
+        out.push_back(r);
+    }
+    return true;
 }
 
 bool SdlRenderer::pixelBox(SDL_Rect& box) const {
@@ -345,15 +403,26 @@ bool SdlRenderer::pixelBox(SDL_Rect& box) const {
 void SdlRenderer::drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount,
                               const int* indices, int indexCount) {
     Clip& clip = clips_.back();
-    if (!clip.mask && clip.cpuMask.empty()) return;
     const int count = indices ? indexCount : 0;
-    const bool everywhere = clip.threshold >= 1.0f;
+    // alpha > threshold  <=>  alpha byte > floor(threshold * 255)
+    const auto cut = Uint8(std::clamp(std::floor(clip.threshold * 255.0f), 0.0f, 255.0f));
+    bool everywhere = clip.threshold >= 1.0f;
+    if (!everywhere && !texture) {
+        // Untextured fragments carry their vertices' alpha: when every vertex passes, all do;
+        // when none does, none does.
+        int passing = 0;
+        for (int i = 0; i < vertexCount; ++i) passing += vertices[i].a > cut ? 1 : 0;
+        if (passing == 0) return;
+        everywhere = passing == vertexCount;
+    }
     SDL_Texture* sdlTexture = nullptr;
     if (texture && !everywhere) {
         sdlTexture = textureFor(texture);
         if (!sdlTexture) return;
     }
     toSdlVertices(vertices, vertexCount, everywhere);
+    if (customBlend_ && everywhere && clip.onlyRects && appendRects(indices, indexCount, clip.rects)) return;
+    if (customBlend_ && !ensureMask(clip)) return;
     if (everywhere && clip.mask) {
         SDL_SetRenderTarget(renderer_, clip.mask);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -374,14 +443,13 @@ void SdlRenderer::drawStencil(Texture2D* texture, const Vertex* vertices, int ve
     SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), vertexCount, indices, count);
     if (sdlTexture) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
 
-    // alpha > threshold  <=>  alpha byte > floor(threshold * 255)
-    const auto cut = Uint8(everywhere ? 0 : std::clamp(std::floor(clip.threshold * 255.0f), 0.0f, 254.0f));
     if (!clip.mask) {
         std::vector<uint8_t> pixels(size_t(box.w) * size_t(box.h) * 4);
         if (SDL_RenderReadPixels(renderer_, &box, SDL_PIXELFORMAT_RGBA32, pixels.data(), box.w * 4) != 0) return;
         for (int y = 0; y < box.h; ++y) {
             for (int x = 0; x < box.w; ++x) {
-                if (pixels[(size_t(y) * size_t(box.w) + size_t(x)) * 4 + 3] > cut) {
+                const uint8_t alpha = pixels[(size_t(y) * size_t(box.w) + size_t(x)) * 4 + 3];
+                if (everywhere ? alpha != 0 : alpha > cut) {
                     clip.cpuMask[size_t(box.y + y) * size_t(width_) + size_t(box.x + x)] = 255;
                 }
             }
@@ -406,13 +474,24 @@ void SdlRenderer::beginClippedContent(bool inverted) {
     clip.inverted = inverted;
     if (clip.phase == Phase::Content) return;
     clip.phase = Phase::Content;
-    if (clip.mask || !clip.cpuMask.empty()) clip.content = acquireTarget();
-    // Without a target the content goes unclipped to the parent's target.
-    if (clip.content) {
-        SDL_SetRenderTarget(renderer_, clip.content);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
+    // A stencil of rectangles needs no mask unless inverted: the content is copied out through
+    // them, and only their bounds need clearing first.
+    SDL_Rect bounds{0, 0, width_, height_};
+    if (customBlend_) {
+        if (clip.onlyRects && !inverted) {
+            if (!clip.rects.empty()) SDL_UnionRect(&clip.rects[0], &clip.rects[0], &bounds);
+            for (const SDL_Rect& r : clip.rects) SDL_UnionRect(&bounds, &r, &bounds);
+            if (clip.rects.empty()) bounds = SDL_Rect{0, 0, 0, 0};
+        } else if (!ensureMask(clip)) {
+            return;   // no targets: the content goes unclipped to the parent's target
+        }
     }
+    clip.content = acquireTarget();
+    if (!clip.content) return;
+    SDL_SetRenderTarget(renderer_, clip.content);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    if (bounds.w > 0 && bounds.h > 0) SDL_RenderFillRect(renderer_, &bounds);
 }
 
 void SdlRenderer::endClip() {
@@ -426,6 +505,10 @@ void SdlRenderer::endClip() {
         SDL_SetRenderTarget(renderer_, currentTarget());
         SDL_SetTextureBlendMode(clip.content, kPremultipliedOver);
         SDL_RenderCopy(renderer_, clip.content, nullptr, nullptr);
+    } else if (clip.content && customBlend_) {
+        SDL_SetRenderTarget(renderer_, currentTarget());
+        SDL_SetTextureBlendMode(clip.content, kPremultipliedOver);
+        for (const SDL_Rect& r : clip.rects) SDL_RenderCopy(renderer_, clip.content, &r, &r);
     } else if (clip.content) {
         composeOnCpu(clip);
     }

@@ -60,6 +60,10 @@ private:
         bool inverted = false;
         Phase phase = Phase::Stencil;
         std::vector<uint8_t> cpuMask;     // the mask, when the renderer has no custom blending
+        // While every stencil draw is a solid axis-aligned rectangle, they are kept here and the
+        // mask texture is not made.
+        bool onlyRects = true;
+        std::vector<SDL_Rect> rects;
     };
 
     void updateOutputSize();
@@ -72,7 +76,9 @@ private:
     void drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                      int indexCount);
     void unwindClips();
-    bool pixelBox(SDL_Rect& box) const;   // of sdlVertices_, clamped to the output; false if empty
+    bool pixelBox(SDL_Rect& box) const;
+    bool ensureMask(Clip& clip);
+    bool appendRects(const int* indices, int indexCount, std::vector<SDL_Rect>& out) const;   // of sdlVertices_, clamped to the output; false if empty
     void composeOnCpu(const Clip& clip);
 
     SDL_Renderer* renderer_;
