@@ -37,7 +37,18 @@ public:
     static engine::Widget* bindButton(engine::Node* group, const std::string& name,
                                       const engine::Widget::TouchCallback& handler);
 
+    // Interstitial pacing of the won and lost dialogs over StringUtil::_playCount: levels 1 to 9
+    // on every second result dialog, from level 10 on every one. Returns whether to show one now.
+    static bool paceInterstitial(int level);
+
+    // Centres the first `count` of four goal pictures laid out for four: one moves right by
+    // 160, two take the places of the second and third, three move right by 50.
+    static void layoutGoals(engine::Node* const pictures[4], int count);
+
 protected:
+    // Removes the dialog from its parent; it lives on until the frame ends, so a handler of its
+    // own buttons may call this.
+    void dismiss();
     // The leaving pulse on `sender`, then `destination`.
     void leave(engine::Ref* sender, const std::function<void()>& destination);
 };

@@ -1,18 +1,118 @@
-// Stand-in until the level screen lands: an empty screen for levels 1 to 80.
 #include "GameScene.h"
 
-engine::Scene* GameScene::createScene(int level) {
+#include "GameFrame.h"
+#include "GameLayer.h"
+#include "LevelHeader.h"
+#include "MatchClear.h"
+#include "SoundUtil.h"
+#include "engine/Director.h"
+#include "engine/Input.h"
+#include "engine/Platform.h"
+
+using namespace engine;
+
+Scene* GameScene::createScene(int level) {
     GameScene* layer = create(level);
-    if (layer == nullptr) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
+    if (!layer) return nullptr;
+    Scene* scene = Scene::create();
     scene->addChild(layer);
     return scene;
 }
 
-GameScene* GameScene::create(int level) { return engine::createAndInit<GameScene>(level); }
+GameScene* GameScene::create(int level) {
+    return createAndInit<GameScene>(level);
+}
 
-bool GameScene::init(int levelNumber) {
-    if (levelNumber < 1 || levelNumber > 80 || !engine::Layer::init()) return false;
-    level = levelNumber;
+bool GameScene::init(int value) {
+    if (!Layer::init()) return false;
+    level = value;
+    visibleSize = Director::instance().getVisibleSize();
+    visibleOrigin = Director::instance().getVisibleOrigin();
+    initData();
+    // A level that cannot be played is refused before anything changes: the music, the store
+    // (the tutorial's free boosters) and the running scene stay as they were.
+    if (!loadXmlData()) return false;
+
+    const float width = visibleSize.width;
+    const Vec2 centre = visibleOrigin + Vec2(0.5f * width, 0.52f * visibleSize.height);
+
+    Sprite* background = Sprite::create("bgs/bg_menu.jpg");
+    background->setPosition(visibleOrigin + Vec2(width / 2, visibleSize.height / 2));
+    addChild(background);
+
+    gameLayer = GameLayer::create();
+    if (!gameLayer) return false;
+    addChild(gameLayer);
+    gameLayer->setTargetTypes(targetTypes, targetCount);
+    gameLayer->setTargetNumbers(targetNumbers, targetCount);
+    gameLayer->setLevel(level);
+    gameLayer->setScale(width / 800);
+
+    gameFrame = GameFrame::create(level);
+    if (gameFrame) {
+        gameFrame->setPosition(centre);
+        gameFrame->setScale(0.88f * width / 1024);
+        addChild(gameFrame);
+    }
+
+    matchClear = MatchClear::create(level, randLetters, sleepMode);
+    if (!matchClear) {
+        log("GameScene: level %d refused: its board cannot be built", level);
+        return false;
+    }
+    addChild(matchClear, 1);
+    matchClear->setScale(0.88f * width / 800);
+    matchClear->setPosition(centre);
+    matchClear->initLevelTarget(targetTypes);
+    matchClear->setGameLayer(gameLayer);
+    matchClear->setMoves(moves);
+
+    SoundUtil::playGameMusic();
+
+    TouchListener* listener = TouchListener::create();
+    listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
+    listener->onTouchMoved = [this](Touch* touch, Event* event) { onTouchMoved(touch, event); };
+    listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    // A touch the system takes away ends like a release, so the board never keeps a piece held.
+    listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
+    EventDispatcher::instance().addTouchListener(listener, this);
     return true;
+}
+
+void GameScene::initData() {
+    for (int i = 0; i < 4; ++i) {
+        targetTypes[i] = 0;
+        targetNumbers[i] = 0;
+    }
+}
+
+bool GameScene::loadXmlData() {
+    LevelHeader header;
+    std::string problem = LevelHeader::load(level, header);
+    if (!problem.empty()) {
+        log("GameScene: level %d refused: %s in %s", level, problem.c_str(), LevelHeader::FILE_NAME);
+        return false;
+    }
+    moves = header.moves;
+    randLetters = header.rand;
+    sleepMode = header.sleep;
+    targetCount = header.count;
+    for (int i = 0; i < 4; ++i) {
+        targetTypes[i] = i < header.count ? header.kinds[i] : 0;
+        targetNumbers[i] = i < header.count ? header.numbers[i] : 0;
+    }
+    return true;
+}
+
+bool GameScene::onTouchBegan(Touch* touch, Event* event) {
+    if (matchClear) matchClear->onTouchBegan(touch, event);
+    return true;
+}
+
+void GameScene::onTouchMoved(Touch* touch, Event* event) {
+    if (matchClear) matchClear->onTouchMoved(touch, event);
+}
+
+void GameScene::onTouchEnded(Touch* touch, Event* event) {
+    if (matchClear) matchClear->onTouchEnded(touch, event);
 }

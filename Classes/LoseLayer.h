@@ -10,13 +10,14 @@
 #include <string>
 
 #include "BaseLayer.h"
+#include "QuorvexUtil.h"
 
 namespace engine {
 class Label;
 class Sprite;
 }  // namespace engine
 
-class LoseLayer : public BaseLayer {
+class LoseLayer : public BaseLayer, public QuorvexUtil {
 public:
     static constexpr const char* SCREEN_FILE = "csb/FailLayer.csb";
     static constexpr int Z_ORDER = 100;

@@ -3,7 +3,11 @@
 #include <cstdio>
 
 #include "GameLayer.h"
+#include "LoseLayer.h"
 #include "MatchClear.h"
+#include "RateLayer.h"
+#include "ShopLayer.h"
+#include "SuccessLayer.h"
 #include "engine/Action.h"
 #include "engine/Armature.h"
 #include "engine/Particle.h"
@@ -212,4 +216,35 @@ void MatchClear::playHetunAnimation(int kind) {
                                        engine::RemoveSelf::create()));
 }
 
-void MatchClear::openDialog(Dialog dialog) { openedDialogs.push_back(dialog); }
+void MatchClear::openDialog(Dialog dialog) {
+    openedDialogs.push_back(dialog);
+    engine::Node* screen = getParent();
+    if (!screen) return;
+    switch (dialog) {
+    case Dialog::Success:
+        if (SuccessLayer* won = SuccessLayer::create(level)) {
+            screen->addChild(won, SuccessLayer::Z_ORDER);
+            if (gameLayer) won->setTarget(targetKinds, gameLayer->getTargetStr(), gameLayer->getIndex());
+        }
+        break;
+    case Dialog::Lose:
+        if (LoseLayer* lost = LoseLayer::create(level)) {
+            screen->addChild(lost, LoseLayer::Z_ORDER);
+            if (gameLayer)
+                lost->setTarget(targetKinds, gameLayer->getTargetStr(), gameLayer->getSuccessArray(),
+                                gameLayer->getIndex());
+        }
+        break;
+    case Dialog::Rate:
+        if (RateLayer* rate = RateLayer::create()) screen->addChild(rate, RateLayer::Z_ORDER);
+        break;
+    case Dialog::Shop:
+        if (ShopLayer* shop = ShopLayer::create()) {
+            screen->addChild(shop, 100);
+            shop->setMatchClear(this);
+        }
+        break;
+    case Dialog::None:
+        break;
+    }
+}

@@ -5,8 +5,9 @@
 #pragma once
 
 #include "BaseLayer.h"
+#include "QuorvexUtil.h"
 
-class PauseLayer : public BaseLayer {
+class PauseLayer : public BaseLayer, public QuorvexUtil {
 public:
     static constexpr const char* SCREEN_FILE = "csb/PauseLayer.csb";
     static constexpr const char* OFF_MARK = "x.png";

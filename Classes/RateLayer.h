@@ -3,8 +3,9 @@
 #pragma once
 
 #include "BaseLayer.h"
+#include "QuorvexUtil.h"
 
-class RateLayer : public BaseLayer {
+class RateLayer : public BaseLayer, public QuorvexUtil {
 public:
     static constexpr const char* SCREEN_FILE = "csb/RateLayer.csb";
     static constexpr int Z_ORDER = 100;

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "BaseLayer.h"
+#include "QuorvexUtil.h"
 
 class MapScene;
 class MatchClear;
 
-class ShopLayer : public BaseLayer {
+class ShopLayer : public BaseLayer, public QuorvexUtil {
 public:
     static constexpr const char* SCREEN_FILE = "csb/ShopLayer.csb";
     static constexpr const char* GOODS_FILE = "csb/ShowGoods.csb";
@@ -22,7 +23,7 @@ public:
 
     void buy(engine::Ref* sender, TouchType type, int pack);
     // The host's answer to a purchase.
-    virtual void getBuyResult(int sku, int result);
+    void getBuyResult(int sku, int result) override;
     void showGoods(int pack);
 
     // Coins credited by each pack.

@@ -11,13 +11,14 @@
 #include <string>
 
 #include "BaseLayer.h"
+#include "QuorvexUtil.h"
 
 namespace engine {
 class Label;
 class Sprite;
 }  // namespace engine
 
-class SuccessLayer : public BaseLayer {
+class SuccessLayer : public BaseLayer, public QuorvexUtil {
 public:
     static constexpr const char* SCREEN_FILE = "csb/SuccessLayer.csb";
     static constexpr int Z_ORDER = 100;

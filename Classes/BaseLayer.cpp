@@ -1,0 +1,133 @@
+#include "BaseLayer.h"
+
+#include "SceneManager.h"
+#include "SoundUtil.h"
+#include "StringUtil.h"
+#include "engine/Action.h"
+#include "engine/Input.h"
+#include "engine/Platform.h"
+
+using namespace engine;
+
+bool BaseLayer::init() {
+    if (!Layer::init()) return false;
+    LayerColor* backdrop = LayerColor::create(Color4B(0, 0, 0, BACKDROP_ALPHA));
+    backdrop->setScale(BACKDROP_SCALE);
+    addChild(backdrop, 0);
+
+    TouchListener* guard = TouchListener::create();
+    guard->onTouchBegan = [](Touch*, Event*) { return true; };
+    guard->onTouchEnded = [](Touch*, Event*) {};
+    guard->setSwallowTouches(true);
+    EventDispatcher::instance().addTouchListener(guard, this);
+    return true;
+}
+
+void BaseLayer::TouchCallBack(Ref* sender, TouchType type) {
+    Node* button = dynamic_cast<Node*>(sender);
+    if (!button) return;
+    switch (type) {
+    case TouchType::Began:
+        SoundUtil::playClickSound();
+        button->setColor(Color3B(250, 250, 255));
+        button->runAction(Sequence::create(ScaleTo::create(STEP, 0.8f), ScaleTo::create(STEP, 0.9f),
+                                           ScaleTo::create(STEP, 0.8f)));
+        break;
+    case TouchType::Moved:
+        break;
+    case TouchType::Ended:
+        button->stopAllActions();
+        button->setScale(1.0f);
+        button->setColor(Color3B::WHITE);
+        break;
+    case TouchType::Canceled:
+        button->stopAllActions();
+        button->setScale(1.0f);
+        button->setColor(Color3B::WHITE);
+        button->runAction(Sequence::create(ScaleTo::create(STEP, 0.85f), ScaleTo::create(STEP, 1.0f)));
+        break;
+    }
+}
+
+void BaseLayer::leave(Ref* sender, const std::function<void()>& destination) {
+    Node* button = dynamic_cast<Node*>(sender);
+    if (!button) return;
+    button->runAction(Sequence::create(ScaleTo::create(STEP, 0.85f), ScaleTo::create(STEP, 0.9f),
+                                       ScaleTo::create(STEP, 0.85f), CallFunc::create(destination)));
+}
+
+void BaseLayer::back(Ref* sender, TouchType type) {
+    TouchCallBack(sender, type);
+    if (type != TouchType::Ended) return;
+    leave(sender, [] { SceneManager::goToLevel(); });
+}
+
+void BaseLayer::next(Ref* sender, TouchType type, int level, bool showTarget) {
+    TouchCallBack(sender, type);
+    if (type != TouchType::Ended) return;
+    leave(sender, [level, showTarget] {
+        if (level > LAST_LEVEL)
+            SceneManager::goToLevel();
+        else
+            SceneManager::goToLevel(level, showTarget);
+    });
+}
+
+void BaseLayer::restart(Ref* sender, TouchType type, int level) {
+    next(sender, type, level, true);
+}
+
+void BaseLayer::close(Ref* sender, TouchType type) {
+    TouchCallBack(sender, type);
+    if (type != TouchType::Ended) return;
+    dismiss();
+}
+
+void BaseLayer::dismiss() {
+    retain();
+    autorelease();
+    removeFromParent();
+}
+
+bool BaseLayer::paceInterstitial(int level) {
+    int& count = StringUtil::_playCount;
+    if (count <= 1 && level <= 9) ++count;
+    if (level <= 9 && count == 2) {
+        count = 0;
+        return true;
+    }
+    return level >= 10;
+}
+
+void BaseLayer::layoutGoals(Node* const pictures[4], int count) {
+    for (int i = 0; i < 4; ++i)
+        if (!pictures[i]) return;
+    switch (count) {
+    case 1:
+        pictures[0]->setPosition(pictures[0]->getPosition() + Vec2(160, 0));
+        break;
+    case 2:
+        pictures[0]->setPosition(pictures[1]->getPosition());
+        pictures[1]->setPosition(pictures[2]->getPosition());
+        break;
+    case 3:
+        for (int i = 0; i < 3; ++i) pictures[i]->setPosition(pictures[i]->getPosition() + Vec2(50, 0));
+        break;
+    default:
+        break;
+    }
+}
+
+void BaseLayer::play(Ref* sender, TouchType type, int) {
+    TouchCallBack(sender, type);
+}
+
+Widget* BaseLayer::bindButton(Node* group, const std::string& name, const Widget::TouchCallback& handler) {
+    Widget* widget = group ? dynamic_cast<Widget*>(group->findChildByName(name)) : nullptr;
+    if (!widget) {
+        log("BaseLayer: no button %s", name.c_str());
+        return nullptr;
+    }
+    widget->addTouchEventListener(handler);
+    return widget;
+}

@@ -1,0 +1,114 @@
+#include "LevelHeader.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <set>
+
+#include <tinyxml2.h>
+
+#include "engine/Platform.h"
+#include "engine/Resources.h"
+
+namespace {
+// A whole decimal integer (surrounding blanks allowed).
+bool strictInt(const char* text, int& value) {
+    if (!text) return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+    if (*end) return false;
+    value = int(v);
+    return true;
+}
+
+// Checks what read() cannot see once it has turned texts into numbers.
+struct Problems {
+    std::string first;
+    void add(const std::string& problem) {
+        if (first.empty()) first = problem;
+    }
+};
+}  // namespace
+
+int LevelHeader::goalKind(const char* name) {
+    static const int KINDS[9] = {1, 2, 3, 4, 5, 6, 9, 11, 12};
+    if (!name || name[0] < 'a' || name[0] > 'i' || name[1] != '\0') return 0;
+    return KINDS[name[0] - 'a'];
+}
+
+static bool scan(int level, LevelHeader& out, const std::string& file, Problems* problems) {
+    std::optional<std::string> text = engine::FileUtils::instance().getStringFromFile(file);
+    if (!text) return false;
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
+        engine::log("LevelHeader: %s is not readable XML", file.c_str());
+        return false;
+    }
+    bool found = false;
+    for (const tinyxml2::XMLElement* entry = doc.RootElement()->FirstChildElement(); entry;
+         entry = entry->NextSiblingElement()) {
+        const tinyxml2::XMLAttribute* first = entry->FirstAttribute();
+        if (!first || std::atoi(first->Value()) != level) continue;
+        found = true;
+        const char* moves = entry->Attribute("moves");
+        const char* rand = entry->Attribute("rand");
+        const char* sleep = entry->Attribute("sleep");
+        out.moves = moves ? std::atoi(moves) : 0;
+        out.rand = rand ? rand : "";
+        out.sleep = sleep ? std::atoi(sleep) : 0;
+        if (problems) {
+            int value = 0;
+            if (!strictInt(moves, value) || value < 1) problems->add("\"moves\" is not a positive number");
+            if (!strictInt(sleep, value)) problems->add("\"sleep\" is not a number");
+            if (!rand) problems->add("\"rand\" is missing");
+        }
+        for (const tinyxml2::XMLElement* goal = entry->FirstChildElement(); goal;
+             goal = goal->NextSiblingElement()) {
+            int kind = LevelHeader::goalKind(goal->Name());
+            if (kind == 0) continue;
+            if (out.count == LevelHeader::MAX_GOALS) {
+                engine::log("LevelHeader: level %d has more than %d goals, the rest are ignored", level,
+                            LevelHeader::MAX_GOALS);
+                break;
+            }
+            int number = 0;
+            if (problems && (!strictInt(goal->GetText(), number) || number < 1))
+                problems->add(std::string("goal \"") + goal->Name() + "\" is not a positive number");
+            out.kinds[out.count] = kind;
+            out.numbers[out.count] = goal->GetText() ? std::atoi(goal->GetText()) : 0;
+            ++out.count;
+        }
+    }
+    return found;
+}
+
+bool LevelHeader::read(int level, LevelHeader& out, const std::string& file) {
+    return scan(level, out, file, nullptr);
+}
+
+std::string LevelHeader::load(int level, LevelHeader& out, const std::string& file) {
+    Problems problems;
+    if (!scan(level, out, file, &problems)) return "no entry";
+    if (!problems.first.empty()) return problems.first;
+    if (out.rand.empty() || out.rand.size() > size_t(MAX_RAND))
+        return "\"rand\" needs 1 to " + std::to_string(MAX_RAND) + " letters";
+    // Kinds 1-10 can fall into the board; three matchable kinds (or a blocker, which never
+    // matches) are what the start fill needs to avoid ready-made runs.
+    std::set<char> matchable;
+    bool blocker = false;
+    for (char letter : out.rand) {
+        if (letter < 'a' || letter > 'j') return std::string("\"rand\" letter '") + letter + "' is no piece";
+        if (letter == 'j')
+            blocker = true;
+        else
+            matchable.insert(letter);
+    }
+    if (matchable.size() < 3 && !blocker) return "\"rand\" needs three different colours";
+    if (out.count == 0) return "no goals";
+    return "";
+}

@@ -1,0 +1,35 @@
+// The header of a level in "target.xml": moves, spawn colour letters, sleep setting and up to
+// four goals. The level screen builds a level from it; the level start dialog shows its goals.
+//
+//   <levels>
+//     <level id="12" moves="25" rand="abcde" sleep="0"><b>20</b><g>15</g></level>
+//   </levels>
+//
+// An entry belongs to level N when its first attribute reads as N (names are not looked at);
+// every matching entry is applied in document order. Goal elements "a"-"f" are kinds 1-6, "g"
+// 9, "h" 11, "i" 12; other names take no slot.
+#pragma once
+
+#include <string>
+
+struct LevelHeader {
+    static constexpr const char* FILE_NAME = "target.xml";
+    static constexpr int MAX_GOALS = 4;
+    static constexpr int MAX_RAND = 8;
+
+    int moves = 0;
+    std::string rand;
+    int sleep = 0;
+    int kinds[MAX_GOALS] = {};
+    int numbers[MAX_GOALS] = {};
+    int count = 0;
+
+    // Fills `out` from the entries of `level`, leaving defaults where nothing matches. Returns
+    // whether an entry matched. An unreadable file logs one line and matches nothing.
+    static bool read(int level, LevelHeader& out, const std::string& file = FILE_NAME);
+    // Reads and checks that a board can be built from the entry: "" when it can, else the
+    // reason (the caller logs it).
+    static std::string load(int level, LevelHeader& out, const std::string& file = FILE_NAME);
+    // The goal kind of a goal element's name, 0 for any other name.
+    static int goalKind(const char* name);
+};

@@ -1,0 +1,116 @@
+#include "SuccessLayer.h"
+
+#include <algorithm>
+
+#include "SaveUtil.h"
+#include "ScreenUtil.h"
+#include "SoundUtil.h"
+#include "engine/Action.h"
+#include "engine/Platform.h"
+#include "engine/Store.h"
+
+using namespace engine;
+
+namespace {
+const char* const GROUP = "bg_frame1_2";
+const char* const STARS[3] = {"star_l_3_0", "star_l_3", "star_l_3_0_0"};
+const char* const ICONS[4] = {"candy1", "candy2", "candy3", "candy4"};
+const char* const LABELS[4] = {"BitmapFontLabel_1_1", "BitmapFontLabel_1_2", "BitmapFontLabel_1_3",
+                               "BitmapFontLabel_1_4"};
+constexpr int BASE_REWARD = 50;
+constexpr int STAR_REWARD = 50;
+}  // namespace
+
+SuccessLayer* SuccessLayer::create(int level) {
+    return createAndInit<SuccessLayer>(level);
+}
+
+bool SuccessLayer::init(int value) {
+    if (!BaseLayer::init()) return false;
+    level = value;
+    // Without its screen file the dialog could not be left: refuse it before paying anything.
+    rootNode = ScreenUtil::load(SCREEN_FILE, this, 0, 0, 25, false);
+    if (!rootNode) return false;
+
+    Store& store = Store::instance();
+    store.setIntegerForKey("LifeCount", store.getIntegerForKey("LifeCount", -1) + 1);
+
+    initStar();
+    initCandy();
+
+    Node* group = ScreenUtil::find(rootNode, GROUP);
+    const int nextLevel = level + 1;
+    bindButton(group, "Button_1", [this, nextLevel](Ref* s, TouchType t) { next(s, t, nextLevel, false); });
+    bindButton(group, "Button_1_0", [this, nextLevel](Ref* s, TouchType t) { next(s, t, nextLevel, true); });
+    bindButton(group, "Button_2", [this](Ref* s, TouchType t) { restart(s, t); });
+    bindButton(group, "Button_3", [this](Ref* s, TouchType t) { share(s, t); });
+
+    if (paceInterstitial(level)) addAdEvent(USER_ACTION_SHOW_ADMOB_I, "");
+    return true;
+}
+
+void SuccessLayer::initStar() {
+    const int best = SaveUtil::getStarNum(level);
+    coinReward = BASE_REWARD;
+    Node* stars[3];
+    for (int i = 0; i < 3; ++i) {
+        stars[i] = ScreenUtil::find(rootNode, STARS[i]);
+        if (stars[i]) stars[i]->setVisible(false);
+    }
+    for (int i = 0; i < 3 && i < best; ++i) {
+        coinReward += STAR_REWARD;
+        if (!stars[i]) continue;
+        stars[i]->setVisible(true);
+        stars[i]->setScale(0);
+        auto grow = Sequence::create(ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.1f, 1.0f));
+        if (i == 0) {
+            SoundUtil::playSound("sound/star.mp3");
+            stars[i]->runAction(grow);
+        } else {
+            stars[i]->runAction(Sequence::create(DelayTime::create(0.5f * float(i)),
+                                                 CallFunc::create([] { SoundUtil::playSound("sound/star.mp3"); }),
+                                                 grow));
+        }
+    }
+    if (Label* label = ScreenUtil::find<Label>(rootNode, "BitmapFontLabel_1"))
+        label->setString(std::to_string(coinReward));
+    SaveUtil::addCoinNum(coinReward);
+}
+
+void SuccessLayer::initCandy() {
+    for (int i = 0; i < 4; ++i) {
+        goalIcons[i] = ScreenUtil::find<Sprite>(rootNode, ICONS[i]);
+        goalLabels[i] = goalIcons[i] ? dynamic_cast<Label*>(goalIcons[i]->getChildByName(LABELS[i])) : nullptr;
+        targetKinds[i] = 0;
+        goalTexts[i].clear();
+        if (goalIcons[i]) goalIcons[i]->setVisible(false);
+    }
+}
+
+void SuccessLayer::setTarget(int* kinds, std::string* texts, int count) {
+    count = std::clamp(count, 0, 4);
+    for (int i = 0; i < count; ++i) {
+        targetKinds[i] = kinds[i];
+        goalTexts[i] = texts[i];
+        if (goalIcons[i]) {
+            goalIcons[i]->setVisible(true);
+            goalIcons[i]->setSpriteFrame("candy" + std::to_string(kinds[i]) + ".png");
+        }
+        if (goalLabels[i]) goalLabels[i]->setString(texts[i]);
+    }
+    Node* const pictures[4] = {goalIcons[0], goalIcons[1], goalIcons[2], goalIcons[3]};
+    layoutGoals(pictures, count);
+}
+
+void SuccessLayer::restart(Ref* sender, TouchType type) {
+    SaveUtil::setLevelLock(level + 1);
+    BaseLayer::restart(sender, type, level);
+}
+
+void SuccessLayer::share(Ref* sender, TouchType type) {
+    TouchCallBack(sender, type);
+    if (type != TouchType::Ended) return;
+    const std::string unlocked = std::to_string(SaveUtil::getLevelLock());
+    addAdEvent(USER_ACTION_GOOGLE_SB_LEADER, unlocked);
+    addAdEvent(USER_ACTION_GOOGLE_JIA, unlocked);
+}

@@ -1,0 +1,169 @@
+// The shop and the reward display: purchases through the host credited on success only, the
+// purchase show, and rewards given by code credited at once.
+#include "LevelScreenFixture.h"
+#include "SaveUtil.h"
+#include "ShopLayer.h"
+#include "ShowGoodsLayer.h"
+
+using namespace engine;
+
+class ShopLayerTest : public LevelScreenTest {
+protected:
+    ShopLayer* open() {
+        ShopLayer* shop = ShopLayer::create();
+        EXPECT_NE(shop, nullptr);
+        scene()->addChild(shop, 100);
+        seconds(0.6f);
+        takeHostRequests();
+        takeSounds();
+        return shop;
+    }
+    std::string picture(Node* root, const std::string& name) {
+        auto* s = dynamic_cast<Sprite*>(root->findChildByName(name));
+        return s ? s->getPictureName() : "<none>";
+    }
+    std::string text(Node* root, const std::string& name) {
+        auto* l = dynamic_cast<Label*>(root->findChildByName(name));
+        return l ? l->getString() : "<none>";
+    }
+};
+
+TEST_F(ShopLayerTest, EachPackButtonAsksTheHostForItsPack) {
+    ShopLayer* shop = open();
+    RefPtr<ShopLayer> keep(shop);
+    const char* buttons[6] = {"Button_1", "Button_1_0", "Button_1_1", "Button_1_2", "Button_1_3", "Button_6"};
+    for (int pack = 0; pack < 6; ++pack) {
+        tapAndSlideOff(find(buttons[pack]));
+        EXPECT_TRUE(takeHostRequests().empty());
+        tap(find(buttons[pack]));
+        auto sent = takeHostRequests();
+        ASSERT_EQ(sent.size(), 1u) << pack;
+        EXPECT_EQ(sent[0].eventcode, "buyGoods");
+        EXPECT_EQ(sent[0].callback, "BuyCallBack");
+        EXPECT_EQ(sent[0].info, std::to_string(pack));
+        EXPECT_EQ(sent[0].group, shop->getGroupName());
+    }
+    EXPECT_EQ(SaveUtil::getCoinNum(), 0);   // nothing before the answer
+    EXPECT_NE(shop->getParent(), nullptr);  // the shop stays open
+    tap(find("Button_7"));
+    EXPECT_EQ(shop->getParent(), nullptr);
+}
+
+TEST_F(ShopLayerTest, HostAnswerCreditsASuccessfulPurchaseOnly) {
+    struct Case {
+        int sku, result;
+        int coins, tornadoes, bombs;
+    };
+    const Case cases[] = {
+        {4, 1, 251000, 0, 0},   // 1000 stored + 250000
+        {0, 1, 7000, 0, 0},
+        {3, 1, 51000, 0, 0},
+        {5, 1, 9000, 2, 2},
+        {4, 0, 1000, 0, 0},     // failed
+        {4, 2, 1000, 0, 0},
+        {6, 1, 1000, 0, 0},     // no such pack
+        {-1, 1, 1000, 0, 0},
+    };
+    for (const Case& c : cases) {
+        resetWorld();
+        SaveUtil::setCoinNum(1000);
+        ShopLayer* shop = open();
+        std::string answer = "{\"to_group\":\"" + shop->getGroupName() +
+                             "\",\"calling_method_name\":\"BuyCallBack\",\"calling_method_params\":{\"buyCallBack\":"
+                             "{\"resultCode\":" + std::to_string(c.result) + ",\"sku\":" + std::to_string(c.sku) + "}}}";
+        deliverHostAnswer(answer);
+        EXPECT_EQ(SaveUtil::getCoinNum(), c.coins) << c.sku << "/" << c.result;
+        EXPECT_EQ(SaveUtil::getPropNum(1), c.tornadoes);
+        EXPECT_EQ(SaveUtil::getPropNum(3), c.bombs);
+        EXPECT_EQ(SaveUtil::getPropNum(0) + SaveUtil::getPropNum(2), 0);
+        EXPECT_EQ(countLogs("sku : " + std::to_string(c.sku) + " , result : " + std::to_string(c.result)), 1);
+        bool shown = c.coins != 1000;
+        EXPECT_EQ(takeSounds(), shown ? std::vector<std::string>{"sound/rewardcoin.mp3"} : std::vector<std::string>{});
+        EXPECT_EQ(shop->findChildByName("prop_potion_3") != nullptr, shown);
+    }
+}
+
+TEST_F(ShopLayerTest, PackFiveShowsCoinsThenTornadoesThenBombs) {
+    ShopLayer* shop = open();
+    shop->getBuyResult(5, 1);
+    Node* goods = shop->findChildByName("prop_potion_3")->getParent();
+    EXPECT_EQ(picture(goods, "prop_potion_3"), "shop_coin_big.png");
+    EXPECT_EQ(text(goods, "BitmapFontLabel_1"), "8,000");
+    EXPECT_EQ(goods->getScale(), 0.0f);
+    seconds(1.35f);
+    EXPECT_EQ(picture(goods, "prop_potion_3"), "prop_tornado_big.png");
+    EXPECT_EQ(text(goods, "BitmapFontLabel_1"), "*2");
+    seconds(1.3f);
+    EXPECT_EQ(picture(goods, "prop_potion_3"), "prop_bomb_big.png");
+    EXPECT_EQ(text(goods, "BitmapFontLabel_1"), "*2");
+    EXPECT_EQ(takeSounds().size(), 3u);
+    seconds(1.6f);
+    EXPECT_EQ(shop->findChildByName("prop_potion_3"), nullptr);   // the show has gone
+    EXPECT_NE(shop->getParent(), nullptr);                          // the shop stays
+}
+
+TEST_F(ShopLayerTest, CoinPackShowEndsAfterOneAndAHalfSeconds) {
+    ShopLayer* shop = open();
+    shop->getBuyResult(1, 1);
+    Node* goods = shop->findChildByName("prop_potion_3")->getParent();
+    EXPECT_EQ(text(goods, "BitmapFontLabel_1"), "13,000");
+    seconds(0.4f);
+    EXPECT_FLOAT_EQ(goods->getScale(), 0.5f);
+    seconds(1.0f);
+    EXPECT_NE(shop->findChildByName("prop_potion_3"), nullptr);
+    seconds(0.2f);
+    EXPECT_EQ(shop->findChildByName("prop_potion_3"), nullptr);
+}
+
+class ShowGoodsLayerTest : public ShopLayerTest {};
+
+TEST_F(ShowGoodsLayerTest, RewardCodesShowAndCreditTheirReward) {
+    struct Case {
+        int code;
+        const char* picture;
+        const char* text;
+        int coins;
+        int boosters[4];
+    };
+    const Case cases[] = {
+        {0, "shop_coin_big.png", "*800", 800, {0, 0, 0, 0}},
+        {7, "prop_tornado_big.png", "*2", 0, {0, 2, 0, 0}},
+        {24, "prop_bomb_big.png", "*5", 0, {0, 0, 0, 5}},
+        {25, "shop_coin_big.png", "*25600", 25600, {0, 0, 0, 0}},
+        {26, "prop_harpoon_big.png", "*6", 0, {6, 0, 0, 0}},
+        {13, "prop_potion_big.png", "*3", 0, {0, 0, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        resetWorld();
+        ShowGoodsLayer* display = ShowGoodsLayer::create();
+        ASSERT_NE(display, nullptr);
+        RefPtr<ShowGoodsLayer> keep(display);
+        scene()->addChild(display, 100);
+        display->showGoods(c.code);
+        EXPECT_EQ(SaveUtil::getCoinNum(), c.coins) << c.code;
+        for (int b = 0; b < 4; ++b) EXPECT_EQ(SaveUtil::getPropNum(b), c.boosters[b]) << c.code << " booster " << b;
+        EXPECT_EQ(picture(display, "prop_potion_3"), c.picture);
+        EXPECT_EQ(text(display, "BitmapFontLabel_1"), c.text);
+        EXPECT_EQ(takeSounds(), std::vector<std::string>{"sound/rewardcoin.mp3"});
+        seconds(3.3f);   // 0.2 + 0.5 + 2 + 0.5 s, then it removes itself
+        EXPECT_EQ(display->getParent(), nullptr);
+    }
+}
+
+TEST_F(ShowGoodsLayerTest, DismissingAtOnceKeepsTheReward) {
+    int belowPresses = 0;
+    Button* below = Button::create();
+    below->setContentSize(Size(800, 1280));
+    below->setPosition(400, 640);
+    below->addTouchEventListener([&](Ref*, Widget::TouchEventType t) { belowPresses += t == Widget::TouchEventType::Ended; });
+    scene()->addChild(below);
+    ShowGoodsLayer* display = ShowGoodsLayer::create();
+    RefPtr<ShowGoodsLayer> keep(display);
+    scene()->addChild(display, 100);
+    display->showGoods(5);
+    frames(1);
+    tap(below);   // the display takes the tap and goes
+    EXPECT_EQ(display->getParent(), nullptr);
+    EXPECT_EQ(belowPresses, 0);
+    EXPECT_EQ(SaveUtil::getCoinNum(), 1600);
+}

@@ -1,0 +1,36 @@
+// reef-sim plays a level to its end and reaches the won and lost dialogs, and leaves them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Sim.h"
+
+namespace {
+std::string runScript(const std::string& name, std::string& err) {
+    const std::string dir = std::string(REEF_SOURCE_DIR) + "/tests/";
+    std::ifstream file(dir + "sim/scripts/" + name);
+    std::stringstream script;
+    script << file.rdbuf();
+    std::istringstream in(script.str());
+    std::ostringstream out, errors;
+    const int code = sim::run({"--resources", dir + "fixtures/sim/dialogs", "--seed", "7", "run", "-"}, in, out, errors);
+    err = errors.str();
+    return code == 0 ? out.str() : "exit " + std::to_string(code);
+}
+}  // namespace
+
+TEST(ReefSimDialogsTest, WinningSwapReachesTheWonDialog) {
+    std::string err;
+    EXPECT_EQ(runScript("win_level.script", err), "SuccessLayer\n1\nMapScene\n") << err;
+}
+
+TEST(ReefSimDialogsTest, LosingSwapReachesTheLostDialog) {
+    std::string err;
+    std::string out = runScript("lose_level.script", err);
+    // The goal counter reads collected/50; how many were collected depends on the refill.
+    EXPECT_EQ(out.substr(0, out.find('\n')), "LoseLayer") << err;
+    EXPECT_NE(out.find("/50\nMapScene\n"), std::string::npos) << out << err;
+}
