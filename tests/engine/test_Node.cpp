@@ -299,6 +299,40 @@ TEST_F(DrawTest, SpriteIsOneQuadOfItsFrame) {
     EXPECT_FLOAT_EQ(maxU, 52.0f / 64);
 }
 
+TEST_F(DrawTest, FlippingMirrorsThePictureAndItsTrimOffset) {
+    ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("atlas.plist"));
+    struct Case {
+        bool flipX, flipY;
+        float leftX, bottomY;   // the trimmed picture's corner in the 30x30 sprite
+        float uAtLeft, vAtBottom;
+    };
+    // Frame (32,0) 20x10 in the 64x32 texture, offset (2,3): unflipped at x 7..27, y 13..23.
+    const Case cases[] = {
+        {false, false, 7, 13, 32.0f / 64, 10.0f / 32},
+        {true, false, 3, 13, 52.0f / 64, 10.0f / 32},
+        {false, true, 7, 7, 32.0f / 64, 0},
+        {true, true, 3, 7, 52.0f / 64, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.flipX) + std::to_string(c.flipY));
+        scene->removeAllChildren();
+        Sprite* s = Sprite::createWithSpriteFrameName("trimmed.png");
+        s->setAnchorPoint(Vec2(0, 0));
+        s->setFlippedX(c.flipX);
+        s->setFlippedY(c.flipY);
+        scene->addChild(s);
+        auto& d = render().draws;
+        ASSERT_EQ(d.size(), 1u);
+        const Vertex* corner = nullptr;
+        for (const Vertex& v : d[0].vertices)
+            if (!corner || v.x + v.y < corner->x + corner->y) corner = &v;
+        EXPECT_FLOAT_EQ(corner->x, c.leftX);
+        EXPECT_FLOAT_EQ(corner->y, c.bottomY);
+        EXPECT_FLOAT_EQ(corner->u, c.uAtLeft);
+        EXPECT_FLOAT_EQ(corner->v, c.vAtBottom);
+    }
+}
+
 TEST_F(DrawTest, EmptyOrTransparentThingsDrawNothing) {
     scene->addChild(Sprite::create());
     scene->addChild(Sprite::create("no_such_picture.png"));
