@@ -159,6 +159,11 @@ bool writePictureFiles(const std::string& out) {
         cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
         cairo_fill(cr);
     }, false);
+    // The desktop host's social test user's picture.
+    ok &= writeFile(out + "/fb_test_user.png", 100, 100, [](cairo_t* cr, double w, double h) {
+        glossy(cr, [&](cairo_t* k) { pathCircle(k, w / 2, h / 2, w / 2 - 3); }, hex(0x2F8BE0), 3, 3, w - 6, h - 6, 3);
+        drawIcon(cr, Icon::Octopus, 14, 14, 72);
+    }, false);
     ok &= writeFile(out + "/map/map_page_1.jpg", 800, 1920,
                     [](cairo_t* cr, double w, double h) { mapHalf(cr, w, h, 0); }, true);
     ok &= writeFile(out + "/map/map_page_2.jpg", 800, 1920,

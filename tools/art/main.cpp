@@ -25,7 +25,7 @@ namespace {
 // Picture files drawn by writePictureFiles (screen files may name them).
 const std::set<std::string> kFiles = {"bgs/bg_menu.jpg", "loading/loading_txt.png", "loading/loading_prog_bg.png",
                                       "loading/loading_prog_bar.png", "map/map_page_1.jpg", "map/map_page_2.jpg",
-                                      "map/map_top.jpg"};
+                                      "map/map_top.jpg", "fb_test_user.png"};
 
 bool writePlaceholderFile(const std::string& path, const std::string& name, int w, int h) {
     cairo_surface_t* s = render(w, h, placeholder(name));
