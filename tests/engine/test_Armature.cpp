@@ -33,7 +33,7 @@ TEST_F(ArmatureTest, AsyncLoadsCompleteOnLaterFramesOneAtATimeInOrder) {
     EXPECT_EQ(m.getArmatureData("arrow"), nullptr);
     m.waitForLoader();
     EXPECT_TRUE(done.empty());             // the thread finished, but completion waits for a frame
-    frames(1);
+    frames(1);                             // (a frame would also wait for the thread)
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].first, "arrow");
     EXPECT_NEAR(done[0].second, 100.0f / 3, 1e-3);
@@ -48,6 +48,19 @@ TEST_F(ArmatureTest, AsyncLoadsCompleteOnLaterFramesOneAtATimeInOrder) {
     EXPECT_EQ(m.pendingAsyncLoads(), 0u);
     frames(3);
     EXPECT_EQ(done.size(), 3u);
+}
+
+TEST_F(ArmatureTest, EachFrameDeliversTheNextLoadWithoutWaitingInTheTest) {
+    auto& m = ArmatureDataManager::instance();
+    std::vector<int> frameOf;
+    for (int i = 0; i < 3; ++i)
+        m.addArmatureFileInfoAsync("ui/arrow.ExportJson", [&](float) {
+            frameOf.push_back(int(Director::instance().getTotalFrames()));
+        });
+    unsigned long start = Director::instance().getTotalFrames();
+    frames(3);
+    ASSERT_EQ(frameOf.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(frameOf[size_t(i)] - int(start), i) << i;
 }
 
 TEST_F(ArmatureTest, ResetForgetsLoadsNotYetDelivered) {

@@ -26,6 +26,8 @@ public:
     bool addArmatureFileInfo(const std::string& file);
     // Reads on the loader thread; `done(percent)` runs on the main thread on a later frame (the
     // percentage of the queued loads completed). A failed load still completes (and logs).
+    // Completions come one per frame in request order, from the first frame after the request:
+    // a frame waits for the loader if it is behind.
     void addArmatureFileInfoAsync(const std::string& file, const std::function<void(float)>& done);
     const ArmatureData* getArmatureData(const std::string& name) const;
     void removeAll();

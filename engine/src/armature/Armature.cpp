@@ -150,9 +150,12 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, cons
 void ArmatureDataManager::deliverAsyncCompletion() {
     std::shared_ptr<Impl::Request> head;
     {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        if (impl_->queue.empty() || !impl_->queue.front()->ready) return;
+        // Waiting for the loader (the files are small) makes the frame of each completion
+        // independent of thread timing, so replays and the bot see the same frames every run.
+        std::unique_lock<std::mutex> lock(impl_->mutex);
+        if (impl_->queue.empty()) return;
         head = impl_->queue.front();
+        impl_->idle.wait(lock, [&] { return head->ready; });
         impl_->queue.pop_front();
     }
     impl_->finish(head->file, head->result);
