@@ -105,6 +105,8 @@ TEST_F(StoreTest, ValuesKeepTheirTypeAndConvertBetweenNumbers) {
     EXPECT_EQ(s.getType("b"), Store::Type::Boolean);
     EXPECT_EQ(s.getText("b"), "1");
     EXPECT_EQ(s.getText("i"), "-42");
+    EXPECT_EQ(s.getText("tiny"), "0.1");   // the shortest text that reads back exactly
+    EXPECT_EQ(s.getText("f"), "7345.125");
 
     // Overwriting changes the type; removing makes it absent again.
     s.setStringForKey("i", "text");

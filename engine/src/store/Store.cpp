@@ -150,9 +150,13 @@ bool numericValue(Store::Type type, const std::string& text, double& out) {
     return false;
 }
 
+// The shortest text that reads back as the same float (0.1f is "0.1", not "0.100000001").
 std::string formatFloat(float value) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.9g", double(value));   // round-trips every float
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, double(value));
+        if (std::strtof(buffer, nullptr) == value) break;
+    }
     return buffer;
 }
 
