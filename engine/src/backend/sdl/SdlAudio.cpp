@@ -98,6 +98,13 @@ std::unique_ptr<AudioBackend> createAudioBackend() {
         log("audio: no sound device (%s); playing silently", SDL_GetError());
         return nullptr;
     }
+    // Opening a device on a machine without one makes ALSA print its own complaints; a driver
+    // that lists no output device at all is not asked to open one (-1: it cannot tell).
+    if (SDL_GetNumAudioDevices(0) == 0) {
+        log("audio: no sound device (%s driver); playing silently", SDL_GetCurrentAudioDriver());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("audio: no sound device (%s); playing silently", Mix_GetError());
