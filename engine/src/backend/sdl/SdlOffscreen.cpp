@@ -39,7 +39,7 @@ std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int width, int height) {
 OffscreenFrame::~OffscreenFrame() {
     if (renderer_) {
         auto& renderer = static_cast<SdlRenderer&>(*renderer_);
-        SDL_Texture* target = SDL_GetRenderTarget(renderer.sdl());
+        SDL_Texture* target = renderer.getBaseTarget();
         renderer.setBaseTarget(nullptr);
         if (target) SDL_DestroyTexture(target);
         renderer_.reset();

@@ -32,6 +32,7 @@ public:
 
     // Null: draw to the window. A target texture: frames are drawn into it (offscreen frames).
     void setBaseTarget(SDL_Texture* target);
+    SDL_Texture* getBaseTarget() const { return base_; }
     SDL_Renderer* sdl() const { return renderer_; }
 
     void beginFrame(const Color4B& clearColor) override;
