@@ -1,0 +1,43 @@
+// `snap FILE`: the current frame at 800 x 1280, drawn by the SDL backend's offscreen renderer
+// (no display needed) and written to FILE as PNG. Missing folders of FILE are created.
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "SimCommands.h"
+#include "engine/Director.h"
+#ifdef ENGINE_HAS_SDL
+#include "engine/SdlBackend.h"
+#endif
+
+namespace {
+
+#ifdef ENGINE_HAS_SDL
+// One offscreen frame for the session: the renderer and its uploaded pictures are reused by
+// every snap of a script.
+std::unique_ptr<engine::sdl::OffscreenFrame>& sessionFrame() {
+    static std::unique_ptr<engine::sdl::OffscreenFrame> frame;
+    return frame;
+}
+
+const sim::SessionHooks snapSession([](sim::Context&) {}, [](sim::Context&) { sessionFrame().reset(); });
+#endif
+
+const sim::Command snapCommand("snap", [](sim::Context& sim, const sim::Args& args) {
+    if (args.size() < 2) sim.fail("usage: snap FILE");   // FILE is the rest of the line
+#ifdef ENGINE_HAS_SDL
+    auto& frame = sessionFrame();
+    if (!frame) frame = engine::sdl::OffscreenFrame::create(800, 1280);
+    if (!frame) sim.fail("snap: no renderer could be started");
+    const std::filesystem::path file = args.rest(1);
+    if (file.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(file.parent_path(), error);
+    }
+    if (!frame->snapshot(file.string())) sim.fail("snap: cannot write " + file.string());
+#else
+    sim.fail("snap: this reef-sim was built without the rendering backend (SDL2)");
+#endif
+});
+
+}  // namespace
