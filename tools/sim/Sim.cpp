@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -199,9 +200,10 @@ public:
         if (mkdtemp(pattern) == nullptr) throw UsageError("reef-sim: cannot make a temporary directory");
         tempDir_ = pattern;
         engine::FileUtils::instance().setWritablePath(tempDir_ + "/");
-        storePath_ = options_.store.empty() ? tempDir_ + "/store.db" : options_.store;
-        if (!engine::Store::instance().open(storePath_))
-            throw UsageError("reef-sim: cannot open the store '" + storePath_ + "'");
+        // Without --store the store lives in memory: fresh, and gone at exit.
+        engine::Store::instance().close();
+        if (!options_.store.empty() && !engine::Store::instance().open(options_.store))
+            throw UsageError("reef-sim: cannot open the store '" + options_.store + "'");
 
         if (options_.now) {
             engine::clock::setNow(*options_.now);
@@ -241,9 +243,8 @@ public:
         engine::random::clearFixedSeed();
         engine::setLogSink(nullptr);
         if (!tempDir_.empty()) {
-            if (options_.store.empty()) std::remove(storePath_.c_str());
-            for (const char* suffix : {"-journal", "-wal", "-shm"}) std::remove((tempDir_ + "/store.db" + suffix).c_str());
-            ::rmdir(tempDir_.c_str());
+            std::error_code ignored;
+            std::filesystem::remove_all(tempDir_, ignored);   // made by mkdtemp: ours alone
         }
     }
 
@@ -335,7 +336,6 @@ private:
     std::vector<std::string> log_;
     std::vector<std::string> savedSearchPaths_;
     std::string tempDir_;
-    std::string storePath_;
     bool began_ = false;
 };
 
