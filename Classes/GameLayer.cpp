@@ -28,6 +28,11 @@ std::string counterText(int collected, int required) {
 void show(Node* node, bool visible) {
     if (node) node->setVisible(visible);
 }
+
+// The bubble a goal picture sits in: shown only for the goals of the level.
+void showPouch(Node* icon, bool visible) {
+    if (icon && icon->getParent()) icon->getParent()->setVisible(visible);
+}
 }  // namespace
 
 GameLayer* GameLayer::create() {
@@ -67,6 +72,7 @@ void GameLayer::initData() {
         goalTexts[i].clear();
         show(goalLabels[i], false);
         show(goalIcons[i], false);
+        showPouch(goalIcons[i], false);
         show(goalTicks[i], false);
     }
     requiredTotal = 0;
@@ -80,6 +86,7 @@ void GameLayer::setTargetTypes(int* kinds, int count) {
         targetKinds[i] = kinds[i];
         if (goalIcons[i]) goalIcons[i]->setSpriteFrame("candy" + std::to_string(kinds[i]) + ".png");
         show(goalIcons[i], true);
+        showPouch(goalIcons[i], true);
         show(goalLabels[i], true);
     }
 }
