@@ -1,4 +1,4 @@
-// The main menu. A plain screen for now: the title screen with its buttons replaces it.
+// The main menu. For now only its background: the title screen with its buttons replaces it.
 #pragma once
 
 #include "engine/Node.h"
