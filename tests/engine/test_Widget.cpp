@@ -217,6 +217,17 @@ TEST_F(ScrollViewTest, ChildrenGoIntoTheContainerAndMoveWithIt) {
     EXPECT_FLOAT_EQ(marker->convertToWorldSpace(Vec2()).y, 900);
     view->jumpToBottom();
     EXPECT_FLOAT_EQ(marker->convertToWorldSpace(Vec2()).y, 3900);
+    // Looked up, counted and removed through the scroll view, as screens do with its markers.
+    marker->setTag(41);
+    marker->setName("marker");
+    EXPECT_EQ(view->getChildByTag(41), marker);
+    EXPECT_EQ(view->getChildByName("marker"), marker);
+    EXPECT_EQ(view->getChildrenCount(), 1u);
+    EXPECT_EQ(scene->findChildByName("marker"), marker);
+    view->removeChild(marker);
+    EXPECT_EQ(view->getChildrenCount(), 0u);
+    view->removeChild(view->getInnerContainer());   // the container itself stays
+    EXPECT_EQ(view->getInnerContainer()->getParent(), view);
 }
 
 TEST_F(ScrollViewTest, ScrollsOverTimeToTheTarget) {

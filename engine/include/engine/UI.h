@@ -150,6 +150,16 @@ public:
     void addChild(Node* child, int localZOrder, int tag) override;
     void addChild(Node* child, int localZOrder, const std::string& name) override;
     void removeAllChildren() override;
+    void removeChild(Node* child, bool cleanup = true) override;   // also from the container
+    // The scroll view's children are the container's: called on a ScrollView, these look there
+    // (the markers a screen file puts inside a scroll view are found by tag or name).
+    Node* getChildByTag(int tag) const { return inner_->getChildByTag(tag); }
+    Node* getChildByName(const std::string& name) const { return inner_->getChildByName(name); }
+    template <class T> T* getChildByName(const std::string& name) const {
+        return dynamic_cast<T*>(getChildByName(name));
+    }
+    const std::vector<Node*>& getChildren() const { return inner_->getChildren(); }
+    size_t getChildrenCount() const { return inner_->getChildrenCount(); }
     void update(float dt) override;
     void visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                const Color3B& parentColor) override;

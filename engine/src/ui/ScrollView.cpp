@@ -174,6 +174,11 @@ void ScrollView::addChild(Node* child, int localZOrder, const std::string& name)
 }
 void ScrollView::removeAllChildren() { inner_->removeAllChildren(); }
 
+void ScrollView::removeChild(Node* child, bool cleanup) {
+    if (child && child->getParent() == inner_) inner_->removeChild(child, cleanup);
+    else if (child != inner_ && child != observerNode_) Widget::removeChild(child, cleanup);
+}
+
 void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                        const Color3B& parentColor) {
     if (!visible_) return;
