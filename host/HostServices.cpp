@@ -22,6 +22,7 @@ namespace {
 HostServices* installed = nullptr;
 constexpr const char* FRAME_HOOK = "HostServices.followActiveScene";
 constexpr const char* FONT = "fnt/blue_font.fnt";
+constexpr float BUTTON_ROW_TOP = 150;   // buttons are centred at 90 with a height of 90
 
 std::string member(const rapidjson::Value& object, const char* name) {
     auto it = object.FindMember(name);
@@ -181,7 +182,7 @@ void HostServices::answer(const std::string& group, const std::string& callback,
 void HostServices::showAdvertisement(const std::string& action) {
     const char* network = action == "showFull" ? "full-screen" : action == "showAdmobI" ? "AdMob" : "Chartboost";
     engine::log("host: %s: placeholder advertisement shown", action.c_str());
-    addOverlay(AD_NODE, 640, 900, {"ADVERTISEMENT", network, "Click to close"},
+    addOverlay(AD_NODE, 640, 900, {"ADVERTISEMENT", network, "Click to close"}, false,
                [](engine::Node*, const engine::Vec2&) { return true; });
 }
 
@@ -193,7 +194,7 @@ void HostServices::showPurchase(const std::string& group, const std::string& pac
         return;
     }
     engine::Node* overlay =
-        addOverlay(PURCHASE_NODE, 560, 380, {"Buy pack " + std::to_string(pack) + "?"},
+        addOverlay(PURCHASE_NODE, 560, 380, {"Buy pack " + std::to_string(pack) + "?"}, true,
                    [this, group, pack](engine::Node* overlay, const engine::Vec2& at) {
                        bool buy = hits(overlay, BUY_BUTTON, at);
                        if (!buy && !hits(overlay, CANCEL_BUTTON, at)) return false;
@@ -209,7 +210,7 @@ void HostServices::showPurchase(const std::string& group, const std::string& pac
 
 void HostServices::showExitPrompt() {
     engine::log("host: showExit: asking whether to quit");
-    engine::Node* overlay = addOverlay(EXIT_NODE, 560, 380, {"Quit the game?"},
+    engine::Node* overlay = addOverlay(EXIT_NODE, 560, 380, {"Quit the game?"}, true,
                                        [this](engine::Node* overlay, const engine::Vec2& at) {
                                            bool yes = hits(overlay, EXIT_YES_BUTTON, at);
                                            if (!yes && !hits(overlay, EXIT_NO_BUTTON, at)) return false;
@@ -224,7 +225,7 @@ void HostServices::showExitPrompt() {
 }
 
 engine::Node* HostServices::addOverlay(const std::string& name, float panelWidth, float panelHeight,
-                                       const std::vector<std::string>& lines,
+                                       const std::vector<std::string>& lines, bool withButtons,
                                        std::function<bool(engine::Node*, const engine::Vec2&)> onRelease) {
     engine::Size win = engine::Director::instance().getWinSize();
     auto* overlay = engine::LayerColor::create(engine::Color4B(0, 0, 0, 200), win.width, win.height);
@@ -233,9 +234,12 @@ engine::Node* HostServices::addOverlay(const std::string& name, float panelWidth
     panel->setName(name + "Panel");
     panel->setPosition((win.width - panelWidth) / 2, (win.height - panelHeight) / 2);
     overlay->addChild(panel);
+    // The lines share the panel evenly, above the row of buttons when there is one.
+    const float bottom = withButtons ? BUTTON_ROW_TOP : 0;
+    const float n = float(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         auto* label = engine::Label::createWithBMFont(FONT, lines[i]);
-        label->setPosition(panelWidth / 2, panelHeight - 70 - float(i) * 80);
+        label->setPosition(panelWidth / 2, bottom + (panelHeight - bottom) * (n - float(i)) / (n + 1));
         panel->addChild(label);
     }
 
@@ -260,6 +264,7 @@ void HostServices::addButton(engine::Node* overlay, const std::string& name, con
     button->setName(name);
     button->setPosition(centre.x - 110, centre.y - 45);
     auto* label = engine::Label::createWithBMFont(FONT, title);
+    label->setScale(0.8f);
     label->setPosition(110, 45);
     button->addChild(label);
     panel->addChild(button);

@@ -72,7 +72,7 @@ private:
     // A modal overlay named `name` with a centred panel; `onRelease` gets the release point in
     // the overlay's space and returns true to close it.
     engine::Node* addOverlay(const std::string& name, float panelWidth, float panelHeight,
-                             const std::vector<std::string>& lines,
+                             const std::vector<std::string>& lines, bool withButtons,
                              std::function<bool(engine::Node* overlay, const engine::Vec2& at)> onRelease);
     void addButton(engine::Node* overlay, const std::string& name, const std::string& title,
                    const engine::Vec2& centre, const engine::Color4B& color);
