@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "NDKHelper.h"
 #include "engine/Director.h"
@@ -15,6 +18,7 @@
 #include "engine/Jni.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
+#include "engine/Resources.h"
 #include "engine/Scheduler.h"
 
 namespace {
@@ -142,6 +146,7 @@ void HostServices::handleSocial(const std::string& action, const std::string& gr
         reply("FbStatusCallBack", socialLoggedIn_ ? "{\"callBack\":{\"mState\":1}}" : "{\"callBack\":{\"mState\":0}}");
     } else if (action == "fb_login") {
         socialLoggedIn_ = true;
+        provideTestUserPicture();
         reply("FbLoginCallBack", "{}");
         answer(group, "FbUserCallBack", user);
     } else if (action == "fb_logout") {
@@ -159,6 +164,19 @@ void HostServices::handleSocial(const std::string& action, const std::string& gr
     } else {
         engine::log("host: unknown action \"%s\", ignored", action.c_str());
     }
+}
+
+void HostServices::provideTestUserPicture() {
+    engine::FileUtils& files = engine::FileUtils::instance();
+    const std::string target = files.getWritablePath() + TEST_USER_PICTURE;
+    if (files.isFileExist(target)) return;
+    std::optional<std::string> picture = files.getStringFromFile(TEST_USER_PICTURE);
+    if (!picture) return;
+    std::error_code error;
+    std::filesystem::create_directories(files.getWritablePath(), error);
+    std::ofstream out(target, std::ios::binary);
+    out.write(picture->data(), std::streamsize(picture->size()));
+    if (!out) engine::log("host: fb_login: cannot write the test user's picture %s", target.c_str());
 }
 
 void HostServices::answer(const std::string& group, const std::string& callback, const std::string& params) {

@@ -9,7 +9,8 @@
 // - "showExit" asks whether to quit; yes sets the quit request the main loop reads;
 // - "Rating", "More", "GoogleSbLeader", "GoogleJia" and the banner actions are logged only;
 // - the social actions answer as for a test user who is logged in: state 1, the user record,
-//   two friends' messages.
+//   two friends' messages; logging in puts the test user's picture (the resource
+//   "fb_test_user.png") in the writable directory, as a real host downloads it.
 //
 // Answers are queued and delivered to the game on the main thread at the next frame. Overlays sit
 // at OVERLAY_Z in the scene being shown and follow it through scene switches.
@@ -63,6 +64,8 @@ private:
     void handleUserAction(const std::string& action, const std::string& group,
                           const std::string& callback, const std::string& info);
     void handleSocial(const std::string& action, const std::string& group, const std::string& callback);
+    // Puts the test user's picture where a real host downloads it: the writable directory.
+    void provideTestUserPicture();
     // Queues {"to_group", "calling_method_name", "calling_method_params": params} for the next frame.
     void answer(const std::string& group, const std::string& callback, const std::string& params);
 

@@ -1,9 +1,14 @@
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "HostServices.h"
 #include "HostTestUtil.h"
 #include "QuorvexUtil.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
+#include "engine/Resources.h"
 
 namespace {
 
@@ -16,6 +21,10 @@ public:
 class HostServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        writable = std::filesystem::temp_directory_path() /
+                   ("reef-host-test-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(writable);
+        engine::FileUtils::instance().setWritablePath(writable.string());
         engine::Director::instance().reset();
         engine::Director::instance().runWithScene(engine::Scene::create());
         engine::Director::instance().stepFrames(1);
@@ -26,7 +35,10 @@ protected:
         HostServices::uninstall();
         resetSocialState();
         engine::Director::instance().reset();
+        engine::FileUtils::instance().setWritablePath("");
+        std::filesystem::remove_all(writable);
     }
+    std::filesystem::path writable;
     HostServices& host() { return *HostServices::getInstance(); }
     static void frame() { engine::Director::instance().stepFrames(1); }
     static engine::Scene* scene() { return engine::Director::instance().getRunningScene(); }
@@ -144,6 +156,11 @@ TEST_F(HostServicesTest, AutoLoginRunsAgainstTheLoggedInTestUser) {
     EXPECT_EQ(me->userId, HostServices::TEST_USER_ID);
     EXPECT_EQ(me->userName, HostServices::TEST_USER_NAME);
     EXPECT_TRUE(log.has("QuorvexUtil :: FbLoginCallBack"));
+    // The picture the host "downloaded" shows on a sprite.
+    engine::Sprite* picture = engine::Sprite::create();
+    ASSERT_TRUE(FaceBookUtil::getInstance()->setUserPic(picture, me->picturePath));
+    ASSERT_NE(picture->getTexture(), nullptr);
+    EXPECT_GT(picture->getTexture()->getPixelsWide(), 0);
 
     screen.addFaceBookEvent(USER_ACTION_FB_GET_MSG_INFO, "", "");
     frame();

@@ -8,10 +8,8 @@
 
 #include <stdlib.h>
 
-#include "NDKHelper.h"
 #include "Sim.h"
 #include "SimCommands.h"
-#include "engine/Jni.h"
 #include "engine/Platform.h"
 
 namespace {
@@ -39,18 +37,14 @@ std::string lastLine(const std::string& text) {
 }
 
 TEST(ReefSimTest, StartShowsTheMenu) {
-    std::vector<std::string> sent;
-    engine::jni::setStaticStringMethod(NDKHelper::HOST_CLASS, NDKHelper::HOST_METHOD,
-                                       [&sent](const std::string& text) { sent.push_back(text); });
-    const Result r = runSim("start\nprint scene\nprint sounds\n");
-    engine::jni::setStaticStringMethod(NDKHelper::HOST_CLASS, NDKHelper::HOST_METHOD, nullptr);
+    const Result r = runSim("start\nprint scene\nprint sounds\nprint host\nprint host\n");
     EXPECT_EQ(r.code, 0) << r.err;
-    // Preloading plays nothing.
-    EXPECT_EQ(r.out, "MenuScene\n-\n");
-    // One request went to the host on the way to the menu: the full-screen advertisement.
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_NE(sent[0].find("\"eventcode\":\"showFull\""), std::string::npos) << sent[0];
-    EXPECT_NE(sent[0].find("\"to_group\":\"AdsNormalGroup\""), std::string::npos) << sent[0];
+    // Preloading plays nothing, and one request went to the host on the way to the menu: the
+    // full-screen advertisement.
+    EXPECT_EQ(r.out,
+              "MenuScene\n-\n"
+              "{\"calling_method_name\":\"userActions\",\"calling_method_params\":"
+              "{\"to_group\":\"AdsNormalGroup\",\"eventcode\":\"showFull\"}}\n-\n");
 }
 
 TEST(ReefSimTest, PlayScriptWalksToTheMap) {

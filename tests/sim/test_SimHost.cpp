@@ -1,0 +1,105 @@
+// reef-sim's host commands over the recording host.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <memory>
+#include <string>
+
+#include "QuorvexUtil.h"
+#include "Sim.h"
+#include "SimCommands.h"
+
+namespace {
+
+// A screen that buys, for this test binary only: `test-buy PACK` opens it and asks for the pack;
+// `print test-buy` prints what its purchase answer said.
+class Buyer : public QuorvexUtil {
+public:
+    void getBuyResult(int sku, int result) override { answer = std::to_string(sku) + " " + std::to_string(result); }
+    std::string answer = "none";
+};
+
+std::unique_ptr<Buyer>& buyer() {
+    static std::unique_ptr<Buyer> b;
+    return b;
+}
+
+const sim::Command buyCommand("test-buy", [](sim::Context&, const sim::Args& args) {
+    buyer() = std::make_unique<Buyer>();
+    buyer()->addBuyEvent(args[1]);
+});
+const sim::Print buyPrint("test-buy", [](sim::Context& sim, const sim::Args&) {
+    sim.print(buyer() ? buyer()->answer : "no buyer");
+});
+const sim::SessionHooks buyerLifetime(nullptr, [](sim::Context&) { buyer().reset(); });
+
+struct Result {
+    int code;
+    std::string out, err;
+};
+
+Result runScript(const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    int code = sim::run({"run", "-"}, in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+TEST(SimHost, PrintHostListsEachOutgoingMessageOnce) {
+    const Result r = runScript("start\nprint host\nprint host\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "{\"calling_method_name\":\"userActions\",\"calling_method_params\":"
+              "{\"to_group\":\"AdsNormalGroup\",\"eventcode\":\"showFull\"}}\n-\n");
+}
+
+TEST(SimHost, ReplyReachesTheGroupOfTheNewestRequestForTheCallback) {
+    ::testing::internal::CaptureStderr();
+    const Result r = runScript(
+        "test-buy 1\n"
+        "test-buy 4\n"   // a new screen, a new group: the reply goes to this one
+        "print host\n"
+        "host send {\"to_group\":\"nobody\",\"calling_method_name\":\"BuyCallBack\",\"calling_method_params\":{}}\n"
+        "host send not json\n"
+        "print test-buy\n"
+        "host reply BuyCallBack {\"buyCallBack\":{\"resultCode\":1,\"sku\":4}}\n"
+        "print test-buy\n"
+        "print host\n");
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string first, second, before, after, none;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    std::getline(lines, before);
+    std::getline(lines, after);
+    std::getline(lines, none);
+    EXPECT_NE(first.find("\"eventcode\":\"buyGoods\",\"to_be_called\":\"BuyCallBack\",\"info\":\"1\""),
+              std::string::npos) << first;
+    EXPECT_NE(second.find("\"info\":\"4\""), std::string::npos) << second;
+    EXPECT_EQ(before, "none");
+    EXPECT_EQ(after, "4 1");
+    EXPECT_EQ(none, "-");
+    EXPECT_NE(stderrText.find("error: on line 1: "), std::string::npos) << stderrText;
+}
+
+TEST(SimHost, ScriptErrors) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"host reply BuyCallBack {}\n", "no outgoing message asked for BuyCallBack"},
+        {"host reply BuyCallBack\n", "usage: host reply CALLBACK JSON"},
+        {"host send\n", "usage: host send JSON"},
+        {"host shout {}\n", "usage: host send JSON | host reply CALLBACK JSON"},
+        {"print host now\n", "usage: print host"},
+    };
+    for (const auto& c : cases) {
+        const Result r = runScript(c.script);
+        EXPECT_EQ(r.code, 2) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << r.err;
+    }
+}
+
+}  // namespace
