@@ -83,7 +83,7 @@ bool isShowFull(const std::string& text) {
 }
 
 TEST_F(LoadingSceneTest, PreloadsEverySoundAndPlaysNone) {
-    launch();
+    LoadingScene* loading = launch();
     const std::vector<std::string> expected = {
         "sound/menu.mp3",    "sound/game.mp3",   "sound/failed.mp3",     "sound/power.mp3",  "sound/rewardcoin.mp3",
         "sound/ice.mp3",     "sound/line.mp3",   "sound/success.mp3",    "sound/color.mp3",  "sound/square.mp3",
@@ -91,7 +91,11 @@ TEST_F(LoadingSceneTest, PreloadsEverySoundAndPlaysNone) {
         "sound/gray.mp3",    "sound/fly.mp3",
     };
     EXPECT_EQ(engine::Audio::instance().getPreloaded(), expected);
-    step(120);
+    // Up to the moment it leaves for the menu (whose music is the menu's own business).
+    int frames = 0;
+    while (loading->getLoadedCount() < LoadingScene::GROUPS && frames++ < 600) step(1);
+    step(29);
+    EXPECT_EQ(director().getRunningScene(), scene);
     EXPECT_TRUE(engine::Audio::instance().takePlayedEffects().empty());
     EXPECT_EQ(engine::Audio::instance().getMusicState(), engine::Audio::MusicState::None);
 }

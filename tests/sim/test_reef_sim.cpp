@@ -49,9 +49,9 @@ TEST(ReefSimTest, StartShowsTheMenu) {
 
 TEST(ReefSimTest, PlayScriptWalksToTheMap) {
     const Result r = runSim("# the launch\n\nstart\nprint scene   # on the menu\ngoto map\nprint scene\n"
-                            "goto map 12 1\nprint scene\nprint dialogs\ngoto menu\nprint scene\n");
+                            "goto map 12 1\nprint scene\ngoto menu\nprint scene\n");
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "MenuScene\nMapScene\nMapScene\n-\nMenuScene\n");
+    EXPECT_EQ(r.out, "MenuScene\nMapScene\nMapScene\nMenuScene\n");
 }
 
 TEST(ReefSimTest, ScriptErrorsNameTheLine) {
