@@ -253,7 +253,7 @@ void SdlRenderer::forget(TextureRecord* record) {
 
 SDL_Texture* SdlRenderer::currentTarget() const {
     for (auto it = clips_.rbegin(); it != clips_.rend(); ++it) {
-        if (it->phase == Phase::Content) return it->content;
+        if (it->phase == Phase::Content && it->content) return it->content;
     }
     return base_;
 }
