@@ -9,37 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "MatchClear.h"
-#include "engine/Engine.h"
+#include "BoardLayout.h"
 
 namespace boardtest {
-
-inline std::string fixtureDir() { return std::string(REEF_SOURCE_DIR) + "/tests/fixtures/levels"; }
-
-// Kinds of a laid-out board, row 7 first, as the map files write them ('9' = 10, 'a' hole,
-// 'b'/'c' frozen 11/12), plus '.' for a background square. The background uses kinds 3 to 6 in a
-// pattern with no run and no possible move, so that pieces of kinds 1 and 2 placed by a test only
-// match among themselves.
-using Layout = std::vector<std::string>;
-
-inline int backgroundKind(int row, int col) { return (col + 2 * row) % 4 + 3; }
 
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Director::instance().reset();
-        engine::FileUtils::instance().setSearchPaths({fixtureDir(), std::string(REEF_SOURCE_DIR) + "/resources"});
-        engine::SpriteFrameCache::instance().removeAll();
-        auto* texture = new engine::Texture2D("pieces.png", 100, 100);
-        engine::SpriteFrameCache::instance().addSpriteFramesWithFile("pieces.plist", texture);
-        texture->release();
-        engine::random::setFixedSeed(seed);
-        engine::Audio::instance().reset();
+        setUpBoardEngine(REEF_SOURCE_DIR, seed);
         engine::Store::instance().close();
         logLines.clear();
         engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
-        scene = engine::Scene::create();
-        engine::Director::instance().runWithScene(scene);
+        scene = runEmptyScene();
     }
 
     void TearDown() override {
@@ -51,6 +32,7 @@ protected:
     // A board of `level` (0: all random) added to the scene so that board space is world space,
     // with plenty of moves; the first frame (the start settle) has run.
     MatchClear* makeBoard(int level = 0, const std::string& rand = "abcd", int sleep = 0) {
+        if (board) board->removeFromParent();
         board = MatchClear::create(level, rand, sleep);
         if (!board) return nullptr;
         board->setPosition(400, 400);
@@ -60,32 +42,8 @@ protected:
         return board;
     }
 
-    // Replaces every square with the layout: settled pieces, no markers, numbers 1, no covers;
-    // whatever the board had scheduled is dropped, and it is idle.
-    void layout(const Layout& rows) {
-        board->stopAllActions();
-        board->unscheduleAllCallbacks();
-        board->scheduleUpdate();
-        board->isFalling = false;
-        board->touchEnabled = true;
-        board->selectedIndex = board->partnerIndex = -1;
-        for (int r = 0; r < 8; ++r) {
-            for (int c = 0; c < 8; ++c) {
-                char ch = rows[7 - r][c];
-                if (board->eggs[r][c]) board->eggs[r][c]->removeFromParent();
-                board->eggs[r][c] = nullptr;
-                if (board->specialSprites[r][c]) board->specialSprites[r][c]->removeFromParent();
-                board->specialSprites[r][c] = nullptr;
-                BoardCell& cell = board->cells[r][c];
-                cell = BoardCell{0, 0, 0, 0, 0};
-                board->eggNumbers[r][c] = 1;
-                int kind = ch == '.' ? backgroundKind(r, c) : ch == '9' ? 10 : ch == 'a' ? -1 : ch == 'b' ? 11
-                         : ch == 'c' ? 12 : ch - '0';
-                cell.kind = int8_t(kind);
-                if (kind > 0) board->createEgg(r, c, kind);
-            }
-        }
-    }
+    // Replaces every square with the layout (see layoutBoard).
+    void layout(const Layout& rows) { layoutBoard(board, rows); }
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine::Director::instance().step(1.0f / 60);
