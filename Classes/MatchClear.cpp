@@ -2,7 +2,6 @@
 // other MatchClear*.cpp files share.
 #include "MatchClear.h"
 
-#include <cstdio>
 #include <cstring>
 #include <tinyxml2.h>
 
@@ -243,9 +242,7 @@ void MatchClear::initPos() {
 }
 
 EggSprite* MatchClear::makeEgg(int kind) {
-    char name[32];
-    std::snprintf(name, sizeof name, "candy%d.png", kind);
-    EggSprite* egg = EggSprite::createWithSpriteFrameName(name);
+    EggSprite* egg = EggSprite::createWithSpriteFrameName(pictureName("candy", kind));
     // A missing picture must not break the board: the piece is then an empty sprite.
     return egg ? egg : EggSprite::create();
 }
@@ -268,13 +265,7 @@ void MatchClear::createEgg(int row, int col, int kind) {
         cage->setPosition(size.width / 2, size.height / 2);
         egg->addChild(cage, 1, "bubble");
     }
-    if (cell.cover == -1) {
-        char name[16];
-        std::snprintf(name, sizeof name, "z%d.png", kind);
-        auto* z = engine::Sprite::createWithSpriteFrameName(name);
-        z->setPosition(size.width / 2 + 20, size.height / 2 + 30);
-        egg->addChild(z, 1, "zzz");
-    }
+    if (cell.cover == -1) addSleepMark(egg, kind);
     if (kind == 11 || kind == 12) {
         auto* frozen = engine::Sprite::createWithSpriteFrameName("frozen1.png");
         frozen->setPosition(size.width / 2, size.height / 2);
@@ -287,6 +278,14 @@ void MatchClear::createEgg(int row, int col, int kind) {
         repair->setPosition(positions[row][col]);
         addChild(repair, 0);
     }
+}
+
+engine::Sprite* MatchClear::addSleepMark(EggSprite* egg, int kind) {
+    auto* z = engine::Sprite::createWithSpriteFrameName(pictureName("z", kind));
+    const engine::Size& size = egg->getContentSize();
+    z->setPosition(size.width / 2 + 20, size.height / 2 + 30);
+    egg->addChild(z, 1, "zzz");
+    return z;
 }
 
 void MatchClear::resetEggNumber() {

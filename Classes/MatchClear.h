@@ -224,7 +224,10 @@ protected:
 
 private:
     bool onBoard(int row, int col) const { return row >= 0 && row < 8 && col >= 0 && col < 8; }
+    static std::string pictureName(const char* stem, int n) { return stem + std::to_string(n) + ".png"; }
     EggSprite* makeEgg(int kind);
+    // The sleeping mark "zzz" on a piece.
+    engine::Sprite* addSleepMark(EggSprite* egg, int kind);
     void addOctopusCharge(int amount);
     void playBoardSound(const char* file);
     void settleIdle();

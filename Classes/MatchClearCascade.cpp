@@ -135,12 +135,7 @@ bool MatchClear::fillEggs(int row, int col) {
         BoardCell& dest = cells[fillRow][fillCol];
         long draw = engine::random::lrand48();
         if (sleepMode >= 1 && draw % 3 == 1 && kind <= 6) {
-            char name[32];
-            std::snprintf(name, sizeof name, "z%d.png", kind);
-            auto* z = engine::Sprite::createWithSpriteFrameName(name);
-            const engine::Size& size = egg->getContentSize();
-            z->setPosition(size.width / 2 + 20, size.height / 2 + 30);
-            egg->addChild(z, 1, "zzz");
+            addSleepMark(egg, kind);
             dest.cover = -1;
         } else {
             dest.cover = 0;

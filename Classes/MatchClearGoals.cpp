@@ -1,6 +1,5 @@
 // Goals, moves and the end of a level: what a cleared piece counts for, its flight to the display,
 // number growth, the settle step's end-of-turn checks, the bonus phase and the result dialogs.
-#include <cstdio>
 
 #include "GameLayer.h"
 #include "LoseLayer.h"

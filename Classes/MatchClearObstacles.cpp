@@ -1,6 +1,5 @@
 // Obstacles: sleeping pieces, ice on the frozen kinds and repair squares. (Cages open inside the
 // clear pass.)
-#include <cstdio>
 
 #include "GameLayer.h"
 #include "MatchClear.h"
@@ -16,12 +15,7 @@ void MatchClear::setSleep(int row, int col) {
     BoardCell& cell = cells[row][col];
     EggSprite* egg = eggs[row][col];
     if (cell.cover != 0 || !egg) return;
-    char name[16];
-    std::snprintf(name, sizeof name, "z%d.png", cell.kind);
-    auto* z = engine::Sprite::createWithSpriteFrameName(name);
-    const engine::Size& size = egg->getContentSize();
-    z->setPosition(size.width / 2 + 20, size.height / 2 + 30);
-    egg->addChild(z, 1, "zzz");
+    engine::Sprite* z = addSleepMark(egg, cell.kind);
     cell.cover = -1;
     egg->setCount(1);
     z->setOpacity(0);
@@ -111,9 +105,7 @@ void MatchClear::iceBreaking(int row, int col) {
             cell.cover = 0;
             eggNumbers[row][col] = 1;
         } else if (auto* ice = dynamic_cast<engine::Sprite*>(egg->getChildByName("frozen"))) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frozen%d.png", 4 - egg->ice);
-            ice->setSpriteFrame(name);
+            ice->setSpriteFrame(pictureName("frozen", 4 - egg->ice));
         }
     }
     cell.status = 0;

@@ -1,6 +1,5 @@
 // Special markers and merge pieces: choosing a group's anchor, creating markers and the next merge
 // piece on it, and the effects of markers when they fire.
-#include <cstdio>
 
 #include "MatchClear.h"
 #include "engine/Action.h"
