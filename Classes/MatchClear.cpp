@@ -45,7 +45,7 @@ void forEachLevelRow(int level, const std::string& file, RowFn row) {
             size_t n = t ? std::strlen(t) : 0;
             if (n < 8) {
                 engine::log("%s: level %d row %d has %zu characters, the missing squares read as 0",
-                            file.c_str(), level, 7 - r, n);
+                            file.c_str(), level, r, n);
             }
             if (t) std::memcpy(chars, t, n < 8 ? n : 8);
             row(r, chars, t && std::strcmp(t, "aaaaaaaa") == 0);

@@ -109,8 +109,10 @@ TEST_F(BoardTest, RunsLeftByTheMapAreClearedFromTheFirstFrame) {
     frames(1);
     for (int c = 0; c < 3; ++c) EXPECT_GE(status(0, c), 3) << c;
     EXPECT_FALSE(b->touchEnabled);
-    frames(18);
-    for (int c = 0; c < 3; ++c) EXPECT_NE(b->eggs[0][c], nullptr) << "refilled after the pass";
+    frames(16);
+    EXPECT_EQ(kind(0, 0), 1);
+    frames(2);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(kind(0, c), 0) << "cleared 0.3 s after the first frame";
     EXPECT_TRUE(settle());
     EXPECT_EQ(b->moves, 99) << "a cascade costs no move";
 }
