@@ -14,7 +14,7 @@
 namespace boardtest {
 
 class BoardTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         setUpBoardEngine(REEF_SOURCE_DIR, seed);
         engine::Store::instance().close();

@@ -263,3 +263,40 @@ TEST_F(BoardTest, NoPossibleMoveWithMovesLeftReshuffles) {
     EXPECT_EQ(moving, 64);
     EXPECT_TRUE(settle());
 }
+
+namespace {
+// Plays `turns` turns on a seeded random board, each the first possible swap from the bottom
+// left, and returns the board's state hash once it settles.
+uint64_t replay(boardtest::BoardTest* t, int turns) {
+    static const int dirs[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (int turn = 0; turn < turns; ++turn) {
+        MatchClear* b = t->board;
+        bool moved = false;
+        for (int i = 0; i < 64 && !moved; ++i) {
+            int r = i / 8, c = i % 8;
+            for (const auto& d : dirs) {
+                int r2 = r + d[0], c2 = c + d[1];
+                if (!b->isMovableEgg(r, c) || !b->isMovableEgg(r2, c2) || !b->hasMatch(r, c, r2, c2)) continue;
+                t->drag(r, c, 45.0f * d[1], 45.0f * d[0]);
+                moved = true;
+                break;
+            }
+        }
+        if (!moved || !t->settle()) return 0;
+    }
+    return t->board->stateHash();
+}
+}  // namespace
+
+TEST_F(BoardTest, SeededGameReplaysToAKnownHash) {
+    seed = 99;
+    engine::random::setFixedSeed(seed);
+    makeBoard(0, "abcde");
+    uint64_t first = replay(this, 12);
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(board->moves, 99 - 12);
+    engine::random::setFixedSeed(seed);
+    makeBoard(0, "abcde");
+    EXPECT_EQ(replay(this, 12), first) << "the same seed and swaps give the same game";
+    EXPECT_EQ(first, 0x2af834f5cb35c2c6ull) << "the game changed: " << std::hex << first;
+}
