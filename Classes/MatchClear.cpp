@@ -5,15 +5,10 @@
 #include <cstring>
 #include <tinyxml2.h>
 
+#include "SoundUtil.h"
 #include "engine/Action.h"
-#include "engine/Audio.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
-
-#if __has_include("SoundUtil.h")
-#include "SoundUtil.h"
-#define REEF_HAS_SOUNDUTIL 1
-#endif
 
 namespace {
 // The random fill gives up avoiding runs after this many draws for one square (a level with one or
@@ -305,13 +300,7 @@ int MatchClear::getPosIndex(const engine::Vec2& p) {
     return -1;
 }
 
-void MatchClear::playBoardSound(const char* file) {
-#ifdef REEF_HAS_SOUNDUTIL
-    SoundUtil::playSound(file);
-#else
-    engine::Audio::instance().playEffect(file);
-#endif
-}
+void MatchClear::playBoardSound(const char* file) { SoundUtil::playSound(file); }
 
 bool MatchClear::isSettled() const { return (touchEnabled && !isFalling) || resultShown; }
 

@@ -231,6 +231,7 @@ private:
     void addOctopusCharge(int amount);
     void playBoardSound(const char* file);
     void settleIdle();
+    void showSecondGuideStep();
     bool goalsReached() const;
     void collectEgg(int row, int col, int order);
     void createAnchorSpecial(int row, int col, int oldStatus, int oldKind, bool& chained);

@@ -12,36 +12,13 @@
 #include "engine/Particle.h"
 #include "engine/Platform.h"
 
-#if __has_include("SaveUtil.h")
 #include "SaveUtil.h"
-#define REEF_HAS_SAVEUTIL 1
-#else
-#include "engine/Store.h"
-#endif
 
 using engine::CallFunc;
 using engine::DelayTime;
 using engine::ScaleTo;
 using engine::Sequence;
 using engine::Vec2;
-
-namespace {
-int storedStars(int level) {
-#ifdef REEF_HAS_SAVEUTIL
-    return SaveUtil::getStarNum(level);
-#else
-    return engine::Store::instance().getIntegerForKey("lv_star_num" + std::to_string(level), 0);
-#endif
-}
-
-void storeStars(int level, int stars) {
-#ifdef REEF_HAS_SAVEUTIL
-    SaveUtil::setStarNum(level, stars);
-#else
-    engine::Store::instance().setIntegerForKey("lv_star_num" + std::to_string(level), stars);
-#endif
-}
-}  // namespace
 
 void MatchClear::initLevelTarget(const int* kinds) {
     for (int i = 0; i < 4; ++i) targetKinds[i] = kinds[i];
@@ -117,7 +94,7 @@ void MatchClear::collectEgg(int row, int col, int order) {
 void MatchClear::settleIdle() {
     resetAllTouchStatus();
     touchEnabled = true;
-    if (level == 2 && guideStep == 2) setGuideLayer();
+    if (level == 2 && guideStep == 2) showSecondGuideStep();
     bool success = goalsReached();
     if (!success) {
         if (moves == 0) {
@@ -154,7 +131,7 @@ void MatchClear::showSuccess(float) {
         return;
     }
     int stars = gameLayer ? gameLayer->getStarNum() : 0;
-    if (stars > storedStars(level)) storeStars(level, stars);
+    if (stars > SaveUtil::getStarNum(level)) SaveUtil::setStarNum(level, stars);
     openDialog(Dialog::Success);
     if (level < 21 && level % 5 == 0) openDialog(Dialog::Rate);
     resultShown = true;

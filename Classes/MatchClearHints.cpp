@@ -1,5 +1,7 @@
 // Idle hints, and the tutorial steps of the first levels.
+#include "GuideLayer.h"
 #include "MatchClear.h"
+#include "SaveUtil.h"
 #include "engine/Action.h"
 
 namespace {
@@ -52,4 +54,29 @@ void MatchClear::verticalNotice(int row1, int col1, int row2, int col2) {
     for (int r = row2 + 1; r < 8 && r != row1 && cells[r][col2].kind == kind; ++r) pulse(eggs[r][col2], 18 - r);
 }
 
-void MatchClear::setGuideLayer() {}
+void MatchClear::setGuideLayer() {
+    if (level >= 1 && level <= 3) {
+        static const int squares[3][2] = {{4, 4}, {2, 4}, {3, 4}};
+        auto* guide = GuideLayer::create();
+        addChild(guide, 20, "guide_layer");
+        guideStep = 1;
+        guide->setBoxPosition(positions[squares[level - 1][0]][squares[level - 1][1]], level - 1);
+    } else if (level >= 4 && level <= 7) {
+        int prop = level - 4;
+        if (SaveUtil::isPropLcok(prop)) return;
+        auto* guide = GuideLayer::create();
+        addChild(guide, 20, "guide_layer");
+        guideStep = 1;
+        SaveUtil::addPropNum(3, prop);
+        SaveUtil::unLockProp(prop);
+        guide->setPropPosition(engine::Vec2(prop * 160 + 50.0f, -200), prop);
+    }
+}
+
+void MatchClear::showSecondGuideStep() {
+    // The settle step comes back here after every idle settle until the next matching swap.
+    if (getChildByName("guide_layer")) return;
+    auto* guide = GuideLayer::create();
+    addChild(guide, 100, "guide_layer");
+    guide->setBoxPosition(positions[2][4], 0);
+}
