@@ -1,5 +1,6 @@
 // Touch, drag, swap and its undo.
 #include "BoardHarness.h"
+#include "SoundUtil.h"
 
 using boardtest::BoardTest;
 using boardtest::Layout;
@@ -66,19 +67,23 @@ TEST_F(BoardTest, DragOf35UnitsSwapsBeforeReleaseAndMarksTheSwappedSquare) {
     EXPECT_EQ(special(0, 2), 2) << "the marker stays on its square";
 }
 
-TEST_F(BoardTest, SwapWithoutRunIsUndone) {
-    makeBoard();
-    layout(FOUR_BY_SWAP);
-    sounds();
-    EggSprite* moved = board->eggs[4][4];
-    drag(4, 4, 50, 0);
-    EXPECT_TRUE(settle(2));
-    EXPECT_EQ(board->eggs[4][4], moved);
-    EXPECT_EQ(moved->getPosition(), board->positions[4][4]);
-    EXPECT_EQ(kind(4, 4), boardtest::backgroundKind(4, 4));
-    EXPECT_EQ(board->moves, 99);
-    auto played = sounds();
-    EXPECT_NE(std::find(played.begin(), played.end(), "sound/eggmove.ogg"), played.end());
+TEST_F(BoardTest, SwapWithoutRunIsUndoneWithTheMoveSoundWhenSoundIsOn) {
+    for (bool soundOn : {true, false}) {
+        SoundUtil::setSoundEnabled(soundOn);
+        makeBoard();
+        layout(FOUR_BY_SWAP);
+        sounds();
+        EggSprite* moved = board->eggs[4][4];
+        drag(4, 4, 50, 0);
+        EXPECT_TRUE(settle(2));
+        EXPECT_EQ(board->eggs[4][4], moved);
+        EXPECT_EQ(moved->getPosition(), board->positions[4][4]);
+        EXPECT_EQ(kind(4, 4), boardtest::backgroundKind(4, 4));
+        EXPECT_EQ(board->moves, 99);
+        auto played = sounds();
+        EXPECT_EQ(std::count(played.begin(), played.end(), "sound/eggmove.ogg"), soundOn ? 1 : 0) << soundOn;
+    }
+    SoundUtil::setSoundEnabled(true);
 }
 
 TEST_F(BoardTest, DragTowardAHoleOrTheEdgeDoesNothing) {
