@@ -118,6 +118,7 @@ void BM_TurnSwapToIdle(benchmark::State& state) {
         state.PauseTiming();
         boardtest::layoutBoard(b.board, turn);
         state.ResumeTiming();
+        b.board->touchEnabled = false;  // as the touch that started the swap left it
         b.board->exchangeEggs(2, 1, 2, 0);
         int n = 0;
         do {
