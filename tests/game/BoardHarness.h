@@ -49,6 +49,16 @@ public:
         for (int i = 0; i < n; ++i) engine::Director::instance().step(1.0f / 60);
     }
 
+    // Frames until `done` holds, at most `limit`; the number of frames stepped, or -1.
+    template <class F>
+    int framesUntil(F done, int limit = 200) {
+        for (int i = 0; i <= limit; ++i) {
+            if (done()) return i;
+            frames(1);
+        }
+        return -1;
+    }
+
     // Frames until the board waits for the player (or its level is over); false after `limit` s.
     bool settle(float limit = 30) {
         for (int i = 0; i < int(limit * 60); ++i) {
@@ -71,6 +81,25 @@ public:
         board->onTouchMoved(&touch, &event);
     }
     void touchUp() { board->onTouchEnded(&touch, &event); }
+    // A touch anywhere in board space: down at `from`, one move to `to`, up; a frame after each.
+    void press(const engine::Vec2& from, const engine::Vec2& to) {
+        touch = engine::Touch();
+        touch.location = touch.startLocation = touch.previousLocation = world(from);
+        board->onTouchBegan(&touch, &event);
+        frames(1);
+        touch.previousLocation = touch.location;
+        touch.location = world(to);
+        board->onTouchMoved(&touch, &event);
+        frames(1);
+        touchUp();
+        frames(1);
+    }
+    // A cage or a sleeping mark on a laid-out piece, with its picture.
+    void cover(int row, int col, int value) {
+        board->eggs[row][col]->removeFromParent();
+        board->cells[row][col].cover = int8_t(value);
+        board->createEgg(row, col, board->cells[row][col].kind);
+    }
     // A drag of `dx`, `dy` in steps of 5 units, one frame apart, then release.
     void drag(int row, int col, float dx, float dy) {
         touchDown(row, col);

@@ -14,15 +14,6 @@ Layout withRows(std::initializer_list<std::pair<int, const char*>> rows) {
     return l;
 }
 
-// Frames until `done` holds, at most `limit`; the number of frames stepped, or -1.
-template <class F>
-int framesUntil(F done, int limit = 200) {
-    for (int i = 0; i <= limit; ++i) {
-        if (done()) return i;
-        engine::Director::instance().step(1.0f / 60);
-    }
-    return -1;
-}
 }  // namespace
 
 TEST_F(BoardTest, ScanAnchorsAndCodes) {
