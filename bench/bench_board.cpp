@@ -18,6 +18,12 @@ const Layout FULL = {
 struct Bench {
     Bench() {
         boardtest::setUpBoardEngine(REEF_SOURCE_DIR, 7);
+        // What the loading screen leaves loaded: the game's atlases and armatures.
+        for (const char* atlas : {"img/pic.plist", "img/pic2.plist", "img/ele.plist", "img/btn.plist"})
+            engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas);
+        for (const char* armature : {"ani/jiantou/jiantou.ExportJson", "ani/shuiliu/shuiliu.ExportJson",
+                                     "ani/dahetun/dahetun.ExportJson"})
+            engine::ArmatureDataManager::instance().addArmatureFileInfo(armature);
         scene = boardtest::runEmptyScene();
         board = MatchClear::create(0, "abcd", 0);
         board->setPosition(400, 400);
