@@ -95,13 +95,13 @@ std::string firstSwap(Grid kinds, const Grid& covers) {
 
 TEST(SimBoardTest, PlaysAStarterLevelToItsEndWithSwaps) {
     std::string script = "start\ngoto level 8\nsettle\n";
-    const std::string look = "print moves\nprint touch\nprint board kind\nprint board cover\nprint goals\n";
+    const std::string look = "print moves\nprint touch\nprint board kind\nprint board cover\nprint dialogs\nprint goals\n";
     Result r;
     int swaps = 0;
     for (int round = 0; round < 40; ++round) {
         r = runSim(script + look);
         ASSERT_EQ(r.code, 0) << r.err << script;
-        ASSERT_GE(r.lines.size(), 18u);
+        ASSERT_GE(r.lines.size(), 19u);
         if (r.lines[1] == "0") break;  // the level is over
         std::string swap = firstSwap(readGrid(r.lines, 2), readGrid(r.lines, 10));
         ASSERT_FALSE(swap.empty()) << "an idle board always has a move";
@@ -110,8 +110,9 @@ TEST(SimBoardTest, PlaysAStarterLevelToItsEndWithSwaps) {
     }
     EXPECT_EQ(r.lines[1], "0");
     bool allDone = true;
-    for (size_t i = 18; i < r.lines.size(); ++i) allDone &= r.lines[i].back() == '1';
-    EXPECT_TRUE(r.lines[0] == "0" || allDone) << "out of moves, or every goal met";
+    for (size_t i = 19; i < r.lines.size(); ++i) allDone &= r.lines[i].back() == '1';
+    EXPECT_EQ(r.lines[0], "0") << "every move is spent, in play or in the bonus phase";
+    EXPECT_EQ(r.lines[18], allDone ? "SuccessLayer" : "LoseLayer");
     EXPECT_GE(swaps, 1);
     EXPECT_LE(swaps, 25) << "each accepted swap spends one of the 25 moves";
 }
