@@ -1,18 +1,16 @@
 // Goals, moves and the end of a level: what a cleared piece counts for, its flight to the display,
 // number growth, the settle step's end-of-turn checks, the bonus phase and the result dialogs.
-
 #include "GameLayer.h"
 #include "LoseLayer.h"
 #include "MatchClear.h"
 #include "RateLayer.h"
+#include "SaveUtil.h"
 #include "ShopLayer.h"
 #include "SuccessLayer.h"
 #include "engine/Action.h"
 #include "engine/Armature.h"
 #include "engine/Particle.h"
 #include "engine/Platform.h"
-
-#include "SaveUtil.h"
 
 using engine::CallFunc;
 using engine::DelayTime;
