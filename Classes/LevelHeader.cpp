@@ -41,11 +41,9 @@ int LevelHeader::goalKind(const char* name) {
     return KINDS[name[0] - 'a'];
 }
 
-static bool scan(int level, LevelHeader& out, const std::string& file, Problems* problems) {
-    std::optional<std::string> text = engine::FileUtils::instance().getStringFromFile(file);
-    if (!text) return false;
+static bool scan(int level, LevelHeader& out, const std::string& text, const std::string& file, Problems* problems) {
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
+    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
         engine::log("LevelHeader: %s is not readable XML", file.c_str());
         return false;
     }
@@ -88,12 +86,23 @@ static bool scan(int level, LevelHeader& out, const std::string& file, Problems*
 }
 
 bool LevelHeader::read(int level, LevelHeader& out, const std::string& file) {
-    return scan(level, out, file, nullptr);
+    std::optional<std::string> text = engine::FileUtils::instance().getStringFromFile(file);
+    return text && readText(level, out, *text, file);
+}
+
+bool LevelHeader::readText(int level, LevelHeader& out, const std::string& text, const std::string& file) {
+    return scan(level, out, text, file, nullptr);
 }
 
 std::string LevelHeader::load(int level, LevelHeader& out, const std::string& file) {
+    std::optional<std::string> text = engine::FileUtils::instance().getStringFromFile(file);
+    if (!text) return "the file cannot be read";
+    return loadText(level, out, *text, file);
+}
+
+std::string LevelHeader::loadText(int level, LevelHeader& out, const std::string& text, const std::string& file) {
     Problems problems;
-    if (!scan(level, out, file, &problems)) return "no entry";
+    if (!scan(level, out, text, file, &problems)) return "no entry";
     if (!problems.first.empty()) return problems.first;
     if (out.rand.empty() || out.rand.size() > size_t(MAX_RAND))
         return "\"rand\" needs 1 to " + std::to_string(MAX_RAND) + " letters";

@@ -30,6 +30,10 @@ struct LevelHeader {
     // Reads and checks that a board can be built from the entry: "" when it can, else the
     // reason (the caller logs it).
     static std::string load(int level, LevelHeader& out, const std::string& file = FILE_NAME);
+    // The same over the text of a header file (`file` names it in log lines).
+    static bool readText(int level, LevelHeader& out, const std::string& text, const std::string& file = FILE_NAME);
+    static std::string loadText(int level, LevelHeader& out, const std::string& text,
+                                const std::string& file = FILE_NAME);
     // The goal kind of a goal element's name, 0 for any other name.
     static int goalKind(const char* name);
 };

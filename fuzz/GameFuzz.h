@@ -1,0 +1,41 @@
+// The bodies of the game's fuzz targets, shared by the libFuzzer programs and by the test that
+// replays their corpora (tests/game/test_LevelHeader.cpp). Each trap marks a broken promise, not
+// bad input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "LevelHeader.h"
+#include "engine/Platform.h"
+
+namespace gamefuzz {
+
+// Level headers ("target.xml"): any text is refused or gives a header a board can be built
+// from; the lenient reading of the start dialog never overfills the goal slots.
+inline int levelHeader(const uint8_t* data, size_t size) {
+    engine::setLogSink([](const std::string&) {});
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    for (int level : {1, 2}) {
+        LevelHeader header;
+        if (LevelHeader::loadText(level, header, text).empty()) {
+            if (header.moves < 1 || header.rand.empty() || header.rand.size() > size_t(LevelHeader::MAX_RAND))
+                __builtin_trap();
+            for (char letter : header.rand)
+                if (letter < 'a' || letter > 'j') __builtin_trap();
+            if (header.count < 1 || header.count > LevelHeader::MAX_GOALS) __builtin_trap();
+            for (int i = 0; i < header.count; ++i) {
+                const int k = header.kinds[i];
+                if (!((k >= 1 && k <= 6) || k == 9 || k == 11 || k == 12) || header.numbers[i] < 1) __builtin_trap();
+            }
+        }
+        LevelHeader lenient;
+        LevelHeader::readText(level, lenient, text);
+        if (lenient.count < 0 || lenient.count > LevelHeader::MAX_GOALS) __builtin_trap();
+    }
+    engine::setLogSink(nullptr);
+    return 0;
+}
+
+}  // namespace gamefuzz
