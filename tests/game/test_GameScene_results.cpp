@@ -6,6 +6,8 @@
 #include "LoseLayer.h"
 #include "MatchClear.h"
 #include "RateLayer.h"
+#include "SaveUtil.h"
+#include "ShopLayer.h"
 #include "SuccessLayer.h"
 
 using namespace engine;
@@ -98,4 +100,25 @@ TEST_F(GameSceneResultsTest, RatingPromptFollowsLevelsFiveTenFifteenAndTwentyOnl
             c.prompt ? std::vector<std::string>{"SuccessLayer", "RateLayer"} : std::vector<std::string>{"SuccessLayer"};
         EXPECT_EQ(names, expected) << c.level;
     }
+}
+
+TEST_F(GameSceneResultsTest, ShopOpenedByTheBoardUpdatesItsCoinsAfterThePurchaseShow) {
+    GameScene* screen = play(10);
+    ASSERT_NE(screen, nullptr);
+    MatchClear* board = screen->getMatchClear();
+    ASSERT_NE(board->coinLabel, nullptr);
+    SaveUtil::setCoinNum(120);
+    board->updateCoin();
+    board->openDialog(MatchClear::Dialog::Shop);
+    ShopLayer* shop = nullptr;
+    for (Node* child : screen->getChildren())
+        if (auto* s = dynamic_cast<ShopLayer*>(child)) shop = s;
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->getLocalZOrder(), 100);
+
+    shop->getBuyResult(0, 1);
+    EXPECT_EQ(SaveUtil::getCoinNum(), 6120);
+    EXPECT_EQ(board->coinLabel->getString(), "120");   // follows when the show ends
+    seconds(1.6f);
+    EXPECT_EQ(board->coinLabel->getString(), "6120");
 }
