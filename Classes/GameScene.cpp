@@ -23,6 +23,11 @@ GameScene* GameScene::create(int level) {
     return createAndInit<GameScene>(level);
 }
 
+bool GameScene::isPlayable(int level) {
+    LevelHeader header;
+    return LevelHeader::load(level, header).empty();
+}
+
 bool GameScene::init(int value) {
     if (!Layer::init()) return false;
     level = value;

@@ -26,6 +26,7 @@ TEST_F(GameSceneTest, HeaderGoalsTakeSlotsOnlyForGoalLetters) {
         {14, 30, "abcd", 0, {1, 2, 3, 4}, {1, 2, 3, 4}},    // a fifth goal does not fit
     };
     for (const Case& c : cases) {
+        EXPECT_TRUE(GameScene::isPlayable(c.level)) << c.level;
         GameScene* screen = GameScene::create(c.level);
         ASSERT_NE(screen, nullptr) << c.level;
         EXPECT_EQ(screen->getMoves(), c.moves);
@@ -38,7 +39,7 @@ TEST_F(GameSceneTest, HeaderGoalsTakeSlotsOnlyForGoalLetters) {
             EXPECT_EQ(screen->getTargetNumbers()[i], used ? c.numbers[i] : 0) << c.level << " slot " << i;
         }
     }
-    EXPECT_EQ(countLogs("more than 4 goals"), 1);
+    EXPECT_EQ(countLogs("more than 4 goals"), 2);   // read by isPlayable and by create
 }
 
 TEST_F(GameSceneTest, BrokenOrMissingHeaderRefusesTheLevel) {
@@ -60,6 +61,7 @@ TEST_F(GameSceneTest, BrokenOrMissingHeaderRefusesTheLevel) {
     for (const Case& c : cases) {
         logs.clear();
         Audio::instance().stopBackgroundMusic();
+        EXPECT_FALSE(GameScene::isPlayable(c.level)) << c.level;
         EXPECT_EQ(GameScene::createScene(c.level), nullptr) << c.level;
         ASSERT_EQ(countLogs("refused"), 1) << c.level;
         EXPECT_EQ(countLogs(c.reason), 1) << c.level << ": " << logs.back();
