@@ -136,3 +136,13 @@ TEST(SimBoardTest, BoardCommandsAndTheirErrors) {
         EXPECT_FALSE(e.err.empty()) << bad;
     }
 }
+
+TEST(SimBoardTest, DropUsesABoosterOnASquare) {
+    // Level 5 introduces the tornado with three free units and a lesson pointing at its icon.
+    Result r = runSim("start\ngoto level 5\nsettle\nprint dialogs\nprint store prog_1\ndrop 1 3 0\nsettle\n"
+                      "print dialogs\nprint store prog_1\nprint touch\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"GuideLayer", "3", "-", "2", "1"}));
+    Result bad = runSim("start\ngoto level 5\ndrop 7 0 0\n");
+    EXPECT_EQ(bad.code, 2);
+}
