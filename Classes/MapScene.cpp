@@ -1,11 +1,52 @@
 #include "MapScene.h"
 
+#include <cstdlib>
+#include <vector>
+
+#include "BaseLayer.h"
+#include "DailyLayer.h"
+#include "DataUtil.h"
+#include "LevelSprite.h"
+#include "LivesLayer.h"
+#include "SaveUtil.h"
+#include "SceneManager.h"
+#include "ScreenUtil.h"
+#include "ShopLayer.h"
+#include "SpinLayer.h"
+#include "StringUtil.h"
+#include "TargetLayer.h"
+#include "TouchUtil.h"
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Store.h"
+
+using namespace engine;
+
 namespace {
+const char* const LEVEL_POS = "LevelPos";
+const char* const LIFE_COUNT = "LifeCount";
+const char* const LIFE_TIME = "LifeTime";
+const char* const LIFE_TIME_DEFAULT = "1969-12-31-23-59-59";
+const char* const REWARD_TIME = "reward_time";
+const char* const REWARD_TIME_DEFAULT = "1969-1-1";
+constexpr int TARGET_Z_TAPPED = 1;
+constexpr int TARGET_Z_ASKED = 2;
+constexpr int DIALOG_Z = 10;
+
 engine::Scene* wrap(MapScene* layer) {
     if (layer == nullptr) return nullptr;
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(layer);
     return scene;
+}
+
+// The integer fields of a stored date ("2015-3-7" or "2015-3-7-9-5-0"); missing ones are 0.
+std::vector<int> dateFields(const std::string& text, size_t count) {
+    std::vector<std::string> parts;
+    StringUtil::split(text, "-", parts);
+    std::vector<int> fields(count, 0);
+    for (size_t i = 0; i < count && i < parts.size(); ++i) fields[i] = StringUtil::strToInt(parts[i]);
+    return fields;
 }
 }  // namespace
 
@@ -13,17 +54,303 @@ engine::Scene* MapScene::createScene() { return wrap(create()); }
 
 engine::Scene* MapScene::createScene(int level, bool showTarget) { return wrap(create(level, showTarget)); }
 
-MapScene* MapScene::create() { return engine::createAndInit<MapScene>(); }
+MapScene* MapScene::create() { return createAndInit<MapScene>(); }
 
-MapScene* MapScene::create(int level, bool showTarget) {
-    return engine::createAndInit<MapScene>(level, showTarget);
+MapScene* MapScene::create(int level, bool showTarget) { return createAndInit<MapScene>(level, showTarget); }
+
+MapScene::~MapScene() {
+    if (scrollView) Store::instance().setFloatForKey(LEVEL_POS, scrollView->getInnerContainerPosition().y + SCROLL_RANGE);
 }
 
-bool MapScene::init() { return engine::Layer::init(); }
+bool MapScene::init() {
+    if (!Layer::init()) return false;
+    const Director& director = Director::instance();
+    visibleSize = director.getVisibleSize();
+    visibleOrigin = director.getVisibleOrigin();
+
+    rootNode = ScreenUtil::load(SCREEN_FILE, this, 0, 0, ScreenUtil::TO_END, true);
+    if (rootNode) {
+        rootNode->setScale(visibleSize.width / 800.0f);
+        rootNode->setPosition(visibleOrigin);
+        scrollView = ScreenUtil::find<ScrollView>(rootNode, "ScrollView_1");
+    }
+    lockLevel = SaveUtil::getLevelLock();
+
+    if (scrollView) {
+        for (int level = 1; level <= LEVELS; ++level) {
+            if (Node* m = marker(level)) m->setVisible(false);
+            LevelSprite* button = LevelSprite::createLevel(level);
+            if (!button) continue;
+            levels[level - 1] = button;
+            button->setPosition(levelPosition(level));
+            scrollView->addChild(button, 2);
+            if (level <= lockLevel) button->setLevelOpen();
+        }
+        const float saved = Store::instance().getFloatForKey(LEVEL_POS, -1.0f);
+        if (saved == -1.0f)
+            scrollView->jumpToBottom();
+        else
+            scrollView->jumpToPercentVertical(saved / SCROLL_RANGE * 100.0f);
+
+        crab = Sprite::createWithSpriteFrameName("daily_crab.png");
+        crab->setScale(0.8f);
+        crab->runAction(RepeatForever::create(Sequence::create(RotateBy::create(0.4f, Vec3(20, 20, 20)),
+                                                               RotateBy::create(0.4f, Vec3(-20, -20, -20)))));
+        scrollView->addChild(crab, 4);
+        crab->setPosition(levelPosition(std::min(std::max(lockLevel, 1), LEVELS)) + Vec2(0, CRAB_RAISE));
+    }
+
+    BaseLayer::bindButton(rootNode, "Button_1", [this](Ref* s, TouchType t) { backCallback(s, t); });
+    BaseLayer::bindButton(rootNode, "Button_5", [this](Ref* s, TouchType t) { dailyCallback(s, t); });
+    BaseLayer::bindButton(rootNode, "Button_6", [this](Ref* s, TouchType t) { spinCallback(s, t); });
+    KeyListener* keys = KeyListener::create();
+    keys->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
+    EventDispatcher::instance().addKeyListener(keys, this);
+
+    initMapLayer();
+    scheduleOnce([this](float) { checkDaily(); }, DAILY_DELAY, "dailyCheck");
+    return true;
+}
 
 bool MapScene::init(int level, bool showTarget) {
-    if (!engine::Layer::init()) return false;
+    if (!init()) return false;
     level_ = level;
     showTarget_ = showTarget;
+    unlock(level, showTarget);
     return true;
+}
+
+Node* MapScene::marker(int level) const {
+    if (!scrollView || level < 1 || level > LEVELS) return nullptr;
+    return scrollView->getInnerContainer()->getChildByTag((level - 1) % PAGE_LEVELS + FIRST_MARKER);
+}
+
+Vec2 MapScene::levelPosition(int level) const {
+    Node* m = marker(level);
+    if (!m) return Vec2();
+    return Vec2(m->getPositionX(), m->getPositionY() + float((level - 1) / PAGE_LEVELS) * PAGE_HEIGHT);
+}
+
+LevelSprite* MapScene::getLevelSprite(int level) const {
+    return level >= 1 && level <= LEVELS ? levels[level - 1] : nullptr;
+}
+
+void MapScene::unlock(int level, bool showTarget) {
+    // Levels past the last one are never asked for; nothing stands there to open or show.
+    if (level < 1 || level > LEVELS || !scrollView || !crab) return;
+    if (lockLevel < level) {
+        SaveUtil::setLevelLock(level);
+        lockLevel = level;
+        const Vec2 target = levelPosition(level);
+        float v = SCROLL_RANGE;
+        if (level > 3) v = SCROLL_RANGE - target.y + levelPosition(3).y;
+        if (v < 0) v = 0;
+        scrollView->jumpToPercentVertical(v / SCROLL_RANGE * 100.0f);
+        crab->runAction(Sequence::create(
+            {DelayTime::create(0.3f), MoveTo::create(0.6f, target + Vec2(0, CRAB_RAISE)), CallFunc::create([this, level] {
+                 if (LevelSprite* button = getLevelSprite(level)) button->setLevelOpen();
+             }),
+             DelayTime::create(0.1f), CallFunc::create([this, level, showTarget] {
+                 if (showTarget) openTarget(level, TARGET_Z_ASKED);
+             })}));
+        return;
+    }
+    crab->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this, level, showTarget] {
+                                         if (showTarget) openTarget(level, TARGET_Z_ASKED);
+                                     })));
+}
+
+void MapScene::openTarget(int level, int z) {
+    if (TargetLayer* target = TargetLayer::create(level)) addChild(target, z);
+}
+
+void MapScene::checkDaily() {
+    const std::vector<int> date =
+        dateFields(Store::instance().getStringForKey(REWARD_TIME, REWARD_TIME_DEFAULT), 3);
+    if (DataUtil::diffCountData(date[0], date[1], date[2], false) <= 0) return;
+    DailyLayer* daily = DailyLayer::create();
+    if (!daily) return;
+    addChild(daily, DIALOG_Z);
+    daily->getReword(this);
+    DataUtil::recordTime(REWARD_TIME);
+}
+
+// --- header ----------------------------------------------------------------------------------
+
+void MapScene::initMapLayer() {
+    const float scale = visibleSize.width / 800.0f;
+    headerNode = ScreenUtil::load(HEADER_FILE, this, DIALOG_Z, 0, ScreenUtil::TO_END, false);
+    if (headerNode) {
+        headerNode->setScale(scale);
+        headerNode->setPosition(visibleOrigin + Vec2(0, visibleSize.height * (1 - scale)));
+    }
+    maxLives = SaveUtil::getMaxLives();
+    initLivesData();
+    initCoinData();
+    Node* livesBox = headerNode ? headerNode->findChildByName("box_1_0") : nullptr;
+    Node* coinBox = headerNode ? headerNode->findChildByName("box_1") : nullptr;
+    BaseLayer::bindButton(livesBox, "Button_4", [this](Ref* s, TouchType t) { livesCallback(s, t); });
+    BaseLayer::bindButton(coinBox, "Button_2", [this](Ref* s, TouchType t) { shopCallback(s, t); });
+}
+
+void MapScene::initCoinData() {
+    targetCoins = shownCoins = SaveUtil::getCoinNum();
+    coinStep = 0;
+    Node* box = headerNode ? headerNode->findChildByName("box_1") : nullptr;
+    coinLabel = box ? ScreenUtil::find<Label>(box, "BitmapFontLabel_1") : nullptr;
+    if (coinLabel) coinLabel->setString(std::to_string(targetCoins));
+    schedule([this](float dt) { updateCoin(dt); }, COIN_TICK, "updateCoin");
+}
+
+void MapScene::addCoinNum(int) {
+    targetCoins = SaveUtil::getCoinNum();
+    coinStep = (targetCoins - shownCoins) / COIN_TICKS;
+}
+
+void MapScene::updateCoin(float) {
+    if (shownCoins == targetCoins) return;
+    if (coinStep == 0 || std::abs(targetCoins - shownCoins) < std::abs(coinStep))
+        shownCoins = targetCoins;
+    else
+        shownCoins += coinStep;
+    if (coinLabel) coinLabel->setString(std::to_string(shownCoins));
+}
+
+// --- lives -----------------------------------------------------------------------------------
+
+void MapScene::showLives() {
+    if (livesLabel) livesLabel->setString(std::to_string(lives));
+}
+
+void MapScene::showTime() {
+    if (timeLabel) timeLabel->setString(StringUtil::timeToStr(livesSeconds));
+}
+
+void MapScene::initLivesData() {
+    Node* box = headerNode ? headerNode->findChildByName("box_1_0") : nullptr;
+    livesLabel = box ? ScreenUtil::find<Label>(box, "BitmapFontLabel_3") : nullptr;
+    timeLabel = box ? ScreenUtil::find<Label>(box, "BitmapFontLabel_2") : nullptr;
+    const int most = maxLives;
+    lives = most;
+    showLives();
+
+    Store& store = Store::instance();
+    lives = store.getIntegerForKey(LIFE_COUNT, most);
+    if (lives == most) store.setIntegerForKey(LIFE_COUNT, most);
+    const std::vector<int> t = dateFields(store.getStringForKey(LIFE_TIME, LIFE_TIME_DEFAULT), 6);
+    const int elapsed = DataUtil::diffTime(t[0], t[1], t[2], t[3], t[4], t[5]);
+
+    // In 64 bits: a corrupt count far below zero must not wrap around to "full".
+    long long left = (long long)(most - lives) * LIFE_SECONDS - elapsed - 1;
+    if (left < 0) {
+        left = 0;
+        lives = most;
+        showLives();
+        store.setIntegerForKey(LIFE_COUNT, most);
+        DataUtil::recordLifeTime();
+    }
+    if (lives == most) {
+        livesFull = true;
+        livesSeconds = 0;
+        if (timeLabel) timeLabel->setString("00:00");
+        return;
+    }
+    schedule([this](float dt) { updateTime(dt); }, 1.0f, "updateTime");
+    lives += elapsed / LIFE_SECONDS;
+    showLives();
+    livesSeconds = int(left % LIFE_SECONDS);
+    showTime();
+    livesFull = false;
+}
+
+void MapScene::updateTime(float) {
+    if (livesFull) return;
+    --livesSeconds;
+    showTime();
+    if (livesSeconds > 0) return;
+    ++lives;
+    if (lives >= maxLives) {
+        unschedule("updateTime");
+        lives = maxLives;
+        livesSeconds = 0;
+        livesFull = true;
+        showLives();
+        if (timeLabel) timeLabel->setString("00:00");
+        Store::instance().setIntegerForKey(LIFE_COUNT, maxLives);
+        DataUtil::recordLifeTime();
+        return;
+    }
+    livesSeconds = LIFE_SECONDS;
+    showLives();
+}
+
+void MapScene::setLivesFull() {
+    maxLives = SaveUtil::getMaxLives();
+    lives = maxLives;
+    livesSeconds = 0;
+    showLives();
+    if (timeLabel) timeLabel->setString("00:00");
+    livesFull = true;
+    Store::instance().setIntegerForKey(LIFE_COUNT, maxLives);
+}
+
+// --- buttons ---------------------------------------------------------------------------------
+
+void MapScene::scaleDialog(Node* dialog) const { dialog->setScale(visibleSize.width / 800.0f); }
+
+void MapScene::backCallback(Ref* sender, TouchType type) {
+    TouchUtil::TouchAction1(sender, type);
+    if (type != TouchType::Ended) return;
+    SceneManager::goToMenu();
+}
+
+void MapScene::dailyCallback(Ref* sender, TouchType type) {
+    TouchUtil::TouchAction2(sender, type);
+    if (type != TouchType::Ended) return;
+    if (DailyLayer* daily = DailyLayer::create()) {
+        scaleDialog(daily);
+        addChild(daily, DIALOG_Z);
+    }
+}
+
+void MapScene::spinCallback(Ref* sender, TouchType type) {
+    TouchUtil::TouchAction1(sender, type);
+    if (type != TouchType::Ended) return;
+    if (SpinLayer* spin = SpinLayer::create()) {
+        spin->setMapScene(this);
+        scaleDialog(spin);
+        addChild(spin, DIALOG_Z);
+    }
+}
+
+void MapScene::shopCallback(Ref* sender, TouchType type) {
+    TouchUtil::TouchAction1(sender, type);
+    if (type != TouchType::Ended) return;
+    if (ShopLayer* shop = ShopLayer::create()) {
+        shop->setMapScene(this);
+        scaleDialog(shop);
+        addChild(shop, DIALOG_Z);
+    }
+}
+
+void MapScene::livesCallback(Ref* sender, TouchType type) {
+    // The lives may fill up during a press: a release restores both looks.
+    if (type != TouchType::Began) {
+        TouchUtil::TouchAction1(sender, type == TouchType::Moved ? type : TouchType::Canceled);
+        TouchUtil::TouchAction2(sender, type == TouchType::Moved ? type : TouchType::Canceled);
+    } else if (lives >= maxLives) {
+        TouchUtil::TouchAction2(sender, type);
+    } else {
+        TouchUtil::TouchAction1(sender, type);
+    }
+    if (type != TouchType::Ended || lives >= maxLives) return;
+    if (LivesLayer* dialog = LivesLayer::create()) {
+        dialog->setMapScene(this);
+        scaleDialog(dialog);
+        addChild(dialog, DIALOG_Z);
+    }
+}
+
+void MapScene::onKeyReleased(KeyCode key, Event*) {
+    if (key == KeyCode::Back) SceneManager::goToMenu();
 }

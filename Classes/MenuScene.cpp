@@ -1,24 +1,131 @@
 #include "MenuScene.h"
 
+#include "BaseLayer.h"
+#include "SaveUtil.h"
+#include "SceneManager.h"
+#include "ScreenUtil.h"
+#include "SoundUtil.h"
+#include "TouchUtil.h"
+#include "engine/Action.h"
 #include "engine/Director.h"
 
-engine::Scene* MenuScene::createScene() {
+using namespace engine;
+
+namespace {
+const Vec2 OFF_MARK_POSITION(40, 10);
+}
+
+Scene* MenuScene::createScene() {
     MenuScene* layer = create();
     if (layer == nullptr) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
+    Scene* scene = Scene::create();
     scene->addChild(layer);
     return scene;
 }
 
-MenuScene* MenuScene::create() { return engine::createAndInit<MenuScene>(); }
+MenuScene* MenuScene::create() { return createAndInit<MenuScene>(); }
 
 bool MenuScene::init() {
-    if (!engine::Layer::init()) return false;
-    const engine::Director& director = engine::Director::instance();
-    const engine::Size size = director.getVisibleSize();
-    const engine::Vec2 origin = director.getVisibleOrigin();
-    engine::Sprite* background = engine::Sprite::create("bgs/bg_menu.jpg");
-    background->setPosition(origin.x + size.width * 0.5f, origin.y + size.height * 0.5f);
+    if (!Layer::init()) return false;
+    const Director& director = Director::instance();
+    visibleSize = director.getVisibleSize();
+    visibleOrigin = director.getVisibleOrigin();
+
+    Sprite* background = Sprite::create("bgs/bg_menu.jpg");
+    background->setPosition(visibleOrigin.x + visibleSize.width * 0.5f, visibleOrigin.y + visibleSize.height * 0.5f);
     addChild(background);
+
+    const float scale = visibleSize.width / 800.0f;
+    rootNode = ScreenUtil::load(SCREEN_FILE, this, 0, 0, ScreenUtil::TO_END, true);
+    if (rootNode) {
+        rootNode->setScale(scale);
+        rootNode->setPosition(visibleOrigin.x, visibleOrigin.y + visibleSize.height * (1 - scale));
+    }
+
+    if (Widget* play = BaseLayer::bindButton(rootNode, "Button_1", [this](Ref* s, TouchType t) { startCallback(s, t); }))
+        play->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 0.85f), ScaleTo::create(0.5f, 1.0f),
+                                                               ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f))));
+    Widget* sound = BaseLayer::bindButton(rootNode, "Button_1_0_1", [this](Ref* s, TouchType t) { soundCallback(s, t); });
+    Widget* music = BaseLayer::bindButton(rootNode, "Button_1_0_2", [this](Ref* s, TouchType t) { musicCallback(s, t); });
+    BaseLayer::bindButton(rootNode, "Button_1_0_0", [this](Ref* s, TouchType t) { rateCallback(s, t); });
+    BaseLayer::bindButton(rootNode, "Button_1_0", [this](Ref* s, TouchType t) { rankCallback(s, t); });
+    BaseLayer::bindButton(rootNode, "Button_2", [this](Ref* s, TouchType t) { moreCallback(s, t); });
+    if (sound && !SoundUtil::getSoundEnabled()) addOffMark(sound);
+    if (music && !SoundUtil::getMusicEnabled()) addOffMark(music);
+
+    SoundUtil::playMenuMusic();
+
+    KeyListener* keys = KeyListener::create();
+    keys->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
+    EventDispatcher::instance().addKeyListener(keys, this);
     return true;
+}
+
+void MenuScene::addOffMark(Node* button) {
+    Sprite* mark = Sprite::createWithSpriteFrameName(OFF_MARK);
+    mark->setPosition(OFF_MARK_POSITION);
+    button->addChild(mark, 1, OFF_MARK);
+}
+
+// The button's own pictures are children too: only the marks go.
+void MenuScene::removeOffMarks(Node* button) {
+    while (button->getChildByName(OFF_MARK)) button->removeChildByName(OFF_MARK);
+}
+
+void MenuScene::startCallback(Ref* sender, TouchType type) {
+    TouchUtil::TouchAction2(sender, type);
+    if (type != TouchType::Ended) return;
+    SceneManager::goToLevel();
+}
+
+void MenuScene::soundCallback(Ref* sender, TouchType type) {
+    TouchUtil::TouchAction2(sender, type);
+    Widget* button = dynamic_cast<Widget*>(sender);
+    if (type != TouchType::Ended || !button) return;
+    if (SoundUtil::getSoundEnabled()) {
+        addOffMark(button);
+        SoundUtil::setSoundEnabled(false);
+    } else {
+        removeOffMarks(button);
+        SoundUtil::setSoundEnabled(true);
+    }
+}
+
+void MenuScene::musicCallback(Ref* sender, TouchType type) {
+    TouchUtil::TouchAction2(sender, type);
+    Widget* button = dynamic_cast<Widget*>(sender);
+    if (type != TouchType::Ended || !button) return;
+    if (SoundUtil::getMusicEnabled()) {
+        addOffMark(button);
+        SoundUtil::setMusicEnabled(false);
+        SoundUtil::pauseMusic();
+    } else {
+        removeOffMarks(button);
+        SoundUtil::setMusicEnabled(true);
+        SoundUtil::resumeMusic();
+    }
+}
+
+void MenuScene::rateCallback(Ref* sender, TouchType type) {
+    TouchUtil::TouchAction2(sender, type);
+    if (type != TouchType::Ended) return;
+    addAdEvent(USER_ACTION_RATING, "");
+}
+
+void MenuScene::rankCallback(Ref* sender, TouchType type) {
+    TouchUtil::TouchAction2(sender, type);
+    if (type != TouchType::Ended) return;
+    const std::string level = std::to_string(SaveUtil::getLevelLock());
+    addAdEvent(USER_ACTION_GOOGLE_SB_LEADER, level);
+    addAdEvent(USER_ACTION_GOOGLE_JIA, level);
+}
+
+void MenuScene::moreCallback(Ref* sender, TouchType type) {
+    TouchUtil::TouchAction2(sender, type);
+    if (type != TouchType::Ended) return;
+    addAdEvent(USER_ACTION_MORE, "");
+}
+
+void MenuScene::onKeyReleased(KeyCode key, Event*) {
+    if (key == KeyCode::Back) addAdEvent(USER_ACTION_SHOW_EXIT, "");
 }

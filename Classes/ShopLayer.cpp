@@ -1,5 +1,6 @@
 #include "ShopLayer.h"
 
+#include "MapScene.h"
 #include "MatchClear.h"
 #include "SaveUtil.h"
 #include "ScreenUtil.h"
@@ -64,6 +65,7 @@ void ShopLayer::getBuyResult(int sku, int result) {
 }
 
 void ShopLayer::updateCoinDisplays() {
+    if (mapScene) mapScene->addCoinNum(0);
     if (matchClear) matchClear->updateCoin();
 }
 

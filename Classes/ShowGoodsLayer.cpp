@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "MapScene.h"
 #include "SaveUtil.h"
 #include "ScreenUtil.h"
 #include "SoundUtil.h"
@@ -88,6 +89,7 @@ void ShowGoodsLayer::recordEffectNum(int code) {
         return;
     }
     SaveUtil::addCoinNum(amount);
+    if (mapScene) mapScene->addCoinNum(amount);
 }
 
 bool ShowGoodsLayer::onTouchBegan(Touch*, Event*) {

@@ -27,7 +27,8 @@ const char* const EXTRA_FRAMES[] = {
     "progross_star1.png", "progross_star2.png", "dax.png", "tick.png", "x.png", "shop_coin_big.png",
     "prop_harpoon_big.png", "prop_tornado_big.png", "prop_potion_big.png", "prop_bomb_big.png",
     "longzi.png", "frozen1.png", "repair.png", "digital_bg.png", "lizi.png", "youwin.png", "youlose.png",
-    "shou.png", "blue_pao.png", "heart.png"};
+    "shou.png", "blue_pao.png", "heart.png", "map_bubble.png", "daily_crab.png", "daily_star1.png", "lock.png",
+    "spin_3.png"};
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path);

@@ -305,9 +305,12 @@ public:
             try {
                 dispatch(args);
             } catch (const ScriptError& e) {
+                // The session's tear-down logs too (screens leaving): the error stays the last line.
+                end();
                 err_ << name << ":" << number << ": " << e.what() << '\n';
                 return 2;
             } catch (const std::exception& e) {
+                end();
                 err_ << name << ":" << number << ": internal error: " << e.what() << '\n';
                 return 1;
             }

@@ -1,0 +1,57 @@
+#include "LivesLayer.h"
+
+#include "DataUtil.h"
+#include "MapScene.h"
+#include "SaveUtil.h"
+#include "ScreenUtil.h"
+#include "ShopLayer.h"
+
+using namespace engine;
+
+namespace {
+constexpr int SHOP_Z = 10;
+}
+
+LivesLayer* LivesLayer::create() { return createAndInit<LivesLayer>(); }
+
+bool LivesLayer::init() {
+    if (!BaseLayer::init()) return false;
+    mapScene = nullptr;
+    Node* root = ScreenUtil::load(SCREEN_FILE, this, 0, 0, 45, false);
+    if (!root) return false;
+    Node* frame = ScreenUtil::find(root, "bg_frame1_1");
+    Node* bottom = ScreenUtil::find(root, "bg_bottom_6");
+    bindButton(frame, "Button_1", [this](Ref* s, TouchType t) { buy(s, t); });
+    bindButton(frame, "Button_1_1", [this](Ref* s, TouchType t) { close(s, t); });
+    Widget* upgrade = bindButton(bottom, "Button_1_0", [this](Ref* s, TouchType t) { updataLives(s, t); });
+    if (upgrade && SaveUtil::getMaxLives() == UPGRADED_LIVES && upgrade->getParent()) upgrade->getParent()->setVisible(false);
+    return true;
+}
+
+void LivesLayer::purchase(int price, void (*before)()) {
+    if (SaveUtil::getCoinNum() < price) {
+        ShopLayer* shop = ShopLayer::create();
+        if (!shop) return;
+        shop->setMapScene(mapScene);
+        addChild(shop, SHOP_Z);
+        return;
+    }
+    SaveUtil::addCoinNum(-price);
+    if (before) before();
+    DataUtil::recordLifeTime();
+    mapScene->setLivesFull();
+    mapScene->addCoinNum(-price);
+    dismiss();
+}
+
+void LivesLayer::buy(Ref* sender, TouchType type) {
+    TouchCallBack(sender, type);
+    if (type != TouchType::Ended || !mapScene) return;
+    purchase(REFILL_PRICE, nullptr);
+}
+
+void LivesLayer::updataLives(Ref* sender, TouchType type) {
+    TouchCallBack(sender, type);
+    if (type != TouchType::Ended || !mapScene) return;
+    purchase(UPGRADE_PRICE, [] { SaveUtil::setMaxLives(UPGRADED_LIVES); });
+}

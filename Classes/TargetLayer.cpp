@@ -1,0 +1,134 @@
+#include "TargetLayer.h"
+
+#include <vector>
+
+#include "DataUtil.h"
+#include "LevelHeader.h"
+#include "LivesLayer.h"
+#include "MapScene.h"
+#include "SaveUtil.h"
+#include "SceneManager.h"
+#include "ScreenUtil.h"
+#include "StringUtil.h"
+#include "engine/Action.h"
+#include "engine/Platform.h"
+#include "engine/Store.h"
+
+using namespace engine;
+
+namespace {
+const char* const STARS[3] = {"star_l_6_1_0", "star_l_6", "star_l_6_1"};
+const char* const PICTURES[TargetLayer::MAX_GOALS] = {"candy2_1", "candy2_1_0", "candy2_1_1", "candy2_1_2"};
+const char* const COUNTERS[TargetLayer::MAX_GOALS] = {"BitmapFontLabel_1", "BitmapFontLabel_1_3", "BitmapFontLabel_1_5",
+                                                      "BitmapFontLabel_1_7"};
+constexpr int LIFE_SECONDS = 600;
+constexpr int FULL_STOCK = 5;
+constexpr int LIVES_Z = 100;
+constexpr int HEART_Z = 10;
+}  // namespace
+
+TargetLayer* TargetLayer::create(int level) { return createAndInit<TargetLayer>(level); }
+
+bool TargetLayer::init(int value) {
+    if (!BaseLayer::init()) return false;
+    level = value;
+    initContent();
+    loadXmlData();
+
+    Node* root = ScreenUtil::load(SCREEN_FILE, this, 2, 0, 45, false);
+    // Without its screen file the dialog could be neither played nor closed.
+    if (!root) return false;
+    Node* group = ScreenUtil::find(root, GROUP);
+    if (Label* number = ScreenUtil::find<Label>(root, "BitmapFontLabel_8")) number->setString(std::to_string(level));
+    initStar(root);
+
+    Node* pictures[MAX_GOALS] = {};
+    Label* counters[MAX_GOALS] = {};
+    for (int i = 0; i < MAX_GOALS; ++i) {
+        pictures[i] = ScreenUtil::find(root, PICTURES[i]);
+        counters[i] = pictures[i] ? ScreenUtil::find<Label>(pictures[i], COUNTERS[i]) : nullptr;
+        if (pictures[i]) pictures[i]->setVisible(false);
+    }
+    for (int i = 0; i < targetCount; ++i) {
+        if (!pictures[i]) continue;
+        pictures[i]->setVisible(true);
+        if (auto* sprite = dynamic_cast<Sprite*>(pictures[i]))
+            sprite->setSpriteFrame("candy" + std::to_string(targetKinds[i]) + ".png");
+    }
+    layoutGoals(pictures, targetCount);
+    for (int i = 0; i < MAX_GOALS; ++i)
+        if (counters[i]) counters[i]->setString("*" + std::to_string(targetNumbers[i]));
+
+    bindButton(group, "Button_1", [this](Ref* s, TouchType t) { play(s, t, level); });
+    bindButton(group, "Button_1_1", [this](Ref* s, TouchType t) { close(s, t); });
+    return true;
+}
+
+void TargetLayer::initContent() {
+    for (int i = 0; i < MAX_GOALS; ++i) {
+        targetKinds[i] = 1;
+        targetNumbers[i] = 0;
+    }
+    targetCount = 0;
+}
+
+void TargetLayer::loadXmlData() {
+    LevelHeader header;
+    LevelHeader::read(level, header);
+    targetCount = std::min(header.count, int(MAX_GOALS));
+    for (int i = 0; i < targetCount; ++i) {
+        targetKinds[i] = header.kinds[i];
+        targetNumbers[i] = header.numbers[i];
+    }
+}
+
+void TargetLayer::initStar(Node* root) {
+    const int stars = SaveUtil::getStarNum(level);
+    for (int i = 0; i < 3; ++i)
+        if (Node* star = ScreenUtil::find(root, STARS[i])) star->setVisible(stars > i);
+}
+
+void TargetLayer::play(Ref* sender, TouchType type, int) {
+    TouchCallBack(sender, type);
+    if (type != TouchType::Ended) return;
+    leave(sender, [this] { startCheck(); });
+}
+
+void TargetLayer::startCheck() {
+    Store& store = Store::instance();
+    const int stored = store.getIntegerForKey("LifeCount", -1);
+    std::vector<std::string> parts;
+    StringUtil::split(store.getStringForKey("LifeTime", "1969-12-31-23-59-59"), "-", parts);
+    int t[6] = {};
+    for (size_t i = 0; i < 6 && i < parts.size(); ++i) t[i] = StringUtil::strToInt(parts[i]);
+    const int elapsed = DataUtil::diffTime(t[0], t[1], t[2], t[3], t[4], t[5]);
+    const long long available = elapsed / LIFE_SECONDS + (long long)stored;
+
+    if (available < 1) {
+        log("no no no!!");
+        Node* parent = getParent();
+        LivesLayer* lives = parent ? LivesLayer::create() : nullptr;
+        if (!lives) return;
+        // Opened from a level button the dialog sits on the map screen's tree, not on the map
+        // itself: the map is the nearest ancestor that is one.
+        MapScene* map = nullptr;
+        for (Node* n = parent; n && !map; n = n->getParent()) map = dynamic_cast<MapScene*>(n);
+        lives->setMapScene(map);
+        parent->addChild(lives, LIVES_Z);
+        return;
+    }
+    // One start per dialog: a second press while the heart flies would start the level twice.
+    if (starting) return;
+    starting = true;
+    if (available == FULL_STOCK) DataUtil::recordLifeTime();
+    Sprite* heart = Sprite::createWithSpriteFrameName("heart.png");
+    heart->setScale(0.72f);
+    heart->setPosition(317, 1044);
+    addChild(heart, HEART_Z);
+    const int startLevel = level;
+    heart->runAction(Sequence::create(MoveTo::create(0.4f, Vec2(330, 385)), DelayTime::create(0.3f),
+                                      CallFunc::create([startLevel, stored] {
+                                          SceneManager::goToPlay(startLevel);
+                                          Store::instance().setIntegerForKey("LifeCount", stored - 1);
+                                      })));
+}
