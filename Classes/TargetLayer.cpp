@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "DataUtil.h"
+#include "GameScene.h"
 #include "LevelHeader.h"
 #include "LivesLayer.h"
 #include "MapScene.h"
@@ -95,6 +96,11 @@ void TargetLayer::play(Ref* sender, TouchType type, int) {
 }
 
 void TargetLayer::startCheck() {
+    // A level that would be refused costs nothing: no life is taken for a screen never shown.
+    if (!GameScene::isPlayable(level)) {
+        log("TargetLayer: level %d cannot be played, no life spent", level);
+        return;
+    }
     Store& store = Store::instance();
     const int stored = store.getIntegerForKey("LifeCount", -1);
     std::vector<std::string> parts;

@@ -97,8 +97,7 @@ TEST_F(LoadingSceneTest, PreloadsEverySoundAndPlaysNone) {
     step(29);
     EXPECT_EQ(director().getRunningScene(), scene);
     EXPECT_TRUE(engine::Audio::instance().takePlayedEffects().empty());
-    // The only music is the menu's own, started once the menu is shown.
-    EXPECT_EQ(engine::Audio::instance().getMusicName(), "sound/menu.mp3");
+    EXPECT_EQ(engine::Audio::instance().getMusicState(), engine::Audio::MusicState::None);
 }
 
 TEST_F(LoadingSceneTest, TheBarGrowsFromItsLeftEdge) {
