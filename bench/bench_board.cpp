@@ -25,6 +25,9 @@ struct Bench {
                                      "ani/dahetun/dahetun.ExportJson"})
             engine::ArmatureDataManager::instance().addArmatureFileInfo(armature);
         scene = boardtest::runEmptyScene();
+        makeBoard();
+    }
+    void makeBoard() {
         board = MatchClear::create(0, "abcd", 0);
         board->setPosition(400, 400);
         scene->addChild(board);
@@ -32,6 +35,12 @@ struct Bench {
         engine::Director::instance().step(FRAME);
     }
     ~Bench() { engine::Director::instance().reset(); }
+    // A fresh board: what earlier iterations left flying is gone with the old one.
+    void restart() {
+        board->removeFromParent();
+        engine::Director::instance().step(FRAME);
+        makeBoard();
+    }
 
     // The colour marker on (0,0) fires under a kind-1 piece: 16 squares are hit.
     void armColourMarker() {
@@ -49,15 +58,12 @@ void BM_ColourMarkerPasses(benchmark::State& state) {
     Bench b;
     for (auto _ : state) {
         state.PauseTiming();
+        b.restart();
         b.armColourMarker();
         state.ResumeTiming();
         b.board->clearEggs();
         b.board->reservedToPrepare();
         b.board->clearEggs();
-        state.PauseTiming();
-        b.board->stopAllActions();
-        engine::Director::instance().step(FRAME);   // drops the flying pieces' frame
-        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ColourMarkerPasses)->Unit(benchmark::kMicrosecond);
