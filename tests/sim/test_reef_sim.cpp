@@ -71,6 +71,7 @@ TEST(ReefSimTest, ScriptErrorsNameTheLine) {
         {"goto level 999\n", "-:1: goto level 999: the screen did not change", ""},
         {"store set k int 1.5\n", "-:1: store set int: not an integer: '1.5'", ""},
         {"store set k bool yes\n", "-:1: store set bool: VALUE is 0 or 1", ""},
+        {"store set k float 1e40\n", "-:1: store set float: out of range: '1e40'", ""},
         {"store get k\n", "-:1: usage: store set KEY", ""},
         {"touch down 1\n", "-:1: usage: touch down|move|up X Y", ""},
         {"key home\n", "-:1: usage: key back", ""},

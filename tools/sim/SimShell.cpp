@@ -146,7 +146,9 @@ const sim::Command storeCommand("store", [](sim::Context& sim, const sim::Args& 
         if (args[4] != "0" && args[4] != "1") sim.fail("store set bool: VALUE is 0 or 1, not '" + args[4] + "'");
         store.setBoolForKey(key, args[4] == "1");
     } else if (type == "float") {
-        store.setFloatForKey(key, float(args.number(4, "store set float")));
+        const float value = float(args.number(4, "store set float"));
+        if (!std::isfinite(value)) sim.fail("store set float: out of range: '" + args[4] + "'");
+        store.setFloatForKey(key, value);
     } else {
         sim.fail(std::string("usage: ") + usage);
     }
