@@ -198,6 +198,10 @@ void HostServices::answer(const std::string& group, const std::string& callback,
 }
 
 void HostServices::showAdvertisement(const std::string& action) {
+    if (isShown(AD_NODE)) {
+        engine::log("host: %s: an advertisement is already shown", action.c_str());
+        return;
+    }
     const char* network = action == "showFull" ? "full-screen" : action == "showAdmobI" ? "AdMob" : "Chartboost";
     engine::log("host: %s: placeholder advertisement shown", action.c_str());
     addOverlay(AD_NODE, 640, 900, {"ADVERTISEMENT", network, "Click to close"}, false,
@@ -227,6 +231,10 @@ void HostServices::showPurchase(const std::string& group, const std::string& pac
 }
 
 void HostServices::showExitPrompt() {
+    if (isShown(EXIT_NODE)) {
+        engine::log("host: showExit: already asking");
+        return;
+    }
     engine::log("host: showExit: asking whether to quit");
     engine::Node* overlay = addOverlay(EXIT_NODE, 560, 380, {"Quit the game?"}, true,
                                        [this](engine::Node* overlay, const engine::Vec2& at) {
@@ -286,6 +294,11 @@ void HostServices::addButton(engine::Node* overlay, const std::string& name, con
     label->setPosition(110, 45);
     button->addChild(label);
     panel->addChild(button);
+}
+
+bool HostServices::isShown(const char* name) const {
+    return std::any_of(overlays_.begin(), overlays_.end(),
+                       [name](const engine::RefPtr<engine::Node>& o) { return o->getName() == name; });
 }
 
 void HostServices::closeOverlay(engine::Node* overlay) {

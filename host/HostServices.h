@@ -3,10 +3,11 @@
 //
 // - every message is logged ("host: ..." lines);
 // - "showAdmobI", "showChartboostI" and "showFull" show a full-screen placeholder advertisement
-//   over the game that a click dismisses (only logged when ads are off, `--no-ads`);
+//   over the game that a click dismisses (only logged when ads are off, `--no-ads`), one at a time;
 // - "buyGoods" asks to confirm the purchase (buy / cancel) and answers "BuyCallBack" with
 //   resultCode 1 or 0 and the pack as sku;
-// - "showExit" asks whether to quit; yes sets the quit request the main loop reads;
+// - "showExit" asks whether to quit (once: a second request while asking is only logged); yes sets
+//   the quit request the main loop reads;
 // - "Rating", "More", "GoogleSbLeader", "GoogleJia" and the banner actions are logged only;
 // - the social actions answer as for a test user who is logged in: state 1, the user record,
 //   two friends' messages; logging in puts the test user's picture (the resource
@@ -80,6 +81,7 @@ private:
     void addButton(engine::Node* overlay, const std::string& name, const std::string& title,
                    const engine::Vec2& centre, const engine::Color4B& color);
     void closeOverlay(engine::Node* overlay);
+    bool isShown(const char* name) const;
     void followActiveScene();
 
     bool adsEnabled_;

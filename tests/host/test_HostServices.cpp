@@ -93,7 +93,9 @@ TEST_F(HostServicesTest, InterstitialsShowAPlaceholderThatAClickDismisses) {
     Screen screen;
     for (USER_ACTION ad : {USER_ACTION_SHOW_FULL, USER_ACTION_SHOW_ADMOB_I, USER_ACTION_SHOW_CHARTBOOST_I}) {
         screen.addAdEvent(ad);
+        screen.addAdEvent(ad);   // one at a time
         ASSERT_NE(shown(HostServices::AD_NODE), nullptr) << ad;
+        EXPECT_EQ(host().getOverlays().size(), 1u) << ad;
         EXPECT_TRUE(log.has("host: " + std::string(QuorvexUtil::actionName(ad)) + ": placeholder advertisement shown"));
         clickAt(engine::Vec2(400, 640));
         EXPECT_EQ(shown(HostServices::AD_NODE), nullptr) << ad;
@@ -105,7 +107,7 @@ TEST_F(HostServicesTest, InterstitialsShowAPlaceholderThatAClickDismisses) {
     EXPECT_TRUE(host().getOverlays().empty());
     EXPECT_TRUE(log.has("host: Rating: the rating page would open"));
     EXPECT_TRUE(log.has("host: GoogleSbLeader: score 17 submitted to the leaderboard"));
-    EXPECT_EQ(log.countStartingWith("host: received {\"calling_method_name\":\"userActions\""), 9u);
+    EXPECT_EQ(log.countStartingWith("host: received {\"calling_method_name\":\"userActions\""), 12u);
 }
 
 TEST_F(HostServicesTest, WithoutAdsTheInterstitialsAreOnlyLogged) {
@@ -133,6 +135,8 @@ TEST_F(HostServicesTest, OverlaysFollowTheShownSceneThroughASwitch) {
 TEST_F(HostServicesTest, TheExitPromptQuitsOnlyOnYes) {
     Screen screen;
     screen.addAdEvent(USER_ACTION_SHOW_EXIT);
+    screen.addAdEvent(USER_ACTION_SHOW_EXIT);   // the back key again while asking
+    EXPECT_EQ(host().getOverlays().size(), 1u);
     click(HostServices::EXIT_NODE, HostServices::EXIT_NO_BUTTON);
     EXPECT_EQ(shown(HostServices::EXIT_NODE), nullptr);
     EXPECT_FALSE(host().isQuitRequested());
