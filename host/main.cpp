@@ -140,8 +140,10 @@ int main(int argc, char** argv) {
             exitCode = 1;
         }
         auto* window = dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow());
-        if (exitCode == 0 && !window) {
-            std::fprintf(stderr, "reef: no window could be opened (is a display available?)\n");
+        if (exitCode == 0 && (!window || !window->isOnDisplay())) {
+            std::fprintf(stderr,
+                         "reef: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset?);\n"
+                         "      ./play.sh plays a scripted session headless instead\n");
             exitCode = 1;
         }
         engine::Director& director = engine::Director::instance();

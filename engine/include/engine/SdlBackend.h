@@ -68,6 +68,9 @@ public:
     bool isMinimized() const { return minimized_; }
     // SDL's id of the window (its events carry it).
     uint32_t getSdlWindowId() const;
+    // False when SDL fell back to a video driver that shows nothing ("offscreen", "dummy")
+    // without being asked to through SDL_VIDEODRIVER: there is no display to show the window on.
+    bool isOnDisplay() const;
     FrameRenderer& getRenderer() { return *renderer_; }
     // Milliseconds to wait for an event while nothing needs drawing (minimised).
     void waitEvent(int milliseconds);

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "backend/sdl/SdlRenderer.h"
 #include "engine/Director.h"
@@ -197,6 +199,14 @@ void SdlWindow::drawFrame() {
     if (minimized_) return;
     Director::instance().render(*renderer_);
     SDL_RenderPresent(static_cast<SdlRenderer&>(*renderer_).sdl());
+}
+
+bool SdlWindow::isOnDisplay() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && std::strstr(asked, driver) != nullptr;
 }
 
 uint32_t SdlWindow::getSdlWindowId() const {
