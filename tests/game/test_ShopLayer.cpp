@@ -1,6 +1,7 @@
 // The shop and the reward display: purchases through the host credited on success only, the
 // purchase show, and rewards given by code credited at once.
 #include "LevelScreenFixture.h"
+#include "MapScene.h"
 #include "SaveUtil.h"
 #include "ShopLayer.h"
 #include "ShowGoodsLayer.h"
@@ -166,4 +167,41 @@ TEST_F(ShowGoodsLayerTest, DismissingAtOnceKeepsTheReward) {
     EXPECT_EQ(display->getParent(), nullptr);
     EXPECT_EQ(belowPresses, 0);
     EXPECT_EQ(SaveUtil::getCoinNum(), 1600);
+}
+
+TEST_F(ShopLayerTest, MapCounterCountsUpToThePurchaseAfterTheShow) {
+    SaveUtil::setCoinNum(1000);
+    Store::instance().setStringForKey("reward_time", "2999-1-1");   // no daily reward over the map
+    MapScene* map = MapScene::create();
+    ASSERT_NE(map, nullptr);
+    scene()->addChild(map);
+    seconds(0.2f);
+    ASSERT_EQ(map->getShownCoins(), 1000);
+    ShopLayer* shop = open();
+    shop->setMapScene(map);
+    shop->getBuyResult(4, 1);
+    EXPECT_EQ(SaveUtil::getCoinNum(), 251000);
+    seconds(1.45f);
+    EXPECT_EQ(map->getShownCoins(), 1000);   // the show is still on
+    seconds(0.1f);
+    EXPECT_EQ(map->getTargetCoins(), 251000);
+    int shown = map->getShownCoins();
+    seconds(0.05f);
+    EXPECT_EQ(map->getShownCoins() - shown, 12500);   // twenty ticks of 12500
+    seconds(1.1f);
+    EXPECT_EQ(map->getShownCoins(), 251000);
+}
+
+TEST_F(ShowGoodsLayerTest, CoinRewardLetsTheMapCounterFollow) {
+    Store::instance().setStringForKey("reward_time", "2999-1-1");
+    MapScene* map = MapScene::create();
+    scene()->addChild(map);
+    seconds(0.2f);
+    ShowGoodsLayer* display = ShowGoodsLayer::create();
+    display->setMapScene(map);
+    scene()->addChild(display, 100);
+    display->showGoods(10);   // 3200 coins
+    EXPECT_EQ(map->getTargetCoins(), 3200);
+    seconds(1.1f);
+    EXPECT_EQ(map->getShownCoins(), 3200);
 }
