@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -81,6 +82,39 @@ TEST(SimHost, ReplyReachesTheGroupOfTheNewestRequestForTheCallback) {
     EXPECT_EQ(after, "4 1");
     EXPECT_EQ(none, "-");
     EXPECT_NE(stderrText.find("error: on line 1: "), std::string::npos) << stderrText;
+}
+
+TEST(SimHost, APurchaseInTheMapsShopIsCreditedWhenTheHostSaysSo) {
+    std::istringstream in(
+        "store set reward_time string 2030-1-1\n"   // no daily reward dialog in the way
+        "start\n"
+        "goto map\n"
+        "wait 1\n"
+        "tap Button_2\n"   // the coin counter's shop button
+        "wait 1\n"
+        "print host\n"
+        "tap Button_1\n"   // the shop's first pack
+        "wait 0.5\n"
+        "print host\n"
+        "host reply BuyCallBack {\"buyCallBack\":{\"resultCode\":0,\"sku\":0}}\n"
+        "wait 0.5\n"
+        "print store coin_num\n"
+        "host reply BuyCallBack {\"buyCallBack\":{\"resultCode\":1,\"sku\":0}}\n"
+        "wait 0.5\n"
+        "print store coin_num\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(sim::run({"--now", "2030-1-1-12-0-0", "run", "-"}, in, out, err), 0) << err.str();
+    std::istringstream lines(out.str());
+    std::string ad, request, declined, bought;
+    std::getline(lines, ad);
+    std::getline(lines, request);
+    std::getline(lines, declined);
+    std::getline(lines, bought);
+    EXPECT_NE(request.find("\"eventcode\":\"buyGoods\",\"to_be_called\":\"BuyCallBack\",\"info\":\"0\""),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(declined, "-");
+    EXPECT_GT(std::atoi(bought.c_str()), 0) << out.str();
 }
 
 TEST(SimHost, ScriptErrors) {
