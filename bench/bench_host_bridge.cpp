@@ -14,7 +14,7 @@
 
 namespace {
 
-class Shop : public QuorvexUtil {
+class Shop final : public QuorvexUtil {
 public:
     void getBuyResult(int sku, int result) override { last = sku + result; }
     int last = 0;

@@ -14,7 +14,7 @@ namespace {
 
 // A screen that buys, for this test binary only: `test-buy PACK` opens it and asks for the pack;
 // `print test-buy` prints what its purchase answer said.
-class Buyer : public QuorvexUtil {
+class Buyer final : public QuorvexUtil {
 public:
     void getBuyResult(int sku, int result) override { answer = std::to_string(sku) + " " + std::to_string(result); }
     std::string answer = "none";
