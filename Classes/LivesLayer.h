@@ -17,6 +17,7 @@ public:
     static LivesLayer* create();
     bool init() override;
     void setMapScene(MapScene* map) { mapScene = map; }
+    MapScene* getMapScene() const { return mapScene; }
 
     void buy(engine::Ref* sender, TouchType type);
     void updataLives(engine::Ref* sender, TouchType type);

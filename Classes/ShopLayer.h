@@ -19,6 +19,7 @@ public:
     static ShopLayer* create();
     bool init() override;
     void setMapScene(MapScene* map) { mapScene = map; }
+    MapScene* getMapScene() const { return mapScene; }
     void setMatchClear(MatchClear* board) { matchClear = board; }
 
     void buy(engine::Ref* sender, TouchType type, int pack);

@@ -28,6 +28,7 @@ public:
     static SpinLayer* create();
     bool init() override;
     void setMapScene(MapScene* map) { mapScene = map; }
+    MapScene* getMapScene() const { return mapScene; }
     void initData();
     void spin(engine::Ref* sender, TouchType type);
     void update(float dt) override;

@@ -1,0 +1,160 @@
+// Lives on the map and in the lives dialog: the count regenerated from the stored anchor pair,
+// the countdown to the next life and to full, the refill and the upgrade bought with coins, and
+// the shop when coins are short.
+#include "LivesLayer.h"
+#include "MapFixture.h"
+#include "SaveUtil.h"
+#include "ShopLayer.h"
+
+using namespace engine;
+
+class MapLivesTest : public MapTest {
+protected:
+    void storeLives(int count, long ago) {
+        Store::instance().setIntegerForKey("LifeCount", count);
+        Store::instance().setStringForKey("LifeTime", stamp(ago));
+    }
+    int lifeCount() { return Store::instance().getIntegerForKey("LifeCount", -99); }
+    std::string lifeTime() { return Store::instance().getStringForKey("LifeTime", "-"); }
+    LivesLayer* openLives(MapScene* map) {
+        LivesLayer* dialog = LivesLayer::create();
+        EXPECT_NE(dialog, nullptr);
+        dialog->setMapScene(map);
+        map->addChild(dialog, 10);
+        frames(50);
+        return dialog;
+    }
+};
+
+TEST_F(MapLivesTest, MapShowsTheLivesRegeneratedSinceTheStamp) {
+    const struct {
+        int count;      // -1: never stored
+        long ago;       // -1: never stamped
+        int max;
+        int lives;
+        const char* timer;
+        bool restamped;
+        int storedAfter;
+    } cases[] = {
+        {-1, -1, 5, 5, "00:00", true, 5},    // first map: full, and the pair is written
+        {3, 700, 5, 4, "08:19", false, 3},   // 1200 - 700 - 1 = 499 left
+        {4, 0, 5, 4, "09:59", false, 4},
+        {4, 599, 5, 4, "00:00", false, 4},   // a life is due on the next tick
+        {0, 3000, 5, 5, "00:00", true, 5},   // 3000 - 3000 - 1 < 0: full
+        {5, 100, 5, 5, "00:00", true, 5},    // full already: R < 0 restamps
+        {3, 1300, 8, 5, "08:19", false, 3},  // upgraded: 3000 - 1300 - 1 = 1699 left
+        {2, -100, 5, 2, "09:59", true, 2},   // a stamp in the future counts as now: 1799 left
+    };
+    for (const auto& c : cases) {
+        resetWorld();
+        dailyTaken();
+        if (c.max != 5) SaveUtil::setMaxLives(c.max);
+        if (c.count != -1) Store::instance().setIntegerForKey("LifeCount", c.count);
+        const std::string before = c.ago == -1 ? "-" : stamp(c.ago);
+        if (c.ago != -1) Store::instance().setStringForKey("LifeTime", before);
+        MapScene* map = openMap();
+        const std::string label = std::to_string(c.count) + "@" + std::to_string(c.ago);
+        EXPECT_EQ(map->getLives(), c.lives) << label;
+        EXPECT_EQ(text("BitmapFontLabel_3"), std::to_string(c.lives)) << label;
+        EXPECT_EQ(text("BitmapFontLabel_2"), c.timer) << label;
+        EXPECT_EQ(map->isLivesFull(), c.lives == c.max) << label;
+        EXPECT_EQ(lifeCount(), c.storedAfter) << label;
+        EXPECT_EQ(lifeTime() == stamp(0), c.restamped || c.ago == 0) << label << " " << lifeTime();
+    }
+}
+
+TEST_F(MapLivesTest, CountdownGivesALifeEachTenMinutesAndStopsWhenFull) {
+    dailyTaken();
+    storeLives(3, 595);   // 1200 - 595 - 1 = 604 left: 4 s to the fourth life
+    const std::string anchor = lifeTime();
+    MapScene* map = openMap();
+    EXPECT_EQ(map->getLives(), 3);
+    EXPECT_EQ(text("BitmapFontLabel_2"), "00:04");
+    seconds(4.05f);
+    EXPECT_EQ(map->getLives(), 4);
+    EXPECT_EQ(text("BitmapFontLabel_3"), "4");
+    seconds(1.0f);
+    EXPECT_EQ(text("BitmapFontLabel_2"), "09:59");
+    // Between lives the anchor pair stays as it was.
+    EXPECT_EQ(lifeCount(), 3);
+    EXPECT_EQ(lifeTime(), anchor);
+    seconds(599.0f);
+    EXPECT_EQ(map->getLives(), 5);
+    EXPECT_TRUE(map->isLivesFull());
+    EXPECT_EQ(text("BitmapFontLabel_3"), "5");
+    EXPECT_EQ(text("BitmapFontLabel_2"), "00:00");
+    EXPECT_EQ(lifeCount(), 5);
+    EXPECT_TRUE(lifeTime() == stamp(0) || lifeTime() == stamp(1)) << lifeTime();
+    EXPECT_FALSE(map->isScheduled("updateTime"));
+    seconds(3.0f);
+    EXPECT_EQ(map->getLives(), 5);
+    EXPECT_EQ(text("BitmapFontLabel_2"), "00:00");
+}
+
+TEST_F(MapLivesTest, RefillAndUpgradeSpendCoinsOrOpenTheShop) {
+    const struct {
+        bool upgrade;
+        int coins;
+        bool bought;
+    } cases[] = {{false, 1500, true}, {false, 1499, false}, {false, 20000, true},
+                 {true, 12000, true}, {true, 11999, false}};
+    for (const auto& c : cases) {
+        resetWorld();
+        dailyTaken();
+        SaveUtil::setCoinNum(c.coins);
+        storeLives(1, 100);
+        MapScene* map = openMap();
+        LivesLayer* dialog = openLives(map);
+        RefPtr<LivesLayer> keep(dialog);
+        tap(dialog->findChildByName(c.upgrade ? "Button_1_0" : "Button_1"));
+        const int price = c.upgrade ? 12000 : 1500;
+        const std::string label = std::to_string(c.upgrade) + "/" + std::to_string(c.coins);
+        EXPECT_EQ(SaveUtil::getCoinNum(), c.bought ? c.coins - price : c.coins) << label;
+        EXPECT_EQ(dialog->getParent() == nullptr, c.bought) << label;
+        ShopLayer* shop = findDialog<ShopLayer>(dialog);
+        EXPECT_EQ(shop != nullptr, !c.bought) << label;
+        if (shop) {
+            EXPECT_EQ(shop->getParent(), dialog);
+            EXPECT_EQ(shop->getLocalZOrder(), 10);
+            EXPECT_EQ(shop->getMapScene(), map);
+        }
+        const int most = c.bought && c.upgrade ? 8 : 5;
+        EXPECT_EQ(SaveUtil::getMaxLives(), most) << label;
+        EXPECT_EQ(map->isLivesFull(), c.bought) << label;
+        EXPECT_EQ(lifeCount(), c.bought ? most : 1) << label;
+        EXPECT_EQ(lifeTime() == stamp(0), c.bought) << label;
+        EXPECT_EQ(map->getTargetCoins(), SaveUtil::getCoinNum()) << label;
+        seconds(1.1f);
+        EXPECT_EQ(text("BitmapFontLabel_1"), std::to_string(SaveUtil::getCoinNum())) << label;
+        EXPECT_EQ(text("BitmapFontLabel_3"), std::to_string(c.bought ? most : 1)) << label;
+        if (c.bought) {
+            EXPECT_EQ(text("BitmapFontLabel_2"), "00:00");
+        }
+    }
+}
+
+TEST_F(MapLivesTest, UpgradeOfferIsHiddenOnceBought) {
+    for (int most : {5, 8}) {
+        resetWorld();
+        dailyTaken();
+        SaveUtil::setMaxLives(most);
+        MapScene* map = openMap();
+        openLives(map);
+        Node* offer = find("bg_bottom_6");
+        ASSERT_NE(offer, nullptr);
+        EXPECT_EQ(offer->isVisible(), most == 5);
+        EXPECT_EQ(map->getMaxLives(), most);
+        EXPECT_EQ(text("BitmapFontLabel_3"), std::to_string(most));
+    }
+}
+
+TEST_F(MapLivesTest, RefillWithoutAMapSpendsNothing) {
+    SaveUtil::setCoinNum(5000);
+    LivesLayer* dialog = LivesLayer::create();
+    scene()->addChild(dialog, 10);
+    frames(50);
+    tap(dialog->findChildByName("Button_1"));
+    tap(dialog->findChildByName("Button_1_0"));
+    EXPECT_EQ(SaveUtil::getCoinNum(), 5000);
+    EXPECT_EQ(dialog->getParent(), scene());
+}

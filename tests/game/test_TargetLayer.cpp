@@ -1,0 +1,197 @@
+// The level start dialog: goals and best stars from the level header and the store, and the
+// start, where a life is spent: the lives available now, the restamp of a full stock of five,
+// the lives dialog when none is left, the heart's flight and the switch to the level.
+#include "GameScene.h"
+#include "LivesLayer.h"
+#include "MapFixture.h"
+#include "SaveUtil.h"
+#include "TargetLayer.h"
+
+using namespace engine;
+
+class TargetLayerTest : public MapTest {
+protected:
+    // A start dialog as a level button opens it: on the map screen's root.
+    TargetLayer* openOnMap(int level) {
+        dailyTaken();
+        map = openMap();
+        TargetLayer* target = TargetLayer::create(level);
+        EXPECT_NE(target, nullptr);
+        map->getRootNode()->addChild(target, 1);
+        frames(50);
+        takeSounds();
+        // The clock back at a whole second, so that the check 0.3 s after a tap reads the
+        // stored stamps to the second.
+        engine::clock::setNow(now);
+        return target;
+    }
+    std::string frameOf(Node* node) {
+        auto* sprite = dynamic_cast<Sprite*>(node);
+        return sprite ? sprite->getPictureName() : "<none>";
+    }
+    GameScene* levelDestination() {
+        Scene* next = pendingSwitch();
+        if (!next) return nullptr;
+        for (Node* child : next->getChildren())
+            if (auto* level = dynamic_cast<GameScene*>(child)) return level;
+        return nullptr;
+    }
+    MapScene* map = nullptr;
+};
+
+TEST_F(TargetLayerTest, TwoGoalsStandInTheMiddlePlaces) {
+    TargetLayer* target = openOnMap(11);   // goals b 20 and g 15 (an "x" element takes no slot)
+    const char* pictures[4] = {"candy2_1", "candy2_1_0", "candy2_1_1", "candy2_1_2"};
+    const char* counters[4] = {"BitmapFontLabel_1", "BitmapFontLabel_1_3", "BitmapFontLabel_1_5", "BitmapFontLabel_1_7"};
+    Node* nodes[4];
+    for (int i = 0; i < 4; ++i) nodes[i] = target->findChildByName(pictures[i]);
+    // Where the screen file puts them, for comparison.
+    Node* file = ScreenFile::loadNode(TargetLayer::SCREEN_FILE);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(nodes[0]->getPosition(), file->findChildByName(pictures[1])->getPosition());
+    EXPECT_EQ(nodes[1]->getPosition(), file->findChildByName(pictures[2])->getPosition());
+    EXPECT_EQ(frameOf(nodes[0]), "candy2.png");
+    EXPECT_EQ(frameOf(nodes[1]), "candy9.png");
+    const bool shown[4] = {true, true, false, false};
+    const char* texts[4] = {"*20", "*15", "*0", "*0"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(nodes[i]->isVisible(), shown[i]) << i;
+        EXPECT_EQ(dynamic_cast<Label*>(nodes[i]->findChildByName(counters[i]))->getString(), texts[i]) << i;
+    }
+    EXPECT_EQ(target->getTargetCount(), 2);
+    EXPECT_EQ(dynamic_cast<Label*>(target->findChildByName("BitmapFontLabel_8"))->getString(), "11");
+}
+
+TEST_F(TargetLayerTest, GoalCountsAndStars) {
+    const struct {
+        int level, stars, goals;
+        int firstKind;
+    } cases[] = {
+        {13, 0, 2, 1},   // two entries: their goals one after the other
+        {14, 2, 4, 1},   // a fifth goal does not fit
+        {12, 3, 2, 11},
+        {77, 1, 0, 0},   // no entry: nothing shown
+    };
+    for (const auto& c : cases) {
+        resetWorld();
+        if (c.stars) SaveUtil::setStarNum(c.level, c.stars);
+        TargetLayer* target = openOnMap(c.level);
+        EXPECT_EQ(target->getTargetCount(), c.goals) << c.level;
+        if (c.goals) {
+            EXPECT_EQ(target->getTargetKind(0), c.firstKind) << c.level;
+        }
+        for (int i = c.goals; i < 4; ++i) {
+            EXPECT_EQ(target->getTargetKind(i), 1);
+            EXPECT_EQ(target->getTargetNumber(i), 0);
+        }
+        const char* stars[3] = {"star_l_6_1_0", "star_l_6", "star_l_6_1"};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(target->findChildByName(stars[i])->isVisible(), c.stars > i) << c.level;
+        if (c.goals == 0) {
+            EXPECT_FALSE(target->findChildByName("candy2_1")->isVisible());
+            EXPECT_EQ(dynamic_cast<Label*>(target->findChildByName("BitmapFontLabel_1"))->getString(), "*0");
+        }
+    }
+}
+
+TEST_F(TargetLayerTest, StartSpendsALifeFromTheLivesAvailableNow) {
+    const struct {
+        int count;
+        long ago;
+        bool starts, restamped;
+        int countAfter;
+    } cases[] = {
+        {0, 599, false, false, 0},   // 0 available: the lives dialog
+        {0, 600, true, false, -1},
+        {5, 100, true, true, 4},     // from a full stock of five: the clock starts now
+        {5, 700, true, false, 4},    // six available: not exactly five
+        {4, 600, true, true, 3},     // five by regeneration
+        {2, 0, true, false, 1},
+        {-3, 1800, false, false, -3},
+    };
+    for (const auto& c : cases) {
+        resetWorld();
+        TargetLayer* target = openOnMap(10);
+        Store::instance().setIntegerForKey("LifeCount", c.count);
+        Store::instance().setStringForKey("LifeTime", stamp(c.ago));
+        const std::string label = std::to_string(c.count) + "@" + std::to_string(c.ago);
+        logs.clear();
+        tap(target->findChildByName("Button_1"));
+        seconds(0.35f);   // the pulse, then the check
+        EXPECT_EQ(countLogs("no no no!!"), c.starts ? 0 : 1) << label;
+        LivesLayer* lives = findDialog<LivesLayer>(map);
+        EXPECT_EQ(lives != nullptr, !c.starts) << label;
+        if (lives) {
+            EXPECT_EQ(lives->getParent(), target->getParent());
+            EXPECT_EQ(lives->getLocalZOrder(), 100);
+            EXPECT_EQ(lives->getMapScene(), map);
+            EXPECT_EQ(target->getParent(), map->getRootNode());   // the start dialog stays below
+        }
+        EXPECT_EQ(Store::instance().getStringForKey("LifeTime", "") == stamp(0), c.restamped || c.ago == 0) << label;
+        EXPECT_EQ(levelDestination(), nullptr) << label;
+        seconds(0.7f);    // the heart's 0.4 s flight and 0.3 s wait
+        GameScene* level = levelDestination();
+        EXPECT_EQ(level != nullptr, c.starts) << label;
+        if (level) {
+            EXPECT_EQ(level->getLevel(), 10);
+        }
+        EXPECT_EQ(Store::instance().getIntegerForKey("LifeCount", -99), c.countAfter) << label;
+    }
+}
+
+TEST_F(TargetLayerTest, HeartFliesToThePlayButton) {
+    Store::instance().setIntegerForKey("LifeCount", 3);
+    Store::instance().setStringForKey("LifeTime", stamp(10));
+    TargetLayer* target = openOnMap(10);
+    tap(target->findChildByName("Button_1"));
+    seconds(0.32f);
+    Sprite* heart = nullptr;
+    for (Node* child : target->getChildren())
+        if (auto* s = dynamic_cast<Sprite*>(child); s && s->getPictureName() == "heart.png") heart = s;
+    ASSERT_NE(heart, nullptr);
+    EXPECT_EQ(heart->getLocalZOrder(), 10);
+    EXPECT_FLOAT_EQ(heart->getScale(), 0.72f);
+    EXPECT_GT(heart->getPositionY(), 900);
+    seconds(0.42f);
+    EXPECT_EQ(heart->getPosition(), Vec2(330, 385));
+    EXPECT_EQ(levelDestination(), nullptr);
+}
+
+TEST_F(TargetLayerTest, CloseCostsNothingAndASecondPlayStartsOnce) {
+    Store::instance().setIntegerForKey("LifeCount", 3);
+    Store::instance().setStringForKey("LifeTime", stamp(10));
+    TargetLayer* target = openOnMap(10);
+    RefPtr<TargetLayer> keep(target);
+    tap(target->findChildByName("Button_1_1"));
+    EXPECT_EQ(target->getParent(), nullptr);
+    seconds(2);
+    EXPECT_EQ(pendingSwitch(), nullptr);
+    EXPECT_EQ(Store::instance().getIntegerForKey("LifeCount", -99), 3);
+
+    TargetLayer* again = TargetLayer::create(10);
+    map->getRootNode()->addChild(again, 1);
+    frames(50);
+    tap(again->findChildByName("Button_1"));
+    seconds(0.35f);
+    tap(again->findChildByName("Button_1"));
+    seconds(0.35f);
+    int hearts = 0;
+    for (Node* child : again->getChildren()) {
+        auto* s = dynamic_cast<Sprite*>(child);
+        hearts += s && s->getPictureName() == "heart.png";
+    }
+    EXPECT_EQ(hearts, 1);
+    seconds(0.4f);
+    EXPECT_NE(levelDestination(), nullptr);
+    EXPECT_EQ(Store::instance().getIntegerForKey("LifeCount", -99), 2);
+}
+
+TEST_F(TargetLayerTest, LevelThatCannotBeBuiltCostsNoLife) {
+    Store::instance().setIntegerForKey("LifeCount", 3);
+    Store::instance().setStringForKey("LifeTime", stamp(10));
+    TargetLayer* target = openOnMap(21);   // its header has no moves
+    tap(target->findChildByName("Button_1"));
+    seconds(1.5f);
+    EXPECT_EQ(pendingSwitch(), nullptr);
+    EXPECT_EQ(Store::instance().getIntegerForKey("LifeCount", -99), 3);
+    EXPECT_EQ(countLogs("level 21 cannot be played"), 1);
+}
