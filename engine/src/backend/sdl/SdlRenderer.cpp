@@ -150,7 +150,7 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::setBaseTarget(SDL_Texture* target) {
     base_ = target;
-    SDL_SetRenderTarget(renderer_, base_);
+    useTarget(base_);
     updateOutputSize();
 }
 
@@ -186,7 +186,7 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
     scaleX_ = scale * float(width_) / frame.width;
     scaleY_ = scale * float(height_) / frame.height;
     origin_ = director.getVisibleOrigin();
-    SDL_SetRenderTarget(renderer_, base_);
+    useTarget(base_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(renderer_);
@@ -194,7 +194,7 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
 
 void SdlRenderer::endFrame() {
     unwindClips();
-    SDL_SetRenderTarget(renderer_, base_);
+    useTarget(base_);
     SDL_RenderFlush(renderer_);
 }
 
@@ -251,6 +251,13 @@ void SdlRenderer::forget(TextureRecord* record) {
     records_.erase(record);
 }
 
+// Every switch of target goes through here: SDL keeps one clip rectangle, which must not leak
+// from one target to the next.
+void SdlRenderer::useTarget(SDL_Texture* target, const SDL_Rect* clipRect) {
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipRect);
+}
+
 SDL_Texture* SdlRenderer::currentTarget() const {
     for (auto it = clips_.rbegin(); it != clips_.rend(); ++it) {
         if (it->phase == Phase::Content && it->content) return it->content;
@@ -271,7 +278,14 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         if (!sdlTexture) return;
     }
     toSdlVertices(vertices, vertexCount, false);
-    SDL_SetRenderTarget(renderer_, currentTarget());
+    // Content clipped by rectangles is only ever copied out within their bounds.
+    const SDL_Rect* bounds = nullptr;
+    if (!clips_.empty() && clips_.back().content && clips_.back().onlyRects && customBlend_ &&
+        !clips_.back().mask) {
+        bounds = &clips_.back().bounds;
+        if (bounds->w <= 0 || bounds->h <= 0) return;   // nothing of it can show
+    }
+    useTarget(currentTarget(), bounds);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), vertexCount, indices,
                        indices ? indexCount : 0);
@@ -318,7 +332,7 @@ bool SdlRenderer::ensureMask(Clip& clip) {
     if (clip.mask) return true;
     clip.mask = acquireTarget();
     if (!clip.mask) return false;
-    SDL_SetRenderTarget(renderer_, clip.mask);
+    useTarget(clip.mask);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
     if (!clip.rects.empty()) {
@@ -424,7 +438,7 @@ void SdlRenderer::drawStencil(Texture2D* texture, const Vertex* vertices, int ve
     if (customBlend_ && everywhere && clip.onlyRects && appendRects(indices, indexCount, clip.rects)) return;
     if (customBlend_ && !ensureMask(clip)) return;
     if (everywhere && clip.mask) {
-        SDL_SetRenderTarget(renderer_, clip.mask);
+        useTarget(clip.mask);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, nullptr, sdlVertices_.data(), vertexCount, indices, count);
         return;
@@ -435,7 +449,7 @@ void SdlRenderer::drawStencil(Texture2D* texture, const Vertex* vertices, int ve
         scratch_ = acquireTarget();
         if (!scratch_) return;
     }
-    SDL_SetRenderTarget(renderer_, scratch_);
+    useTarget(scratch_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderFillRect(renderer_, &box);
@@ -463,7 +477,7 @@ void SdlRenderer::drawStencil(Texture2D* texture, const Vertex* vertices, int ve
     SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
     for (int i = 0; i < 8; ++i) SDL_RenderFillRect(renderer_, &box);
 
-    SDL_SetRenderTarget(renderer_, clip.mask);
+    useTarget(clip.mask);
     SDL_SetTextureBlendMode(scratch_, kAddSaturating);
     SDL_RenderCopy(renderer_, scratch_, &box, &box);
 }
@@ -476,7 +490,8 @@ void SdlRenderer::beginClippedContent(bool inverted) {
     clip.phase = Phase::Content;
     // A stencil of rectangles needs no mask unless inverted: the content is copied out through
     // them, and only their bounds need clearing first.
-    SDL_Rect bounds{0, 0, width_, height_};
+    SDL_Rect& bounds = clip.bounds;
+    bounds = SDL_Rect{0, 0, width_, height_};
     if (customBlend_) {
         if (clip.onlyRects && !inverted) {
             if (!clip.rects.empty()) SDL_UnionRect(&clip.rects[0], &clip.rects[0], &bounds);
@@ -488,7 +503,7 @@ void SdlRenderer::beginClippedContent(bool inverted) {
     }
     clip.content = acquireTarget();
     if (!clip.content) return;
-    SDL_SetRenderTarget(renderer_, clip.content);
+    useTarget(clip.content);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     if (bounds.w > 0 && bounds.h > 0) SDL_RenderFillRect(renderer_, &bounds);
@@ -499,14 +514,14 @@ void SdlRenderer::endClip() {
     Clip clip = std::move(clips_.back());
     clips_.pop_back();
     if (clip.content && clip.mask) {
-        SDL_SetRenderTarget(renderer_, clip.content);
+        useTarget(clip.content);
         SDL_SetTextureBlendMode(clip.mask, clip.inverted ? kKeepOutsideMask : kKeepInsideMask);
         SDL_RenderCopy(renderer_, clip.mask, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer_, currentTarget());
+        useTarget(currentTarget());
         SDL_SetTextureBlendMode(clip.content, kPremultipliedOver);
         SDL_RenderCopy(renderer_, clip.content, nullptr, nullptr);
     } else if (clip.content && customBlend_) {
-        SDL_SetRenderTarget(renderer_, currentTarget());
+        useTarget(currentTarget());
         SDL_SetTextureBlendMode(clip.content, kPremultipliedOver);
         for (const SDL_Rect& r : clip.rects) SDL_RenderCopy(renderer_, clip.content, &r, &r);
     } else if (clip.content) {
@@ -514,14 +529,14 @@ void SdlRenderer::endClip() {
     }
     releaseTarget(clip.content);
     releaseTarget(clip.mask);
-    SDL_SetRenderTarget(renderer_, currentTarget());
+    useTarget(currentTarget());
 }
 
 // The content (premultiplied by its drawing into a transparent target) is masked, turned back
 // to straight alpha and drawn over the parent with ordinary blending.
 void SdlRenderer::composeOnCpu(const Clip& clip) {
     std::vector<uint8_t> pixels(size_t(width_) * size_t(height_) * 4);
-    SDL_SetRenderTarget(renderer_, clip.content);
+    useTarget(clip.content);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width_ * 4) != 0) return;
     for (size_t i = 0; i < clip.cpuMask.size(); ++i) {
         uint8_t* p = &pixels[i * 4];
@@ -540,7 +555,7 @@ void SdlRenderer::composeOnCpu(const Clip& clip) {
         SDL_SetTextureBlendMode(cpuLayer_, SDL_BLENDMODE_BLEND);
     }
     SDL_UpdateTexture(cpuLayer_, nullptr, pixels.data(), width_ * 4);
-    SDL_SetRenderTarget(renderer_, currentTarget());
+    useTarget(currentTarget());
     SDL_RenderCopy(renderer_, cpuLayer_, nullptr, nullptr);
 }
 
@@ -554,7 +569,7 @@ Image SdlRenderer::readPixels() {
     image.width = width_;
     image.height = height_;
     image.rgba.resize(size_t(width_) * size_t(height_) * 4);
-    SDL_SetRenderTarget(renderer_, base_);
+    useTarget(base_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
                              width_ * 4) != 0) {
         log("render: cannot read the frame back: %s", SDL_GetError());
@@ -565,7 +580,7 @@ Image SdlRenderer::readPixels() {
 
 void SdlRenderer::finish() {
     // Reading a pixel back waits for the drawing before it, on every driver.
-    SDL_SetRenderTarget(renderer_, base_);
+    useTarget(base_);
     SDL_Rect one{0, 0, 1, 1};
     Uint32 pixel = 0;
     SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);

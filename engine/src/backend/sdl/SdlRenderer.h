@@ -65,6 +65,7 @@ private:
         // mask texture is not made.
         bool onlyRects = true;
         std::vector<SDL_Rect> rects;
+        SDL_Rect bounds{0, 0, 0, 0};      // of the rectangles: the content is drawn only there
     };
 
     void updateOutputSize();
@@ -73,6 +74,7 @@ private:
     void releaseTarget(SDL_Texture* target);
     void dropTargets();
     SDL_Texture* currentTarget() const;
+    void useTarget(SDL_Texture* target, const SDL_Rect* clipRect = nullptr);
     void toSdlVertices(const Vertex* vertices, int count, bool solid);
     void drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                      int indexCount);
