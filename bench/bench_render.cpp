@@ -1,6 +1,7 @@
 // The SDL backend's offscreen renderer: the time of one 800 x 1280 frame of 200 rotated, blended
-// sprites and of one full-screen colour layer, and the memory of the process with the game's four
-// atlases loaded and uploaded.
+// sprites, of the tile fade between two such scenes, of one full-screen colour layer and of a
+// snapshot written to PNG; and the memory of the process with the game's four atlases loaded and
+// uploaded.
 #include <benchmark/benchmark.h>
 
 #ifdef ENGINE_HAS_SDL
@@ -113,6 +114,26 @@ void BM_RenderFrame_TileFadeOf200Sprites(benchmark::State& state) {
     TextureCache::instance().removeAllTextures();
 }
 BENCHMARK(BM_RenderFrame_TileFadeOf200Sprites)->Unit(benchmark::kMillisecond);
+
+// What reef-sim's `snap` costs: the frame drawn, read back and written as PNG.
+void BM_Snapshot_200Sprites(benchmark::State& state) {
+    auto frame = startFrame(state);
+    if (!frame) return;
+    Scene* scene = runScene();
+    const std::string picture = blendedPicture();
+    for (int i = 0; i < 200; ++i) {
+        Sprite* sprite = Sprite::create(picture);
+        sprite->setPosition(float((i * 37) % 800), float((i * 91) % 1280));
+        sprite->setRotation(float(i * 17 % 360));
+        scene->addChild(sprite);
+    }
+    const std::string path = (std::filesystem::temp_directory_path() / "reef-bench-snap.png").string();
+    for (auto _ : state) benchmark::DoNotOptimize(frame->snapshot(path));
+    std::filesystem::remove(path);
+    Director::instance().reset();
+    TextureCache::instance().removeAllTextures();
+}
+BENCHMARK(BM_Snapshot_200Sprites)->Unit(benchmark::kMillisecond);
 
 void BM_RenderFrame_FullScreenColourLayer(benchmark::State& state) {
     auto frame = startFrame(state);

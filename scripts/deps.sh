@@ -5,7 +5,7 @@ pkgs=(
   build-essential cmake pkg-config clang lld
   libtinyxml2-dev rapidjson-dev libjansson-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
   libegl1 libegl-mesa0 libgles2 libgl1 libgl1-mesa-dri
   libcairo2-dev libfreetype-dev fonts-dejavu-core lame libjpeg-dev libvorbis-dev libogg-dev
 )

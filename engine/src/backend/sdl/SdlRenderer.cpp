@@ -592,26 +592,5 @@ Color4B Image::at(int x, int y) const {
     return Color4B(p[0], p[1], p[2], p[3]);
 }
 
-bool savePng(const Image& image, const std::string& path) {
-    if (image.empty()) {
-        log("render: no picture to write to %s", path.c_str());
-        return false;
-    }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        log("render: cannot write %s: %s", path.c_str(), SDL_GetError());
-        return false;
-    }
-    int rc = IMG_SavePNG(surface, path.c_str());
-    SDL_FreeSurface(surface);
-    if (rc != 0) {
-        log("render: cannot write %s: %s", path.c_str(), IMG_GetError());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace sdl
 }  // namespace engine
