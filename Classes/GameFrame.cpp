@@ -64,16 +64,31 @@ GameFrame* GameFrame::create(int level) {
     return frame;
 }
 
+GameFrame* GameFrame::createWithText(int level, const std::string& text) {
+    GameFrame* frame = new GameFrame();
+    if (!frame->Sprite::init()) {
+        delete frame;
+        return nullptr;
+    }
+    frame->initGameFrameWithText(level, &text);
+    frame->autorelease();
+    return frame;
+}
+
 Vec2 GameFrame::squareCentre(int row, int col) const {
     return Vec2(SQUARE * col + HALF + (realCols - 8) * HALF, 1216 - SQUARE * row + (realRows - 8) * HALF);
 }
 
 void GameFrame::initGameFrame(int level) {
+    std::optional<std::string> text = FileUtils::instance().getStringFromFile(MAP_FILE);
+    initGameFrameWithText(level, text ? &*text : nullptr);
+}
+
+void GameFrame::initGameFrameWithText(int level, const std::string* text) {
     realRows = 8;
     realCols = 8;
     bool found = false;
     tinyxml2::XMLDocument doc;
-    std::optional<std::string> text = FileUtils::instance().getStringFromFile(MAP_FILE);
     const tinyxml2::XMLElement* root = nullptr;
     if (text && doc.Parse(text->data(), text->size()) == tinyxml2::XML_SUCCESS) root = doc.RootElement();
     for (const tinyxml2::XMLElement* entry = root ? root->FirstChildElement() : nullptr; entry;

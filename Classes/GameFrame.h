@@ -17,7 +17,10 @@ public:
     static constexpr char HOLE = 'a';
 
     static GameFrame* create(int level);
+    // The same from the text of a shape file (tools and the fuzz target).
+    static GameFrame* createWithText(int level, const std::string& text);
     virtual void initGameFrame(int level);
+    void initGameFrameWithText(int level, const std::string* text);
     // The frame pieces inside hole square (row, col) of frameMap.
     void fillWithFrameBoard2(int row, int col);
 

@@ -1,5 +1,5 @@
 // The bodies of the game's fuzz targets, shared by the libFuzzer programs and by the test that
-// replays their corpora (tests/game/test_LevelHeader.cpp). Each trap marks a broken promise, not
+// replays their corpora (tests/game/test_GameFuzzCorpus.cpp). Each trap marks a broken promise, not
 // bad input.
 #pragma once
 
@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "GameFrame.h"
 #include "LevelHeader.h"
+#include "engine/Base.h"
 #include "engine/Platform.h"
 
 namespace gamefuzz {
@@ -34,6 +36,29 @@ inline int levelHeader(const uint8_t* data, size_t size) {
         LevelHeader::readText(level, lenient, text);
         if (lenient.count < 0 || lenient.count > LevelHeader::MAX_GOALS) __builtin_trap();
     }
+    engine::setLogSink(nullptr);
+    return 0;
+}
+
+// Board shapes ("mapdata.xml") as the frame reads them: any text frames a 10 × 10 map with a
+// container in every hole and a background under every square, nothing else.
+inline int boardFrame(const uint8_t* data, size_t size) {
+    engine::setLogSink([](const std::string&) {});
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    GameFrame* frame = GameFrame::createWithText(1, text);
+    if (!frame) __builtin_trap();
+    if (frame->getRealCols() != 7 && frame->getRealCols() != 8) __builtin_trap();
+    size_t squares = 0;
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            const bool hole = frame->getFrameMap(r, c) != 0;
+            if (hole != (frame->getHoleContainer(r, c) != nullptr)) __builtin_trap();
+            if (hole && frame->getHoleContainer(r, c)->getChildrenCount() > 12) __builtin_trap();
+            squares += !hole;
+        }
+    }
+    if (frame->getChildrenCount() != squares * 2 + (100 - squares)) __builtin_trap();
+    engine::AutoreleasePool::instance().drain();
     engine::setLogSink(nullptr);
     return 0;
 }

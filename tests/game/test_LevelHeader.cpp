@@ -1,12 +1,7 @@
-// The level header reader: the lenient reading the start dialog shows goals from, the checked
-// one a level is built from, and the fuzz corpus replayed through the fuzz target's body.
+// The level header reader: the lenient reading the start dialog shows goals from, and the checked
+// one a level is built from.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
-#include "../../fuzz/GameFuzz.h"
 #include "LevelHeader.h"
 
 TEST(LevelHeaderTest, LenientReadingKeepsTheGoalsOfABrokenEntry) {
@@ -26,18 +21,4 @@ TEST(LevelHeaderTest, LenientReadingKeepsTheGoalsOfABrokenEntry) {
     EXPECT_FALSE(LevelHeader::readText(5, none, text));
     EXPECT_EQ(none.count, 0);
     EXPECT_FALSE(LevelHeader::readText(3, none, "<not xml"));
-}
-
-TEST(LevelHeaderTest, FuzzCorpusRunsCleanly) {
-    std::filesystem::path dir = std::filesystem::path(REEF_SOURCE_DIR) / "fuzz" / "corpus" / "fuzz_level_header";
-    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
-    size_t inputs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(gamefuzz::levelHeader(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0)
-            << entry.path();
-        ++inputs;
-    }
-    EXPECT_GT(inputs, 0u);
 }
