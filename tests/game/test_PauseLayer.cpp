@@ -1,7 +1,9 @@
 // The pause dialog: resume, restart and quit, the sound and music switches with their marks,
 // and one interstitial request per opening.
 #include "LevelScreenFixture.h"
+#include "GameScene.h"
 #include "MapScene.h"
+#include "MatchClear.h"
 #include "PauseLayer.h"
 #include "SoundUtil.h"
 
@@ -109,4 +111,26 @@ TEST_F(PauseLayerTest, RestartAndQuitLeaveForTheMap) {
         EXPECT_EQ(map->getLevel(), c.mapLevel);
         EXPECT_EQ(map->getShowTarget(), c.showTarget);
     }
+}
+
+TEST_F(PauseLayerTest, BoardIgnoresTouchesWhilePausedAndTakesThemAfterResume) {
+    Scene* level = GameScene::createScene(10);
+    ASSERT_NE(level, nullptr);
+    Director::instance().replaceScene(level);
+    seconds(3);
+    GameScene* screen = dynamic_cast<GameScene*>(level->getChildren().at(0));
+    MatchClear* board = screen->getMatchClear();
+    ASSERT_TRUE(board->touchEnabled);
+    tap(find("Button_1"));   // the display's pause button
+    seconds(1.6f);
+    const Vec2 piece = board->convertToWorldSpace(board->positions[4][4]);
+    touchDown(piece);
+    EXPECT_EQ(board->selectedIndex, -1);
+    touchUp(piece);
+
+    tap(find("bg_frame2_1")->findChildByName("Button_1"));   // resume
+    EXPECT_EQ(find("bg_frame2_1"), nullptr);
+    touchDown(piece);
+    EXPECT_EQ(board->selectedIndex, 4 * 8 + 4);
+    touchUp(piece);
 }
