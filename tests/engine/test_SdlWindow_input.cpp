@@ -174,6 +174,9 @@ TEST_F(SdlWindowInput, ResizeMovesTheFrameAndCloseEndsTheLoop) {
     EXPECT_EQ(Director::instance().getFrameSize(), Size(1000, 800));
     EXPECT_EQ(window_->getFrameSize(), Size(1000, 800));
     EXPECT_TRUE(open_);
+    // 1.25 pixels a unit; the design area's top and bottom 320 units are cropped.
+    EXPECT_EQ(feed({mouse(SDL_MOUSEBUTTONDOWN, 500, 400), mouse(SDL_MOUSEBUTTONUP, 0, 0)}),
+              (Seen{"began 400,640", "ended 0,960"}));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     feed({quit});
