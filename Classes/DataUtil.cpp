@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "StringUtil.h"
 #include "engine/Platform.h"
 #include "engine/Store.h"
 
@@ -111,4 +112,12 @@ void DataUtil::recordTime(const std::string& key) {
     char text[64];
     std::snprintf(text, sizeof text, "%d-%d-%d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday);
     engine::Store::instance().setStringForKey(key, text);
+}
+
+std::vector<int> DataUtil::readDate(const std::string& text, size_t count) {
+    std::vector<std::string> parts;
+    StringUtil::split(text, "-", parts);
+    std::vector<int> fields(count, 0);
+    for (size_t i = 0; i < count && i < parts.size(); ++i) fields[i] = StringUtil::strToInt(parts[i]);
+    return fields;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class DataUtil {
 public:
@@ -24,6 +25,9 @@ public:
     // Seconds from the moment to now; when that is not positive, 0, and "LifeTime" is restamped
     // with now (a moment in the future resets the lives clock).
     static int diffTime(int year, int month, int day, int hour, int minute, int second);
+    // The first `count` integer fields of a stored date or moment, split at "-" ("2015-3-7" or
+    // "2015-3-7-9-5-0"); fields that are missing or unreadable are 0.
+    static std::vector<int> readDate(const std::string& text, size_t count);
     // Stores the current local moment under "LifeTime".
     static void recordLifeTime();
     // Stores today's local date under `key`.

@@ -1,5 +1,7 @@
 #include "MapScene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -40,14 +42,6 @@ engine::Scene* wrap(MapScene* layer) {
     return scene;
 }
 
-// The integer fields of a stored date ("2015-3-7" or "2015-3-7-9-5-0"); missing ones are 0.
-std::vector<int> dateFields(const std::string& text, size_t count) {
-    std::vector<std::string> parts;
-    StringUtil::split(text, "-", parts);
-    std::vector<int> fields(count, 0);
-    for (size_t i = 0; i < count && i < parts.size(); ++i) fields[i] = StringUtil::strToInt(parts[i]);
-    return fields;
-}
 }  // namespace
 
 engine::Scene* MapScene::createScene() { return wrap(create()); }
@@ -74,7 +68,8 @@ bool MapScene::init() {
         rootNode->setPosition(visibleOrigin);
         scrollView = ScreenUtil::find<ScrollView>(rootNode, "ScrollView_1");
     }
-    lockLevel = SaveUtil::getLevelLock();
+    // Level 1 is always playable, whatever a damaged store says.
+    lockLevel = std::max(1, SaveUtil::getLevelLock());
 
     if (scrollView) {
         for (int level = 1; level <= LEVELS; ++level) {
@@ -87,7 +82,7 @@ bool MapScene::init() {
             if (level <= lockLevel) button->setLevelOpen();
         }
         const float saved = Store::instance().getFloatForKey(LEVEL_POS, -1.0f);
-        if (saved == -1.0f)
+        if (saved == -1.0f || !std::isfinite(saved))
             scrollView->jumpToBottom();
         else
             scrollView->jumpToPercentVertical(saved / SCROLL_RANGE * 100.0f);
@@ -97,7 +92,7 @@ bool MapScene::init() {
         crab->runAction(RepeatForever::create(Sequence::create(RotateBy::create(0.4f, Vec3(20, 20, 20)),
                                                                RotateBy::create(0.4f, Vec3(-20, -20, -20)))));
         scrollView->addChild(crab, 4);
-        crab->setPosition(levelPosition(std::min(std::max(lockLevel, 1), LEVELS)) + Vec2(0, CRAB_RAISE));
+        crab->setPosition(levelPosition(std::min(lockLevel, LEVELS)) + Vec2(0, CRAB_RAISE));
     }
 
     BaseLayer::bindButton(rootNode, "Button_1", [this](Ref* s, TouchType t) { backCallback(s, t); });
@@ -166,7 +161,7 @@ void MapScene::openTarget(int level, int z) {
 
 void MapScene::checkDaily() {
     const std::vector<int> date =
-        dateFields(Store::instance().getStringForKey(REWARD_TIME, REWARD_TIME_DEFAULT), 3);
+        DataUtil::readDate(Store::instance().getStringForKey(REWARD_TIME, REWARD_TIME_DEFAULT), 3);
     if (DataUtil::diffCountData(date[0], date[1], date[2], false) <= 0) return;
     DailyLayer* daily = DailyLayer::create();
     if (!daily) return;
@@ -237,7 +232,7 @@ void MapScene::initLivesData() {
     Store& store = Store::instance();
     lives = store.getIntegerForKey(LIFE_COUNT, most);
     if (lives == most) store.setIntegerForKey(LIFE_COUNT, most);
-    const std::vector<int> t = dateFields(store.getStringForKey(LIFE_TIME, LIFE_TIME_DEFAULT), 6);
+    const std::vector<int> t = DataUtil::readDate(store.getStringForKey(LIFE_TIME, LIFE_TIME_DEFAULT), 6);
     const int elapsed = DataUtil::diffTime(t[0], t[1], t[2], t[3], t[4], t[5]);
 
     // In 64 bits: a corrupt count far below zero must not wrap around to "full".

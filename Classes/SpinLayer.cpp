@@ -8,7 +8,6 @@
 #include "ScreenUtil.h"
 #include "ShopLayer.h"
 #include "ShowGoodsLayer.h"
-#include "StringUtil.h"
 #include "engine/Action.h"
 #include "engine/Platform.h"
 #include "engine/ScreenFile.h"
@@ -67,10 +66,7 @@ void SpinLayer::pulse() {
 }
 
 void SpinLayer::initData() {
-    std::vector<std::string> parts;
-    StringUtil::split(Store::instance().getStringForKey(SPIN_TIME, SPIN_TIME_DEFAULT), "-", parts);
-    int fields[3] = {};
-    for (size_t i = 0; i < 3 && i < parts.size(); ++i) fields[i] = StringUtil::strToInt(parts[i]);
+    const std::vector<int> fields = DataUtil::readDate(Store::instance().getStringForKey(SPIN_TIME, SPIN_TIME_DEFAULT), 3);
     year = fields[0];
     month = fields[1];
     day = fields[2];

@@ -10,7 +10,6 @@
 #include "SaveUtil.h"
 #include "SceneManager.h"
 #include "ScreenUtil.h"
-#include "StringUtil.h"
 #include "engine/Action.h"
 #include "engine/Platform.h"
 #include "engine/Store.h"
@@ -103,10 +102,7 @@ void TargetLayer::startCheck() {
     }
     Store& store = Store::instance();
     const int stored = store.getIntegerForKey("LifeCount", -1);
-    std::vector<std::string> parts;
-    StringUtil::split(store.getStringForKey("LifeTime", "1969-12-31-23-59-59"), "-", parts);
-    int t[6] = {};
-    for (size_t i = 0; i < 6 && i < parts.size(); ++i) t[i] = StringUtil::strToInt(parts[i]);
+    const std::vector<int> t = DataUtil::readDate(store.getStringForKey("LifeTime", "1969-12-31-23-59-59"), 6);
     const int elapsed = DataUtil::diffTime(t[0], t[1], t[2], t[3], t[4], t[5]);
     const long long available = elapsed / LIFE_SECONDS + (long long)stored;
 

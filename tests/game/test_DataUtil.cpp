@@ -150,6 +150,22 @@ TEST_F(DataUtilTest, Stamps) {
     EXPECT_EQ(DataUtil::diffCountData(2016, 12, 31, false), 2);
 }
 
+TEST_F(DataUtilTest, StoredDatesReadAsFields) {
+    const struct {
+        const char* text;
+        size_t count;
+        std::vector<int> fields;
+    } cases[] = {
+        {"2015-3-7", 3, {2015, 3, 7}},
+        {"2015-3-7-9-5-0", 6, {2015, 3, 7, 9, 5, 0}},
+        {"1969-12-31-23-59-59", 3, {1969, 12, 31}},   // the first fields only
+        {"2015-3", 3, {2015, 3, 0}},                   // missing fields are 0
+        {"", 6, {0, 0, 0, 0, 0, 0}},
+        {"a-b-c", 3, {0, 0, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DataUtil::readDate(c.text, c.count), c.fields) << c.text;
+}
+
 TEST_F(DataUtilTest, UnreadableDatesAreSafe) {
     // Malformed stored fields read as 0 (or anything): no crash, no endless loop, and a lives
     // moment that cannot be read gives no time and is restamped.

@@ -2,6 +2,7 @@
 // sequence of a newly reached level, the drag test of the level buttons, the coin counter, the
 // header and map buttons, the back key and the daily reward check.
 #include <cmath>
+#include <limits>
 
 #include "DailyLayer.h"
 #include "LevelSprite.h"
@@ -54,6 +55,24 @@ TEST_F(MapSceneTest, FirstMapOpensLevelOneAtTheBottomWithTheCrabAboveIt) {
     EXPECT_FLOAT_EQ(scrollY(map), 0);   // the bottom of the container in view
     EXPECT_EQ(map->getCrab()->getPosition(), map->getLevelSprite(1)->getPosition() + Vec2(0, 100));
     EXPECT_EQ(map->getCrab()->getLocalZOrder(), 4);
+}
+
+TEST_F(MapSceneTest, DamagedStoredValuesStillOpenLevelOneAtTheBottom) {
+    const struct {
+        int lock;
+        float pos;
+    } cases[] = {{0, -1.0f}, {-7, std::nanf("")}, {1, std::numeric_limits<float>::infinity()}, {1, 99999.0f}};
+    for (const auto& c : cases) {
+        resetWorld();
+        dailyTaken();
+        Store::instance().setIntegerForKey("lock_num", c.lock);
+        Store::instance().setFloatForKey("LevelPos", c.pos);
+        MapScene* map = openMap();
+        EXPECT_TRUE(map->getLevelSprite(1)->isOpen()) << c.lock;
+        EXPECT_FALSE(map->getLevelSprite(2)->isOpen()) << c.lock;
+        EXPECT_FLOAT_EQ(scrollY(map), 0) << c.pos;
+        EXPECT_EQ(map->getCrab()->getPosition(), map->getLevelSprite(1)->getPosition() + Vec2(0, 100));
+    }
 }
 
 TEST_F(MapSceneTest, OpenLevelsShowTheirStoredStars) {
