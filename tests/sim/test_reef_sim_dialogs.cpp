@@ -1,4 +1,5 @@
-// reef-sim plays a level to its end and reaches the won and lost dialogs, and leaves them.
+// reef-sim plays levels to their end and reaches the won and lost dialogs, and leaves them: a
+// hand-set board, and level 1 on its own board with its tutorial.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,14 +10,14 @@
 #include "Sim.h"
 
 namespace {
-std::string runScript(const std::string& name, std::string& err) {
+std::string runScript(const std::string& name, std::string& err, const std::string& fixture = "dialogs") {
     const std::string dir = std::string(REEF_SOURCE_DIR) + "/tests/";
     std::ifstream file(dir + "sim/scripts/" + name);
     std::stringstream script;
     script << file.rdbuf();
     std::istringstream in(script.str());
     std::ostringstream out, errors;
-    const int code = sim::run({"--resources", dir + "fixtures/sim/dialogs", "--seed", "7", "run", "-"}, in, out, errors);
+    const int code = sim::run({"--resources", dir + "fixtures/sim/" + fixture, "--seed", "7", "run", "-"}, in, out, errors);
     err = errors.str();
     return code == 0 ? out.str() : "exit " + std::to_string(code);
 }
@@ -33,4 +34,18 @@ TEST(ReefSimDialogsTest, LosingSwapReachesTheLostDialog) {
     // The goal counter reads collected/50; how many were collected depends on the refill.
     EXPECT_EQ(out.substr(0, out.find('\n')), "LoseLayer") << err;
     EXPECT_NE(out.find("/50\nMapScene\n"), std::string::npos) << out << err;
+}
+
+TEST(ReefSimDialogsTest, StarterLevelWonByItsTutorialSwap) {
+    std::string err;
+    const std::string out = runScript("starter_won.script", err, "starter_won");
+    ASSERT_EQ(out.substr(0, out.rfind('\n', out.size() - 2) + 1), "GuideLayer\nSuccessLayer\n") << out << err;
+    const int stars = std::stoi(out.substr(out.rfind('\n', out.size() - 2) + 1));
+    EXPECT_GE(stars, 1);
+    EXPECT_LE(stars, 3);
+}
+
+TEST(ReefSimDialogsTest, StarterLevelLostOnItsOnlyMove) {
+    std::string err;
+    EXPECT_EQ(runScript("starter_lost.script", err, "starter_lost"), "GuideLayer\nLoseLayer\nMapScene\n") << err;
 }
