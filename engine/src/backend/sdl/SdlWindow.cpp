@@ -39,6 +39,7 @@ SdlWindow* SdlWindow::create(const std::string& title, float width, float height
         quitVideo();
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(window, 160, 256);
     auto* result = new SdlWindow;
     result->window_ = window;
     result->title_ = title;
