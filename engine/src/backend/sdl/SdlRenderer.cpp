@@ -345,42 +345,56 @@ bool SdlRenderer::ensureMask(Clip& clip) {
 }
 
 // sdlVertices_ as pixel rectangles, when every pair of triangles is an axis-aligned rectangle
-// (colour layers, the transition's tiles); rows of touching rectangles are merged.
+// split along a diagonal (colour layers, the transition's tiles); rows of touching rectangles are
+// merged. On false `out` is as it was.
 bool SdlRenderer::appendRects(const int* indices, int indexCount, std::vector<SDL_Rect>& out) const {
     const int count = indices ? indexCount : int(sdlVertices_.size());
     if (count <= 0 || count % 6 != 0) return false;
     const size_t first = out.size();
+    auto fail = [&] {
+        out.resize(first);
+        return false;
+    };
+    auto same = [](const SDL_FPoint& a, const SDL_FPoint& b) { return a.x == b.x && a.y == b.y; };
     for (int q = 0; q < count; q += 6) {
-        float xs[2], ys[2];
-        int nx = 0, ny = 0;
-        float area = 0;
-        for (int t = 0; t < 6; t += 3) {
-            const SDL_FPoint* p[3];
-            for (int k = 0; k < 3; ++k) {
-                int i = indices ? indices[q + t + k] : q + t + k;
-                if (i < 0 || size_t(i) >= sdlVertices_.size()) return false;
-                p[k] = &sdlVertices_[size_t(i)].position;
-                auto note = [](float v, float* seen, int& n) {
-                    for (int j = 0; j < n; ++j) {
-                        if (seen[j] == v) return true;
-                    }
-                    if (n == 2) return false;
-                    seen[n++] = v;
-                    return true;
-                };
-                if (!note(p[k]->x, xs, nx) || !note(p[k]->y, ys, ny)) return false;
-            }
-            area += std::fabs((p[1]->x - p[0]->x) * (p[2]->y - p[0]->y) - (p[2]->x - p[0]->x) * (p[1]->y - p[0]->y)) * 0.5f;
+        SDL_FPoint p[6];
+        for (int k = 0; k < 6; ++k) {
+            const int i = indices ? indices[q + k] : q + k;
+            if (i < 0 || size_t(i) >= sdlVertices_.size()) return fail();
+            p[k] = sdlVertices_[size_t(i)].position;
         }
-        if (nx != 2 || ny != 2) return false;
-        const float w = std::fabs(xs[1] - xs[0]), h = std::fabs(ys[1] - ys[0]);
-        if (std::fabs(area - w * h) > 0.01f * w * h + 0.01f) return false;   // not two halves of it
+        // The two triangles share exactly two corners, opposite ones; each adds one of its own,
+        // and those are the rectangle's other two corners.
+        SDL_FPoint shared[3];
+        int nShared = 0;
+        for (int a = 0; a < 3; ++a) {
+            for (int b = 3; b < 6; ++b) {
+                if (same(p[a], p[b]) && nShared < 3) {
+                    shared[nShared++] = p[a];
+                    break;
+                }
+            }
+        }
+        if (nShared != 2 || shared[0].x == shared[1].x || shared[0].y == shared[1].y) return fail();
+        const float x0 = std::min(shared[0].x, shared[1].x), x1 = std::max(shared[0].x, shared[1].x);
+        const float y0 = std::min(shared[0].y, shared[1].y), y1 = std::max(shared[0].y, shared[1].y);
+        int own[2] = {-1, -1};
+        for (int k = 0; k < 6; ++k) {
+            const bool onX = p[k].x == x0 || p[k].x == x1, onY = p[k].y == y0 || p[k].y == y1;
+            if (!onX || !onY) return fail();
+            if (!same(p[k], shared[0]) && !same(p[k], shared[1])) {
+                int& slot = own[k / 3];
+                if (slot >= 0) return fail();
+                slot = k;
+            }
+        }
+        if (own[0] < 0 || own[1] < 0 || same(p[own[0]], p[own[1]])) return fail();
         auto px = [](float v, int limit) { return std::clamp(int(std::lround(v)), 0, limit); };
         SDL_Rect r;
-        r.x = px(std::min(xs[0], xs[1]), width_);
-        r.y = px(std::min(ys[0], ys[1]), height_);
-        r.w = px(std::max(xs[0], xs[1]), width_) - r.x;
-        r.h = px(std::max(ys[0], ys[1]), height_) - r.y;
+        r.x = px(x0, width_);
+        r.y = px(y0, height_);
+        r.w = px(x1, width_) - r.x;
+        r.h = px(y1, height_) - r.y;
         if (r.w <= 0 || r.h <= 0) continue;
         if (out.size() > first) {
             SDL_Rect& last = out.back();
