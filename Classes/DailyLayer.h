@@ -8,7 +8,7 @@
 #include "BaseLayer.h"
 
 namespace engine {
-class Touch;
+struct Touch;
 }
 
 class MapScene;

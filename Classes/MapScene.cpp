@@ -31,7 +31,6 @@ const char* const LIFE_TIME = "LifeTime";
 const char* const LIFE_TIME_DEFAULT = "1969-12-31-23-59-59";
 const char* const REWARD_TIME = "reward_time";
 const char* const REWARD_TIME_DEFAULT = "1969-1-1";
-constexpr int TARGET_Z_TAPPED = 1;
 constexpr int TARGET_Z_ASKED = 2;
 constexpr int DIALOG_Z = 10;
 
