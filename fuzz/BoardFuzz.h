@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -33,10 +34,22 @@ inline void checkBoard(const MatchClear* b) {
 // Level maps: "mapdata.xml", then after a NUL byte "mapdata2.xml", for level 9. Whatever the
 // text, the board is built, every square holds a known code, and its first two seconds run.
 inline int levelMaps(const uint8_t* data, size_t size, const std::string& resources) {
-    static const std::string dir = [] {
-        char name[] = "/tmp/reef-fuzz-maps-XXXXXX";
-        return std::string(mkdtemp(name) ? name : "/tmp");
-    }();
+    // One folder for the process's map files, removed with them at exit.
+    static const struct Folder {
+        Folder() {
+            char name[] = "/tmp/reef-fuzz-maps-XXXXXX";
+            path = mkdtemp(name) ? name : "";
+        }
+        ~Folder() {
+            if (path.empty()) return;
+            std::remove((path + "/mapdata.xml").c_str());
+            std::remove((path + "/mapdata2.xml").c_str());
+            std::remove(path.c_str());
+        }
+        std::string path;
+    } folder;
+    if (folder.path.empty()) return 0;
+    const std::string& dir = folder.path;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const size_t nul = text.find('\0');
     std::ofstream(dir + "/mapdata.xml", std::ios::binary | std::ios::trunc) << text.substr(0, nul);
