@@ -1,0 +1,54 @@
+// The playing bot: plays levels through the real level screen and board, frame by frame on the
+// virtual clock, from a fresh store, without boosters; and runs many games over every core.
+//
+// A game drives the board through its own touch handlers (the tutorial overlay of levels 1 to 7
+// is thus not in the way) and steps the director until the board waits again, so every clear
+// pass, fall, refill, reshuffle and bonus step runs as in play. Game i of a batch seeds the
+// 48-bit generator with seed + i; the random policy draws from a generator of its own, so that
+// it never disturbs the board's draws.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bot {
+
+enum class Policy { Random, Greedy };
+
+// One possible swap, from (row, col) to the neighbour (row2, col2), and what the swap marks.
+struct Swap {
+    int row, col, row2, col2;
+    int goalPieces;   // marked pieces that count toward a goal (or break a goal's ice, or merge toward 9)
+    int pieces;       // marked pieces
+};
+
+struct GameResult {
+    bool played = false;
+    bool won = false;
+    bool stuck = false;   // the board stopped answering: counted as lost
+    int movesLeft = 0;    // when the level was won
+    int stars = 0;        // when the dialog opened, bonus steps included
+};
+
+struct LevelSummary {
+    int level = 0;
+    int games = 0;
+    int wins = 0;
+    int stuck = 0;
+    double movesLeft = 0;   // mean over won games
+    int stars[4] = {};
+    double winRate() const { return games ? double(wins) / games : 0; }
+    // "level N games K wins W winrate R movesleft M stars S0 S1 S2 S3"
+    std::string line() const;
+};
+
+// Loads what the loading screen leaves loaded (atlases, armatures): once per process.
+void preload();
+// Plays one game of `level`; the engine session (resources, director) must be set up.
+GameResult playGame(int level, Policy policy, long seed);
+// Plays `games` games of each level, seeds seed, seed + 1, ... per level, over `workers` forked
+// processes (0: one per core); each game stays in one process and single-threaded.
+std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, Policy policy, long seed,
+                                     int workers = 0);
+
+}  // namespace bot

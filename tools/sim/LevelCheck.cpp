@@ -1,0 +1,188 @@
+#include "LevelCheck.h"
+
+#include <tinyxml2.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "LevelHeader.h"
+#include "engine/Resources.h"
+
+namespace levels {
+
+namespace {
+
+struct Document {
+    std::string file;
+    tinyxml2::XMLDocument xml;
+    bool readable = false;
+};
+
+bool load(Document& doc, const std::string& file) {
+    doc.file = file;
+    std::optional<std::string> text = engine::FileUtils::instance().getStringFromFile(file);
+    doc.readable = text && doc.xml.Parse(text->data(), text->size()) == tinyxml2::XML_SUCCESS && doc.xml.RootElement();
+    return doc.readable;
+}
+
+// The entries of `level`, in document order.
+std::vector<const tinyxml2::XMLElement*> entries(const Document& doc, int level) {
+    std::vector<const tinyxml2::XMLElement*> found;
+    if (!doc.readable) return found;
+    for (const auto* e = doc.xml.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const tinyxml2::XMLAttribute* first = e->FirstAttribute();
+        if (first && std::strtol(first->Value(), nullptr, 10) == level) found.push_back(e);
+    }
+    return found;
+}
+
+// The eight rows of the level in a map file (row 7 first); the problem, or "".
+std::string readRows(const Document& doc, int level, const char* allowed, std::vector<std::string>& rows) {
+    if (!doc.readable) return doc.file + " is not readable";
+    const auto found = entries(doc, level);
+    if (found.empty()) return doc.file + " has no entry";
+    rows.assign(8, "00000000");
+    for (const auto* entry : found) {
+        int r = 0;
+        for (const auto* e = entry->FirstChildElement(); e; e = e->NextSiblingElement(), ++r) {
+            const char* t = e->GetText();
+            const std::string text = t ? t : "";
+            if (r >= 8) return doc.file + " has more than eight rows";
+            if (text.size() != 8)
+                return doc.file + " row " + std::to_string(7 - r) + " has " + std::to_string(text.size()) +
+                       " characters, not 8";
+            for (char ch : text)
+                if (!std::strchr(allowed, ch))
+                    return doc.file + " row " + std::to_string(7 - r) + " has the unknown character '" + ch + "'";
+            rows[size_t(r)] = text;
+        }
+        if (r < 8) return doc.file + " has " + std::to_string(r) + " rows, not 8";
+    }
+    return "";
+}
+
+int kindOf(char ch) {
+    if (ch >= '1' && ch <= '8') return ch - '0';
+    if (ch == '9') return 10;
+    if (ch == 'a') return -1;
+    if (ch == 'b') return 11;
+    if (ch == 'c') return 12;
+    return 0;
+}
+
+int runThrough(const int kinds[8][8], int r, int c, int kind, int dr, int dc) {
+    int n = 1;
+    for (int y = r - dr, x = c - dc; y >= 0 && y < 8 && x >= 0 && x < 8 && kinds[y][x] == kind; y -= dr, x -= dc) ++n;
+    for (int y = r + dr, x = c + dc; y >= 0 && y < 8 && x >= 0 && x < 8 && kinds[y][x] == kind; y += dr, x += dc) ++n;
+    return n;
+}
+
+// The start fill: squares row 0 to 7, columns 0 to 7, each empty one takes a spawn kind that
+// completes no run with the pieces already there. It loops for ever on a square where every
+// spawn kind completes one; the draws decide which squares those are, so many fills are tried.
+std::string fillProblem(const int map[8][8], const std::string& rand) {
+    std::mt19937 draw(12345);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        int kinds[8][8];
+        std::memcpy(kinds, map, sizeof kinds);
+        for (int r = 0; r < 8; ++r) {
+            for (int c = 0; c < 8; ++c) {
+                if (kinds[r][c] != 0) continue;
+                std::vector<int> fits;
+                for (char letter : rand) {
+                    const int kind = letter - 96;
+                    if (runThrough(kinds, r, c, kind, 0, 1) < 3 && runThrough(kinds, r, c, kind, 1, 0) < 3)
+                        fits.push_back(kind);
+                }
+                if (fits.empty())
+                    return "the start fill cannot fill square (" + std::to_string(r) + ", " + std::to_string(c) + ")";
+                kinds[r][c] = fits[std::uniform_int_distribution<size_t>(0, fits.size() - 1)(draw)];
+            }
+        }
+    }
+    return "";
+}
+
+// New pieces enter above row 7 and fall straight or diagonally through squares that are no
+// holes; a square that no such path reaches stays empty once cleared.
+std::string refillProblem(const int map[8][8]) {
+    bool reached[9][8] = {};
+    for (int c = 0; c < 8; ++c) reached[8][c] = true;
+    for (int r = 7; r >= 0; --r)
+        for (int c = 0; c < 8; ++c)
+            if (map[r][c] != -1)
+                for (int dc = -1; dc <= 1; ++dc)
+                    if (c + dc >= 0 && c + dc < 8 && reached[r + 1][c + dc]) reached[r][c] = true;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            if (map[r][c] != -1 && !reached[r][c])
+                return "square (" + std::to_string(r) + ", " + std::to_string(c) + ") can never be refilled";
+    return "";
+}
+
+}  // namespace
+
+std::string checkLevel(int level) {
+    Document target, map, covers;
+    load(target, LevelHeader::FILE_NAME);
+    load(map, "mapdata.xml");
+    load(covers, "mapdata2.xml");
+
+    // The header.
+    if (!target.readable) return std::string(LevelHeader::FILE_NAME) + " is not readable";
+    const auto headers = entries(target, level);
+    if (headers.empty()) return std::string(LevelHeader::FILE_NAME) + " has no entry";
+    int goalElements = 0;
+    for (const auto* entry : headers) {
+        for (const char* name : {"moves", "rand", "sleep"})
+            if (!entry->Attribute(name)) return std::string("missing attribute \"") + name + "\"";
+        for (const auto* g = entry->FirstChildElement(); g; g = g->NextSiblingElement())
+            if (LevelHeader::goalKind(g->Name()) != 0) ++goalElements;
+    }
+    if (goalElements > LevelHeader::MAX_GOALS)
+        return std::to_string(goalElements) + " goals, more than " + std::to_string(LevelHeader::MAX_GOALS);
+    LevelHeader header;
+    const std::string headerProblem = LevelHeader::load(level, header);
+    const std::set<char> letters(header.rand.begin(), header.rand.end());
+    for (char letter : header.rand)
+        if (letter < 'a' || letter > 'f') return std::string("\"rand\" letter '") + letter + "' is no colour";
+    if (letters.size() < 3) return "fewer than three spawn letters in \"rand\"";
+    if (letters.size() > 6) return "more than six spawn letters in \"rand\"";
+    if (!headerProblem.empty()) return headerProblem;
+
+    // The boards.
+    std::vector<std::string> kindRows, coverRows;
+    std::string problem = readRows(map, level, "0123456789abc", kindRows);
+    if (problem.empty()) problem = readRows(covers, level, "0abcde", coverRows);
+    if (!problem.empty()) return problem;
+    int kinds[8][8];
+    std::set<int> onBoard;
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            kinds[r][c] = kindOf(kindRows[size_t(7 - r)][size_t(c)]);
+            onBoard.insert(kinds[r][c]);
+        }
+    }
+    std::set<int> goals(header.kinds, header.kinds + header.count);
+    for (int frozen : {11, 12})
+        if (onBoard.count(frozen) && !goals.count(frozen))
+            return "frozen kind " + std::to_string(frozen) + " on the board but no goal \"" + (frozen == 11 ? "h" : "i") +
+                   "\"";
+    for (int goal : goals) {
+        if (goal == 9) {
+            if (!onBoard.count(7) && !onBoard.count(8)) return "a goal of 9s without 7s or 8s on the board";
+        } else if (goal == 11 || goal == 12) {
+            if (!onBoard.count(goal)) return "goal kind " + std::to_string(goal) + " cannot appear: no such frozen piece";
+        } else if (!letters.count(char('a' + goal - 1)) && !onBoard.count(goal)) {
+            return "goal kind " + std::to_string(goal) + " cannot appear: not spawned, not on the board";
+        }
+    }
+    problem = refillProblem(kinds);
+    return problem.empty() ? fillProblem(kinds, header.rand) : problem;
+}
+
+}  // namespace levels

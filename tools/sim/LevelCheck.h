@@ -1,0 +1,18 @@
+// The level checker: reads "mapdata.xml", "mapdata2.xml" and "target.xml" through the engine's
+// file search, as the game does, and finds what would make a level unplayable or not what its
+// goals say: rows not of eight characters, unknown characters, missing attributes, too few or
+// unknown spawn letters, no goals or more than four, a frozen kind on the board that no goal
+// names, a goal of 9s without 7s or 8s, a goal kind that can never appear, a board that the
+// start fill cannot fill. Whether the bot can win a level is checked by the caller.
+#pragma once
+
+#include <string>
+
+namespace levels {
+
+constexpr int LEVEL_COUNT = 80;
+
+// The first problem of `level`, or "" when it has none.
+std::string checkLevel(int level);
+
+}  // namespace levels
