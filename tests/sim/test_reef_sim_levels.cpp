@@ -1,0 +1,244 @@
+// The level content, the level checker and the bot: the game's 80 levels pass the checker, each
+// kind of error is found on a fixture, the bot's report, and the tutorial boards of levels 1 to 3
+// over 50 seeds each.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Sim.h"
+
+namespace {
+
+struct Result {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Result runSim(std::vector<std::string> args, const std::string& script = "") {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    const int code = sim::run(args, in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) found.push_back(line);
+    return found;
+}
+
+const std::string FIXTURES = std::string(REEF_SOURCE_DIR) + "/tests/fixtures/sim/levels_check";
+
+TEST(LevelCheckTest, TheGameLevelsAllPass) {
+    const Result r = runSim({"check-levels"});
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 81u) << r.out;
+    for (int n = 1; n <= 80; ++n) EXPECT_EQ(out[size_t(n - 1)], "level " + std::to_string(n) + " ok");
+    EXPECT_EQ(out.back(), "levels 80 ok 80 errors 0");
+    EXPECT_EQ(r.code, 0);
+}
+
+TEST(LevelCheckTest, EachKindOfErrorIsNamed) {
+    const Result r = runSim({"--resources", FIXTURES, "check-levels", "--games", "3"});
+    EXPECT_EQ(r.code, 1);
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 81u) << r.out;
+    const struct {
+        int level;
+        const char* line;
+    } cases[] = {
+        {1, "level 1 ok"},
+        {2, "level 2 error: mapdata.xml row 4 has 7 characters, not 8"},
+        {3, "level 3 error: missing attribute \"sleep\""},
+        {4, "level 4 error: fewer than three spawn letters in \"rand\""},
+        {5, "level 5 error: 5 goals, more than 4"},
+        {6, "level 6 error: frozen kind 11 on the board but no goal \"h\""},
+        {7, "level 7 error: a goal of 9s without 7s or 8s on the board"},
+        {8, "level 8 error: goal kind 6 cannot appear: not spawned, not on the board"},
+        {9, "level 9 error: the start fill cannot fill square (0, 2)"},
+        {10, "level 10 error: square (0, 0) can never be refilled"},
+        {11, "level 11 error: the bot never wins (greedy, 3 games)"},
+        {12, "level 12 error: mapdata.xml row 5 has the unknown character 'x'"},
+        {13, "level 13 error: target.xml has no entry"},
+        {80, "level 80 error: target.xml has no entry"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(out[size_t(c.level - 1)], c.line);
+    EXPECT_EQ(out.back(), "levels 80 ok 1 errors 79");
+}
+
+// ---- the bot ---------------------------------------------------------------------------------
+
+const std::regex LEVEL_LINE(R"(level (\d+) games (\d+) wins (\d+) winrate (\d\.\d\d) movesleft (\d+\.\d) )"
+                            R"(stars (\d+) (\d+) (\d+) (\d+))");
+
+TEST(BotTest, ReportsEveryLevelAndReplaysASeed) {
+    const Result a = runSim({"bot", "--level", "10", "--games", "6", "--seed", "40", "--workers", "3"});
+    ASSERT_EQ(a.code, 0) << a.err;
+    std::smatch m;
+    const std::string line = lines(a.out).at(0);
+    ASSERT_TRUE(std::regex_match(line, m, LEVEL_LINE)) << line;
+    EXPECT_EQ(m[1], "10");
+    EXPECT_EQ(m[2], "6");
+    const int wins = std::stoi(m[3]);
+    EXPECT_EQ(std::stoi(m[6]) + std::stoi(m[7]) + std::stoi(m[8]) + std::stoi(m[9]), 6);
+    EXPECT_EQ(std::stoi(m[6]), 6 - wins) << "a won game earns at least one star";
+    // The same seeds on other workers give the same games.
+    const Result b = runSim({"bot", "--level", "10", "--games", "6", "--seed", "40", "--workers", "1"});
+    EXPECT_EQ(b.out, a.out);
+}
+
+TEST(BotTest, AllLevelsEndWithATotal) {
+    const Result r = runSim({"bot", "--level", "all", "--games", "1", "--policy", "random"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 81u);
+    for (int n = 1; n <= 80; ++n) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(out[size_t(n - 1)], m, LEVEL_LINE)) << out[size_t(n - 1)];
+        EXPECT_EQ(m[1], std::to_string(n));
+    }
+    EXPECT_TRUE(std::regex_match(out.back(), std::regex(R"(levels 80 games 80 seconds \d+\.\d)"))) << out.back();
+}
+
+TEST(BotTest, GreedyBeatsRandom) {
+    // Level 10 asks for four colours: picking the swaps that collect them must win more.
+    auto wins = [](const char* policy) {
+        const Result r = runSim({"bot", "--level", "10", "--games", "40", "--policy", policy});
+        std::smatch m;
+        const std::string line = lines(r.out).at(0);
+        return std::regex_match(line, m, LEVEL_LINE) ? std::stoi(m[3]) : -1;
+    };
+    EXPECT_GT(wins("greedy"), wins("random"));
+}
+
+TEST(BotTest, BadArgumentsAreRefused) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"bot"},
+             {"bot", "--level", "x"},
+             {"bot", "--level", "1", "--policy", "clever"},
+             {"bot", "--level", "1", "--games", "0"},
+             {"bot", "--level", "1", "--frobnicate"},
+         }) {
+        const Result r = runSim(args);
+        EXPECT_EQ(r.code, 2) << args.back();
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+// ---- the tutorial boards ----------------------------------------------------------------------
+
+using Board = std::vector<std::vector<int>>;   // [row][col], row 0 at the bottom
+
+// The boards printed by the script, in order (8 lines each, row 7 first).
+std::vector<Board> boards(const std::vector<std::string>& out, size_t& i, int count) {
+    std::vector<Board> found;
+    for (int b = 0; b < count; ++b) {
+        Board board(8, std::vector<int>(8));
+        for (int r = 7; r >= 0; --r) {
+            std::istringstream row(out.at(i++));
+            for (int c = 0; c < 8; ++c) row >> board[size_t(r)][size_t(c)];
+        }
+        found.push_back(board);
+    }
+    return found;
+}
+
+bool hasRun(const Board& b) {
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            const int k = b[size_t(r)][size_t(c)];
+            if (k < 1 || k > 9) continue;
+            if (c <= 5 && b[size_t(r)][size_t(c + 1)] == k && b[size_t(r)][size_t(c + 2)] == k) return true;
+            if (r <= 5 && b[size_t(r + 1)][size_t(c)] == k && b[size_t(r + 2)][size_t(c)] == k) return true;
+        }
+    }
+    return false;
+}
+
+// Waits rather than settles after the taught swipe: its cascade may win the level, and the bonus
+// steps that follow take long.
+Result playTutorial(long seed, const std::string& script) {
+    return runSim({"--seed", std::to_string(seed), "run", "-"}, "start\n" + script);
+}
+
+TEST(TutorialLevelTest, LevelOneSwipeUpRunsThree) {
+    for (long seed = 1; seed <= 50; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Result r = playTutorial(seed, "goto level 1\nprint board kind\nprint dialogs\n"
+                                            "swap 4 4 up\nwait 0.5\nprint moves\nprint dialogs\n");
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::vector<std::string> out = lines(r.out);
+        size_t i = 0;
+        const Board start = boards(out, i, 1)[0];
+        EXPECT_FALSE(hasRun(start));
+        const int k = start[5][3];
+        EXPECT_EQ(start[5][5], k);
+        EXPECT_EQ(start[4][4], k);
+        EXPECT_NE(start[5][4], k);
+        EXPECT_EQ(out.at(i++), "GuideLayer");
+        EXPECT_EQ(out.at(i++), "19") << "the taught swipe is a move";
+        EXPECT_EQ(out.at(i++), "-");
+    }
+}
+
+TEST(TutorialLevelTest, LevelTwoRunsFourThenFiresTheLine) {
+    for (long seed = 1; seed <= 50; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Result r = playTutorial(seed,
+                                      "goto level 2\nprint board kind\n"
+                                      "swap 2 4 up\nsettle 120\nprint moves\nprint board special\nprint board kind\n"
+                                      "print dialogs\n"
+                                      "swap 2 4 up\nwait 1\nprint moves\nprint board special\nprint dialogs\n");
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::vector<std::string> out = lines(r.out);
+        size_t i = 0;
+        const Board start = boards(out, i, 1)[0];
+        EXPECT_FALSE(hasRun(start));
+        const int k = start[3][2];
+        EXPECT_EQ(start[3][3], k);
+        EXPECT_EQ(start[3][5], k);
+        EXPECT_EQ(start[2][4], k);
+        EXPECT_NE(start[3][4], k);
+        EXPECT_EQ(out.at(i++), "19");
+        const std::vector<Board> after = boards(out, i, 2);
+        EXPECT_EQ(after[0][3][4], 2) << "a horizontal line on (3, 4)";
+        const Board& second = after[1];
+        EXPECT_FALSE(hasRun(second));
+        const int y = second[2][4];
+        EXPECT_EQ(second[3][3], y);
+        EXPECT_EQ(second[3][5], y);
+        EXPECT_NE(second[3][4], y);
+        EXPECT_NE(second[3][2], y);
+        EXPECT_EQ(out.at(i++), "GuideLayer") << "the second step";
+        EXPECT_EQ(out.at(i++), "18");
+        const Board fired = boards(out, i, 1)[0];
+        EXPECT_EQ(fired[3][4], 1) << "the line fired";
+        EXPECT_EQ(out.at(i++), "-");
+    }
+}
+
+TEST(TutorialLevelTest, LevelThreeSwipeLeftRunsFive) {
+    for (long seed = 1; seed <= 50; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const Result r = playTutorial(seed, "goto level 3\nprint board kind\n"
+                                            "swap 4 5 left\nwait 1\nprint moves\nprint board special\n");
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::vector<std::string> out = lines(r.out);
+        size_t i = 0;
+        const Board start = boards(out, i, 1)[0];
+        EXPECT_FALSE(hasRun(start));
+        const int k = start[2][4];
+        for (int row : {3, 5, 6}) EXPECT_EQ(start[size_t(row)][4], k);
+        EXPECT_EQ(start[4][5], k);
+        EXPECT_NE(start[4][4], k);
+        EXPECT_EQ(out.at(i++), "19");
+        EXPECT_EQ(boards(out, i, 1)[0][4][4], 5) << "a colour marker on (4, 4)";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Tunes each level's moves so that the greedy bot's win rate meets the difficulty curve, by
+bisection over the moves (the win rate grows with them). Prints the MOVES table for
+make_levels.py and leaves the tuned files in RESOURCES.
+
+    python3 tools/levels/tune_moves.py REEF_SIM RESOURCES [GAMES [LEVEL,LEVEL,...]]
+"""
+import re
+import subprocess
+import sys
+
+import make_levels
+
+HARD = set(range(10, 81, 5))
+
+
+def target(level):
+    """The greedy win rate a level aims at."""
+    if level <= 9:
+        return 0.97
+    if level in HARD:
+        return 0.30 if level >= 40 else 0.40
+    return {1: 0.93, 2: 0.88, 3: 0.80, 4: 0.70}[level % 5]
+
+
+def rates(sim, resources, levels, games):
+    args = [sim, "--resources", resources, "bot", "--games", str(games), "--seed", "100000"]
+    for n in levels:
+        args += ["--level", str(n)]
+    out = subprocess.run(args, capture_output=True, text=True, check=True).stdout
+    found = {}
+    for line in out.splitlines():
+        m = re.match(r"level (\d+) games \d+ wins (\d+) winrate ([\d.]+)", line)
+        if m:
+            found[int(m.group(1))] = int(m.group(2)) / games
+    return found
+
+
+def main():
+    sim, resources = sys.argv[1], sys.argv[2]
+    games = int(sys.argv[3]) if len(sys.argv) > 3 else 200
+    fixed = {1, 2, 3}   # the tutorials keep their moves
+    moves = {n: lv["moves"] for n, lv in make_levels.LEVELS.items()}
+    lo = {n: 4 for n in moves}      # moves known too few
+    hi = {n: 80 for n in moves}     # moves known enough
+    best = {}
+    only = [int(n) for n in sys.argv[4].split(",")] if len(sys.argv) > 4 else None
+    moves.update(make_levels.MOVES)
+    todo = [n for n in sorted(moves) if n not in fixed and (only is None or n in only)]
+    while todo:
+        make_levels.MOVES = moves
+        make_levels.write(resources)
+        got = rates(sim, resources, todo, games)
+        nxt = []
+        for n in todo:
+            r = got.get(n, 0.0)
+            t = target(n)
+            if n not in best or abs(r - t) < abs(best[n][1] - t):
+                best[n] = (moves[n], r)
+            if r >= t:
+                hi[n] = min(hi[n], moves[n])
+            else:
+                lo[n] = max(lo[n], moves[n])
+            if hi[n] - lo[n] <= 1:
+                moves[n] = hi[n] if hi[n] < 80 else best[n][0]
+                continue
+            moves[n] = (lo[n] + hi[n]) // 2
+            nxt.append(n)
+        print("round: %d levels left" % len(nxt), file=sys.stderr, flush=True)
+        todo = nxt
+    make_levels.MOVES = moves
+    make_levels.write(resources)
+    print("MOVES = {")
+    for n in sorted(moves):
+        print("    %d: %d," % (n, moves[n]))
+    print("}")
+
+
+if __name__ == "__main__":
+    main()
