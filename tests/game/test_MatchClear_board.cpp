@@ -109,9 +109,9 @@ TEST_F(BoardTest, RunsLeftByTheMapAreClearedFromTheFirstFrame) {
     frames(1);
     for (int c = 0; c < 3; ++c) EXPECT_GE(status(0, c), 3) << c;
     EXPECT_FALSE(b->touchEnabled);
-    frames(16);
+    frames(17);
     EXPECT_EQ(kind(0, 0), 1);
-    frames(2);
+    frames(1);
     for (int c = 0; c < 3; ++c) EXPECT_EQ(kind(0, c), 0) << "cleared 0.3 s after the first frame";
     EXPECT_TRUE(settle());
     EXPECT_EQ(b->moves, 99) << "a cascade costs no move";
