@@ -79,3 +79,34 @@ TEST_F(RenderTest, TranslucentPicturesAndLayersBlendOverTheBackground) {
     EXPECT_EQ(outside.b, 255);
 }
 #endif
+
+#ifdef ENGINE_HAS_SDL
+// Additive draws (glowing particles) add their colour times their alpha to what is beneath; the
+// next ordinary draw covers again.
+TEST_F(RenderTest, AdditiveBlendingAddsToWhatIsBeneath) {
+    sdl::FrameRenderer& r = frame_->getRenderer();
+    auto quad = [&r](float x0, Color4B c) {
+        Vertex v[4];
+        const float xs[4] = {x0, x0 + 100, x0 + 100, x0}, ys[4] = {600, 600, 700, 700};
+        for (int i = 0; i < 4; ++i) {
+            v[i].x = xs[i];
+            v[i].y = ys[i];
+            v[i].r = c.r, v[i].g = c.g, v[i].b = c.b, v[i].a = c.a;
+        }
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        r.drawTriangles(nullptr, v, 4, indices, 6);
+    };
+    r.beginFrame(Color4B(0, 100, 0, 255));
+    r.setAdditiveBlending(true);
+    quad(100, Color4B(200, 0, 0, 128));
+    r.setAdditiveBlending(false);
+    quad(300, Color4B(200, 0, 0, 128));
+    r.endFrame();
+    Image image = r.readPixels();
+    Color4B added = image.at(150, 1280 - 650), blended = image.at(350, 1280 - 650);
+    EXPECT_NEAR(added.r, 100, 2);     // 200 x 0.5 added
+    EXPECT_NEAR(added.g, 100, 2);     // the green beneath kept whole
+    EXPECT_NEAR(blended.r, 100, 2);
+    EXPECT_NEAR(blended.g, 50, 2);    // half covered
+}
+#endif

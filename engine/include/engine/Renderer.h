@@ -31,6 +31,9 @@ public:
     virtual void beginClippedContent(bool inverted) = 0;
     virtual void endClip() = 0;
     virtual void endFrame() = 0;
+    // While on, draws add their colour (times their alpha) to what is beneath instead of covering
+    // it: the glow of additive particle emitters. Backends without it blend as usual.
+    virtual void setAdditiveBlending(bool on) { (void)on; }
 };
 
 // Draws nothing; counts what it was asked to draw (tests and benchmarks read the counts).

@@ -307,7 +307,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, uint
             ++v;
         }
     }
+    const bool additive = settings_ && settings_->additive;
+    if (additive) renderer.setAdditiveBlending(true);
     renderer.drawTriangles(texture_, vertices.data(), int(n * 4), indices.data(), int(n * 6));
+    if (additive) renderer.setAdditiveBlending(false);
 }
 
 }  // namespace engine

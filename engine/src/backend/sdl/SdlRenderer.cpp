@@ -175,6 +175,7 @@ void SdlRenderer::updateOutputSize() {
 
 void SdlRenderer::beginFrame(const Color4B& clearColor) {
     unwindClips();
+    additive_ = false;
     updateOutputSize();
     Director& director = Director::instance();
     Size frame = director.getFrameSize();
@@ -286,9 +287,12 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         if (bounds->w <= 0 || bounds->h <= 0) return;   // nothing of it can show
     }
     useTarget(currentTarget(), bounds);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const SDL_BlendMode blend = additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    if (sdlTexture && additive_) SDL_SetTextureBlendMode(sdlTexture, blend);
     SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), vertexCount, indices,
                        indices ? indexCount : 0);
+    if (sdlTexture && additive_) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
 }
 
 SDL_Texture* SdlRenderer::acquireTarget() {

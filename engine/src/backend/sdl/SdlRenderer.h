@@ -42,6 +42,7 @@ public:
     void beginClippedContent(bool inverted) override;
     void endClip() override;
     void endFrame() override;
+    void setAdditiveBlending(bool on) override { additive_ = on; }
 
     std::string getDriverName() const override;
     int getOutputWidth() const override { return width_; }
@@ -91,6 +92,7 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     Vec2 origin_;
     bool customBlend_ = false;
+    bool additive_ = false;
     std::vector<Clip> clips_;
     std::vector<SDL_Texture*> freeTargets_;   // output-sized, reused across clips and frames
     std::vector<SDL_Texture*> allTargets_;
