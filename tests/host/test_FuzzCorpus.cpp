@@ -1,19 +1,11 @@
-// Replays the committed corpus of every host fuzz target through the target's own body, so that
-// each input the fuzzer kept stays harmless in the ordinary (and the sanitizer) build.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+// Replays the committed corpus of every host fuzz target.
+#include "FuzzCorpusReplay.h"
 
 #include "../../fuzz/HostFuzz.h"
 
 namespace {
 
-struct Target {
-    const char* name;
-    int (*body)(const uint8_t*, size_t);
-};
+using fuzzcorpus::Target;
 
 class FuzzCorpus : public ::testing::TestWithParam<Target> {
 protected:
@@ -25,24 +17,12 @@ protected:
     }
 };
 
-TEST_P(FuzzCorpus, EveryInputRunsCleanly) {
-    std::filesystem::path dir = std::filesystem::path(REEF_SOURCE_DIR) / "fuzz" / "corpus" / GetParam().name;
-    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
-    size_t inputs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(GetParam().body(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0)
-            << entry.path();
-        ++inputs;
-    }
-    EXPECT_GT(inputs, 0u);
-}
+TEST_P(FuzzCorpus, EveryInputRunsCleanly) { fuzzcorpus::replay(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Host, FuzzCorpus,
                          ::testing::Values(Target{"fuzz_host_message", hostfuzz::hostMessage},
                                            Target{"fuzz_facade_answer", hostfuzz::facadeAnswer},
                                            Target{"fuzz_social_store", hostfuzz::socialStore}),
-                         [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
+                         fuzzcorpus::targetName);
 
 }  // namespace
