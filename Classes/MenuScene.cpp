@@ -4,6 +4,7 @@
 #include "SaveUtil.h"
 #include "SceneManager.h"
 #include "ScreenUtil.h"
+#include "SoundSwitch.h"
 #include "SoundUtil.h"
 #include "TouchUtil.h"
 #include "engine/Action.h"
@@ -50,8 +51,8 @@ bool MenuScene::init() {
     BaseLayer::bindButton(rootNode, "Button_1_0_0", [this](Ref* s, TouchType t) { rateCallback(s, t); });
     BaseLayer::bindButton(rootNode, "Button_1_0", [this](Ref* s, TouchType t) { rankCallback(s, t); });
     BaseLayer::bindButton(rootNode, "Button_2", [this](Ref* s, TouchType t) { moreCallback(s, t); });
-    if (sound && !SoundUtil::getSoundEnabled()) addOffMark(sound);
-    if (music && !SoundUtil::getMusicEnabled()) addOffMark(music);
+    SoundSwitch::show(sound, SoundSwitch::Kind::Sound, OFF_MARK_POSITION);
+    SoundSwitch::show(music, SoundSwitch::Kind::Music, OFF_MARK_POSITION);
 
     SoundUtil::playMenuMusic();
 
@@ -59,17 +60,6 @@ bool MenuScene::init() {
     keys->onKeyReleased = [this](KeyCode key, Event* event) { onKeyReleased(key, event); };
     EventDispatcher::instance().addKeyListener(keys, this);
     return true;
-}
-
-void MenuScene::addOffMark(Node* button) {
-    Sprite* mark = Sprite::createWithSpriteFrameName(OFF_MARK);
-    mark->setPosition(OFF_MARK_POSITION);
-    button->addChild(mark, 1, OFF_MARK);
-}
-
-// The button's own pictures are children too: only the marks go.
-void MenuScene::removeOffMarks(Node* button) {
-    while (button->getChildByName(OFF_MARK)) button->removeChildByName(OFF_MARK);
 }
 
 void MenuScene::startCallback(Ref* sender, TouchType type) {
@@ -80,30 +70,12 @@ void MenuScene::startCallback(Ref* sender, TouchType type) {
 
 void MenuScene::soundCallback(Ref* sender, TouchType type) {
     TouchUtil::TouchAction2(sender, type);
-    Widget* button = dynamic_cast<Widget*>(sender);
-    if (type != TouchType::Ended || !button) return;
-    if (SoundUtil::getSoundEnabled()) {
-        addOffMark(button);
-        SoundUtil::setSoundEnabled(false);
-    } else {
-        removeOffMarks(button);
-        SoundUtil::setSoundEnabled(true);
-    }
+    if (type == TouchType::Ended) SoundSwitch::toggle(dynamic_cast<Widget*>(sender), SoundSwitch::Kind::Sound, OFF_MARK_POSITION);
 }
 
 void MenuScene::musicCallback(Ref* sender, TouchType type) {
     TouchUtil::TouchAction2(sender, type);
-    Widget* button = dynamic_cast<Widget*>(sender);
-    if (type != TouchType::Ended || !button) return;
-    if (SoundUtil::getMusicEnabled()) {
-        addOffMark(button);
-        SoundUtil::setMusicEnabled(false);
-        SoundUtil::pauseMusic();
-    } else {
-        removeOffMarks(button);
-        SoundUtil::setMusicEnabled(true);
-        SoundUtil::resumeMusic();
-    }
+    if (type == TouchType::Ended) SoundSwitch::toggle(dynamic_cast<Widget*>(sender), SoundSwitch::Kind::Music, OFF_MARK_POSITION);
 }
 
 void MenuScene::rateCallback(Ref* sender, TouchType type) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "QuorvexUtil.h"
+#include "SoundSwitch.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/UI.h"
@@ -16,7 +17,7 @@ class MenuScene : public engine::Layer, public QuorvexUtil {
 public:
     using TouchType = engine::Widget::TouchEventType;
     static constexpr const char* SCREEN_FILE = "csb/MenuScene.csb";
-    static constexpr const char* OFF_MARK = "x.png";
+    static constexpr const char* OFF_MARK = SoundSwitch::OFF_MARK;
 
     static engine::Scene* createScene();
     static MenuScene* create();
@@ -34,9 +35,6 @@ public:
     engine::Node* getRootNode() const { return rootNode; }
 
 private:
-    static void addOffMark(engine::Node* button);
-    static void removeOffMarks(engine::Node* button);
-
     engine::Size visibleSize;
     engine::Vec2 visibleOrigin;
     engine::Node* rootNode = nullptr;   // child

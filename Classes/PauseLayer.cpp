@@ -1,14 +1,14 @@
 #include "PauseLayer.h"
 
 #include "ScreenUtil.h"
-#include "SoundUtil.h"
+#include "SoundSwitch.h"
 #include "TouchUtil.h"
 #include "engine/Node.h"
 
 using namespace engine;
 
 namespace {
-const char* const MARK_NAME = "off_mark";
+const Vec2 OFF_MARK_POSITION(80, 30);
 }
 
 PauseLayer* PauseLayer::create(int level) {
@@ -26,47 +26,18 @@ bool PauseLayer::init(int level) {
     bindButton(group, "Button_1_1", [this](Ref* s, TouchType t) { back(s, t); });
     Widget* sound = bindButton(group, "Button_4_0", [this](Ref* s, TouchType t) { soundCallback(s, t); });
     Widget* music = bindButton(group, "Button_4", [this](Ref* s, TouchType t) { musicCallback(s, t); });
-    if (sound && !SoundUtil::getSoundEnabled()) addOffMark(sound);
-    if (music && !SoundUtil::getMusicEnabled()) addOffMark(music);
+    SoundSwitch::show(sound, SoundSwitch::Kind::Sound, OFF_MARK_POSITION);
+    SoundSwitch::show(music, SoundSwitch::Kind::Music, OFF_MARK_POSITION);
     addAdEvent(USER_ACTION_SHOW_CHARTBOOST_I, "");
     return true;
 }
 
-void PauseLayer::addOffMark(Node* button) {
-    Sprite* mark = Sprite::createWithSpriteFrameName(OFF_MARK);
-    mark->setPosition(80, 30);
-    button->addChild(mark, 1, MARK_NAME);
-}
-
-// The button's own pictures are children too: only the mark goes.
-static void removeOffMark(Node* button) {
-    while (button->getChildByName(MARK_NAME)) button->removeChildByName(MARK_NAME);
-}
-
 void PauseLayer::soundCallback(Ref* sender, TouchType type) {
     TouchUtil::TouchAction2(sender, type);
-    Node* button = dynamic_cast<Node*>(sender);
-    if (type != TouchType::Ended || !button) return;
-    if (SoundUtil::getSoundEnabled()) {
-        addOffMark(button);
-        SoundUtil::setSoundEnabled(false);
-    } else {
-        removeOffMark(button);
-        SoundUtil::setSoundEnabled(true);
-    }
+    if (type == TouchType::Ended) SoundSwitch::toggle(dynamic_cast<Node*>(sender), SoundSwitch::Kind::Sound, OFF_MARK_POSITION);
 }
 
 void PauseLayer::musicCallback(Ref* sender, TouchType type) {
     TouchUtil::TouchAction2(sender, type);
-    Node* button = dynamic_cast<Node*>(sender);
-    if (type != TouchType::Ended || !button) return;
-    if (SoundUtil::getMusicEnabled()) {
-        addOffMark(button);
-        SoundUtil::setMusicEnabled(false);
-        SoundUtil::pauseMusic();
-    } else {
-        removeOffMark(button);
-        SoundUtil::setMusicEnabled(true);
-        SoundUtil::resumeMusic();
-    }
+    if (type == TouchType::Ended) SoundSwitch::toggle(dynamic_cast<Node*>(sender), SoundSwitch::Kind::Music, OFF_MARK_POSITION);
 }

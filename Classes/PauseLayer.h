@@ -6,17 +6,15 @@
 
 #include "BaseLayer.h"
 #include "QuorvexUtil.h"
+#include "SoundSwitch.h"
 
 class PauseLayer : public BaseLayer, public QuorvexUtil {
 public:
     static constexpr const char* SCREEN_FILE = "csb/PauseLayer.csb";
-    static constexpr const char* OFF_MARK = "x.png";
+    static constexpr const char* OFF_MARK = SoundSwitch::OFF_MARK;
 
     static PauseLayer* create(int level);
     bool init(int level);
     void soundCallback(engine::Ref* sender, TouchType type);
     void musicCallback(engine::Ref* sender, TouchType type);
-
-protected:
-    static void addOffMark(engine::Node* button);
 };
