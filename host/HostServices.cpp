@@ -179,7 +179,8 @@ void HostServices::provideTestUserPicture() {
     if (!out) engine::log("host: fb_login: cannot write the test user's picture %s", target.c_str());
 }
 
-void HostServices::answer(const std::string& group, const std::string& callback, const std::string& params) {
+std::string HostServices::answerText(const std::string& group, const std::string& callback,
+                                     const std::string& params) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartObject();
@@ -190,7 +191,11 @@ void HostServices::answer(const std::string& group, const std::string& callback,
     writer.Key("calling_method_params");
     writer.RawValue(params.c_str(), params.size(), rapidjson::kObjectType);
     writer.EndObject();
-    std::string text = buffer.GetString();
+    return buffer.GetString();
+}
+
+void HostServices::answer(const std::string& group, const std::string& callback, const std::string& params) {
+    std::string text = answerText(group, callback, params);
     engine::log("host: answers %s", text.c_str());
     engine::Scheduler::instance().performInMainThread([text] {
         engine::jni::callNative(&Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler, text);

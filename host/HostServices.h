@@ -59,6 +59,11 @@ public:
     // One outgoing message of the game (what the Java method receives).
     void receive(const std::string& text);
 
+    // The host's answer {"to_group": GROUP, "calling_method_name": CALLBACK,
+    // "calling_method_params": PARAMS}, with PARAMS (a JSON object) spliced in as written.
+    static std::string answerText(const std::string& group, const std::string& callback,
+                                  const std::string& params);
+
 private:
     explicit HostServices(bool adsEnabled);
     ~HostServices();
@@ -67,7 +72,7 @@ private:
     void handleSocial(const std::string& action, const std::string& group, const std::string& callback);
     // Puts the test user's picture where a real host downloads it: the writable directory.
     void provideTestUserPicture();
-    // Queues {"to_group", "calling_method_name", "calling_method_params": params} for the next frame.
+    // Queues answerText(group, callback, params) for the next frame.
     void answer(const std::string& group, const std::string& callback, const std::string& params);
 
     void showAdvertisement(const std::string& action);

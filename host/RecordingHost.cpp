@@ -1,9 +1,8 @@
 #include "RecordingHost.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
+#include "HostServices.h"
 #include "NDKHelper.h"
 #include "engine/Jni.h"
 
@@ -52,15 +51,5 @@ bool RecordingHost::groupForCallback(const std::string& callback, std::string& g
 std::string RecordingHost::replyText(const std::string& callback, const std::string& paramsJson) const {
     std::string group;
     if (!groupForCallback(callback, group)) return "";
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("to_group");
-    writer.String(group.c_str(), rapidjson::SizeType(group.size()));
-    writer.Key("calling_method_name");
-    writer.String(callback.c_str(), rapidjson::SizeType(callback.size()));
-    writer.Key("calling_method_params");
-    writer.RawValue(paramsJson.c_str(), paramsJson.size(), rapidjson::kObjectType);
-    writer.EndObject();
-    return buffer.GetString();
+    return HostServices::answerText(group, callback, paramsJson);
 }
