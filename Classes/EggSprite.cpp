@@ -44,6 +44,10 @@ EggSprite* EggSprite::createWithSpriteFrame(engine::SpriteFrame* frame) {
 }
 
 void EggSprite::setCount(int n) {
+    if (!countLabel && n == 1) {   // nothing to show: the label waits for a number
+        count = n;
+        return;
+    }
     if (!countLabel) {
         countLabel = engine::Label::createWithBMFont("fnt/blue_font.fnt", "");
         countLabel->setScale(0.45f);

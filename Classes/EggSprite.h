@@ -62,6 +62,6 @@ public:
     bool isDropping = false;
     int ice = 0;
     int count = 1;
-    engine::Label* countLabel = nullptr;   // child, made on first setCount
-    engine::Sprite* countBg = nullptr;     // child, made on first setCount
+    engine::Label* countLabel = nullptr;   // child, made when a number other than 1 is first shown
+    engine::Sprite* countBg = nullptr;     // child, made with countLabel
 };

@@ -100,6 +100,8 @@ private:
     TextureCache() = default;
     struct Pending;
     std::map<std::string, Texture2D*> textures_;   // retained
+    std::map<std::string, Texture2D*> named_;      // names resolved under namedPaths_
+    std::vector<std::string> namedPaths_;
     std::vector<Pending*> pending_;
     CompletionPicker picker_;
 };

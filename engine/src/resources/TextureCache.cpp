@@ -115,13 +115,26 @@ TextureCache& TextureCache::instance() {
 }
 
 Texture2D* TextureCache::addImage(const std::string& name) {
+    // Resolving a name probes the file system once per search path; pieces and effects ask for
+    // the same few pictures many times a frame, so a name seen under the same paths is answered
+    // from memory.
+    const std::vector<std::string>& searchPaths = FileUtils::instance().getSearchPaths();
+    if (namedPaths_ != searchPaths) {
+        named_.clear();
+        namedPaths_ = searchPaths;
+    }
+    auto known = named_.find(name);
+    if (known != named_.end()) return known->second;
     std::string path = FileUtils::instance().fullPathForFilename(name);
     if (path.empty()) {
         log("TextureCache: image not found: %s", name.c_str());
         return nullptr;
     }
     auto it = textures_.find(path);
-    if (it != textures_.end()) return it->second;
+    if (it != textures_.end()) {
+        named_[name] = it->second;
+        return it->second;
+    }
     int w = 0, h = 0;
     if (!imageFileSize(path, w, h)) {
         log("TextureCache: not a PNG or JPEG picture: %s", path.c_str());
@@ -129,6 +142,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     }
     auto* t = new Texture2D(path, w, h);   // the cache keeps the first reference
     textures_[path] = t;
+    named_[name] = t;
     return t;
 }
 
@@ -202,6 +216,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
 }
 
 void TextureCache::removeAllTextures() {
+    named_.clear();
     std::map<std::string, Texture2D*> old;
     old.swap(textures_);
     for (auto& e : old) e.second->release();

@@ -1,0 +1,78 @@
+// Peak resident memory of a process that plays a level as the desktop game does: the level screen
+// built over what the loading screen loads, played to its end by the greedy player, every frame
+// drawn by the offscreen renderer at 800 x 1280; then the decoded size of every texture.
+//
+//   reef-measure-memory [LEVEL] [--headless]     prints "key value" lines
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "LevelBench.h"
+#ifdef ENGINE_HAS_SDL
+#include "engine/SdlBackend.h"
+#endif
+
+namespace {
+
+long statusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int level = 10;
+    bool headless = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--headless") == 0)
+            headless = true;
+        else
+            level = std::atoi(argv[i]);
+    }
+    engine::Director::instance().setDesignResolution(800, 1280);
+    engine::Director::instance().setFrameSize(800, 1280);
+#ifdef ENGINE_HAS_SDL
+    std::unique_ptr<engine::sdl::OffscreenFrame> frame;
+    if (!headless) {
+        frame = engine::sdl::OffscreenFrame::create(800, 1280);
+        if (!frame) {
+            std::fprintf(stderr, "reef-measure-memory: no offscreen renderer\n");
+            return 1;
+        }
+    }
+    std::function<void()> draw;
+    if (frame) {
+        draw = [&frame] {
+            engine::Director::instance().render(frame->getRenderer());
+            frame->getRenderer().finish();   // as a window's present does: the frame is done
+        };
+    }
+    std::printf("renderer %s\n", frame ? frame->getRenderer().getDriverName().c_str() : "none");
+#else
+    std::function<void()> draw;
+    std::printf("renderer none\n");
+#endif
+    levelbench::setUpEngine(1);
+    const int turns = levelbench::playGreedyGame(level, 1, draw);
+    std::printf("level %d\nturns %d\n", level, turns);
+    size_t total = 0;
+    for (engine::Texture2D* t : engine::TextureCache::instance().getAllTextures()) {
+        const size_t bytes = size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4;
+        total += bytes;
+        std::printf("texture %s %dx%d %zu\n", t->getPath().c_str(), t->getPixelsWide(), t->getPixelsHigh(), bytes);
+    }
+    std::printf("textures_decoded_bytes %zu\n", total);
+    std::printf("peak_rss_kib %ld\n", statusKiB("VmHWM:"));
+    // Of the resident memory now: the process's own (heap, stacks) and mapped files (libraries).
+    std::printf("rss_anon_kib %ld\nrss_file_kib %ld\n", statusKiB("RssAnon:"), statusKiB("RssFile:"));
+    engine::Director::instance().reset();
+    return turns < 0 ? 1 : 0;
+}
