@@ -1,6 +1,9 @@
 #include "BaseLayer.h"
 
+#include <algorithm>
+
 #include "SceneManager.h"
+#include "ScreenUtil.h"
 #include "SoundUtil.h"
 #include "StringUtil.h"
 #include "engine/Action.h"
@@ -116,6 +119,29 @@ void BaseLayer::layoutGoals(Node* const pictures[4], int count) {
     default:
         break;
     }
+}
+
+void BaseLayer::findGoalRows(Node* root, const char* const labels[4], Sprite* icons[4], Label* counters[4]) {
+    static const char* const ICONS[4] = {"candy1", "candy2", "candy3", "candy4"};
+    for (int i = 0; i < 4; ++i) {
+        icons[i] = ScreenUtil::find<Sprite>(root, ICONS[i]);
+        counters[i] = icons[i] ? dynamic_cast<Label*>(icons[i]->getChildByName(labels[i])) : nullptr;
+        if (icons[i]) icons[i]->setVisible(false);
+    }
+}
+
+void BaseLayer::showGoalRows(Sprite* const icons[4], Label* const counters[4], const int* kinds,
+                             const std::string* texts, int count) {
+    count = std::clamp(count, 0, 4);
+    for (int i = 0; i < count; ++i) {
+        if (icons[i]) {
+            icons[i]->setVisible(true);
+            icons[i]->setSpriteFrame("candy" + std::to_string(kinds[i]) + ".png");
+        }
+        if (counters[i]) counters[i]->setString(texts[i]);
+    }
+    Node* const pictures[4] = {icons[0], icons[1], icons[2], icons[3]};
+    layoutGoals(pictures, count);
 }
 
 void BaseLayer::play(Ref* sender, TouchType type, int) {

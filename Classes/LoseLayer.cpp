@@ -9,7 +9,6 @@ using namespace engine;
 
 namespace {
 const char* const GROUP = "bg_frame1_1";
-const char* const ICONS[4] = {"candy1", "candy2", "candy3", "candy4"};
 const char* const LABELS[4] = {"BitmapFontLabel_1_1_3", "BitmapFontLabel_1_2_7", "BitmapFontLabel_1_3_5",
                                "BitmapFontLabel_1_4_9"};
 const char* const MARKS[4] = {"dagou_4_3", "dagou_2_9", "dagou_3_6", "dagou_1_12"};
@@ -37,13 +36,11 @@ bool LoseLayer::init(int value) {
 }
 
 void LoseLayer::initCandy() {
+    findGoalRows(rootNode, LABELS, goalIcons, goalLabels);
     for (int i = 0; i < 4; ++i) {
-        goalIcons[i] = ScreenUtil::find<Sprite>(rootNode, ICONS[i]);
-        goalLabels[i] = goalIcons[i] ? dynamic_cast<Label*>(goalIcons[i]->getChildByName(LABELS[i])) : nullptr;
         goalMarks[i] = goalIcons[i] ? dynamic_cast<Sprite*>(goalIcons[i]->getChildByName(MARKS[i])) : nullptr;
         targetKinds[i] = 0;
         goalTexts[i].clear();
-        if (goalIcons[i]) goalIcons[i]->setVisible(false);
     }
 }
 
@@ -52,13 +49,7 @@ void LoseLayer::setTarget(int* kinds, std::string* texts, bool* reached, int cou
     for (int i = 0; i < count; ++i) {
         targetKinds[i] = kinds[i];
         goalTexts[i] = texts[i];
-        if (goalIcons[i]) {
-            goalIcons[i]->setVisible(true);
-            goalIcons[i]->setSpriteFrame("candy" + std::to_string(kinds[i]) + ".png");
-        }
-        if (goalLabels[i]) goalLabels[i]->setString(texts[i]);
         if (!reached[i] && goalMarks[i]) goalMarks[i]->setSpriteFrame(CROSS);
     }
-    Node* const pictures[4] = {goalIcons[0], goalIcons[1], goalIcons[2], goalIcons[3]};
-    layoutGoals(pictures, count);
+    showGoalRows(goalIcons, goalLabels, kinds, texts, count);
 }

@@ -14,7 +14,6 @@ using namespace engine;
 namespace {
 const char* const GROUP = "bg_frame1_2";
 const char* const STARS[3] = {"star_l_3_0", "star_l_3", "star_l_3_0_0"};
-const char* const ICONS[4] = {"candy1", "candy2", "candy3", "candy4"};
 const char* const LABELS[4] = {"BitmapFontLabel_1_1", "BitmapFontLabel_1_2", "BitmapFontLabel_1_3",
                                "BitmapFontLabel_1_4"};
 constexpr int BASE_REWARD = 50;
@@ -78,12 +77,10 @@ void SuccessLayer::initStar() {
 }
 
 void SuccessLayer::initCandy() {
+    findGoalRows(rootNode, LABELS, goalIcons, goalLabels);
     for (int i = 0; i < 4; ++i) {
-        goalIcons[i] = ScreenUtil::find<Sprite>(rootNode, ICONS[i]);
-        goalLabels[i] = goalIcons[i] ? dynamic_cast<Label*>(goalIcons[i]->getChildByName(LABELS[i])) : nullptr;
         targetKinds[i] = 0;
         goalTexts[i].clear();
-        if (goalIcons[i]) goalIcons[i]->setVisible(false);
     }
 }
 
@@ -92,14 +89,8 @@ void SuccessLayer::setTarget(int* kinds, std::string* texts, int count) {
     for (int i = 0; i < count; ++i) {
         targetKinds[i] = kinds[i];
         goalTexts[i] = texts[i];
-        if (goalIcons[i]) {
-            goalIcons[i]->setVisible(true);
-            goalIcons[i]->setSpriteFrame("candy" + std::to_string(kinds[i]) + ".png");
-        }
-        if (goalLabels[i]) goalLabels[i]->setString(texts[i]);
     }
-    Node* const pictures[4] = {goalIcons[0], goalIcons[1], goalIcons[2], goalIcons[3]};
-    layoutGoals(pictures, count);
+    showGoalRows(goalIcons, goalLabels, kinds, texts, count);
 }
 
 void SuccessLayer::restart(Ref* sender, TouchType type) {
