@@ -41,7 +41,7 @@ std::tm nowLocal() { return engine::clock::localTime(engine::clock::now()); }
 int DataUtil::leap(long year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
 
 int DataUtil::count_day(int year, int month, int day, bool fromStart) {
-    if (month < 1 || month > 12) return 0;
+    if (month < 1 || month > 12 || day < 1 || day > 31) return 0;
     const int* lengths = kMonthDays[leap(year)];
     int days = 0;
     if (fromStart) {

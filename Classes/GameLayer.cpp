@@ -43,9 +43,12 @@ bool GameLayer::init() {
     if (!Layer::init()) return false;
     rootNode = ScreenUtil::loadStill(SCREEN_FILE, this, 0);
     if (!rootNode) {
-        // Without its screen file the display still keeps the tally the board relies on.
+        // Without its screen file the display still keeps the tally the board relies on; its
+        // parts are not looked up, each would log its absence after the file's own line.
         rootNode = Node::create();
         addChild(rootNode);
+        initData();
+        return true;
     }
     for (int i = 0; i < 4; ++i) {
         Node* pouch = ScreenUtil::find(rootNode, POUCHES[i]);

@@ -7,10 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include <vector>
+
+#include "DataUtil.h"
 #include "GameFrame.h"
 #include "LevelHeader.h"
+#include "StringUtil.h"
 #include "engine/Base.h"
 #include "engine/Platform.h"
+#include "engine/Store.h"
 
 namespace gamefuzz {
 
@@ -59,6 +64,33 @@ inline int boardFrame(const uint8_t* data, size_t size) {
     }
     if (frame->getChildrenCount() != squares * 2 + (100 - squares)) __builtin_trap();
     engine::AutoreleasePool::instance().drain();
+    engine::setLogSink(nullptr);
+    return 0;
+}
+
+// Stored dates ("LifeTime" "y-m-d-h-m-s", "reward_time" and "spin_time" "y-m-d"), read as the
+// map, the start dialog and the wheel read them, against a clock whose start is taken from the
+// first four bytes: the elapsed seconds are never negative, a day count is -1 or more, and the
+// arithmetic never overflows (UBSan).
+inline int dateStrings(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
+    engine::setLogSink([](const std::string&) {});
+    uint32_t start = 0;
+    for (int i = 0; i < 4; ++i) start = start << 8 | data[i];
+    engine::clock::setNow(time_t(start));
+    const std::string text(reinterpret_cast<const char*>(data) + 4, size - 4);
+    std::vector<std::string> parts;
+    StringUtil::split(text, "-", parts);
+    int f[6] = {};
+    for (size_t i = 0; i < 6 && i < parts.size(); ++i) f[i] = StringUtil::strToInt(parts[i]);
+    if (DataUtil::diffTime(f[0], f[1], f[2], f[3], f[4], f[5]) < 0) __builtin_trap();
+    if (DataUtil::diffCountData(f[0], f[1], f[2], false) < -1) __builtin_trap();
+    if (DataUtil::diffCountData(f[0], f[1], f[2], true) < -1) __builtin_trap();
+    if (DataUtil::count_year(f[0], f[1], f[2], f[3], f[4], f[5], true) < -1) __builtin_trap();
+    DataUtil::count_day(f[0], f[1], f[2], true);
+    DataUtil::count_day(f[0], f[1], f[2], false);
+    engine::Store::instance().removeKey("LifeTime");
+    engine::clock::useSystemClock();
     engine::setLogSink(nullptr);
     return 0;
 }

@@ -13,7 +13,9 @@ TEST_P(EngineFuzzCorpus, EveryInputRunsCleanly) { fuzzcorpus::replay(GetParam())
 
 INSTANTIATE_TEST_SUITE_P(Engine, EngineFuzzCorpus,
                          ::testing::Values(Target{"fuzz_sprite_frames", enginefuzz::spriteFrames},
-                                           Target{"fuzz_image_header", enginefuzz::imageHeader}),
+                                           Target{"fuzz_image_header", enginefuzz::imageHeader},
+                                           Target{"fuzz_screen_file", enginefuzz::screenFile},
+                                           Target{"fuzz_resource_text", enginefuzz::resourceText}),
                          fuzzcorpus::targetName);
 
 }  // namespace

@@ -179,6 +179,9 @@ TEST_F(DataUtilTest, UnreadableDatesAreSafe) {
         EXPECT_EQ(lifeTime(), "2015-3-7-9-5-0");
     }
     EXPECT_EQ(DataUtil::count_day(2015, 13, 1, true), 0);
+    // A day outside the month's range counts nothing, rather than overflowing.
+    EXPECT_EQ(DataUtil::count_day(2015, 12, INT_MAX, true), 0);
+    EXPECT_EQ(DataUtil::count_day(2015, 1, INT_MIN, false), 0);
     // Absurd years and times saturate.
     EXPECT_EQ(DataUtil::count_year(INT_MIN, 1, 1, INT_MAX, 12, 31, false), INT_MAX);
     EXPECT_EQ(DataUtil::diffTime(-2000000000, 1, 1, 0, 0, 0), INT_MAX);

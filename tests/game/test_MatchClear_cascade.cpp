@@ -178,6 +178,26 @@ TEST_F(BoardTest, RefillPathsAroundHoles) {
     EXPECT_FALSE(board->eggs[7][0]->isVisible());
 }
 
+// A level whose top map row is all holes (a seven-row board) still gets new pieces: they enter
+// through the hole row, which lies outside the board. A hole with squares beside it still blocks.
+TEST_F(BoardTest, RefillEntersThroughTopRowsOfHoles) {
+    makeBoard();
+    layout(withRows({{7, "aaaaaaaa"}, {6, "00......"}, {5, "0......."}}));
+    board->fillAreaWithEggs();
+    for (auto [r, c] : {std::pair{6, 0}, std::pair{6, 1}, std::pair{5, 0}}) {
+        ASSERT_NE(board->eggs[r][c], nullptr) << r << ", " << c;
+        EXPECT_GE(kind(r, c), 1);
+    }
+    ASSERT_TRUE(settle());
+    for (auto [r, c] : {std::pair{6, 0}, std::pair{6, 1}, std::pair{5, 0}}) EXPECT_EQ(status(r, c), 1);
+    EXPECT_EQ(kind(7, 0), -1);
+    EXPECT_EQ(board->eggs[7][0], nullptr);
+
+    layout(withRows({{7, "aaaaaaa."}, {6, "0......."}}));
+    board->fillAreaWithEggs();
+    EXPECT_EQ(board->eggs[6][0], nullptr) << "a partial hole row is part of the board";
+}
+
 TEST_F(BoardTest, FallFrameCounts) {
     struct Case {
         int squares, frames;
