@@ -34,7 +34,23 @@ inline std::string boardFault(const MatchClear* board) {
     return "";
 }
 
-// Waiting for the player: every square that can hold a piece holds one, with one sprite, and no
+// Whether the refill search from an empty square finds something to fill it with: a piece that
+// can fall, or the top edge (straight up, then up-left, then up-right through empty squares;
+// rows of holes along the top lie outside the board). Holes, frozen, caged and iced pieces block.
+inline bool refillReaches(const MatchClear* board, int row, int col) {
+    if (col < 0 || col > 7) return false;
+    bool above = true;
+    for (int r = row; r < 8 && above; ++r)
+        for (int c = 0; c < 8 && above; ++c) above = board->cells[r][c].kind == -1;
+    if (row >= 8 || above) return true;
+    const BoardCell& cell = board->cells[row][col];
+    if (cell.kind == 0)
+        return refillReaches(board, row + 1, col) || refillReaches(board, row + 1, col - 1) ||
+               refillReaches(board, row + 1, col + 1);
+    return cell.kind >= 1 && cell.kind <= 10 && cell.cover != 1 && cell.cover != 2;
+}
+
+// Waiting for the player: every square the refill can reach holds a piece, with one sprite, and no
 // piece sprite is left on the board outside the squares (collected goal pieces still flying to
 // their goal run an action and are not left).
 inline std::string idleFault(const MatchClear* board) {
@@ -45,9 +61,10 @@ inline std::string idleFault(const MatchClear* board) {
         for (int c = 0; c < 8; ++c) {
             const int kind = board->cells[r][c].kind;
             const EggSprite* egg = board->eggs[r][c];
-            if (kind == 0) return "the square " + square(r, c) + " stays empty";
+            if (kind == 0 && refillReaches(board, r, c)) return "the square " + square(r, c) + " stays empty";
             if (kind > 0 && !egg) return "no piece sprite for kind " + std::to_string(kind) + " at " + square(r, c);
-            if (kind > 0 && board->cells[r][c].status != 1)
+            // 1 settled, or 0 for a piece that stayed when hit (a cage opened, ice cracked).
+            if (kind > 0 && board->cells[r][c].status != 1 && board->cells[r][c].status != 0)
                 return "status " + std::to_string(board->cells[r][c].status) + " at " + square(r, c) + " of an idle board";
             if (egg) placed.insert(egg);
         }

@@ -1,5 +1,5 @@
 // The board's turn machine played for real: whole levels of the game's own files, with swaps
-// picked at random among those that match, driven through the level screen's touch input as a
+// picked at random among those that match (found as reef-sim's bot finds them), driven through the level screen's touch input as a
 // finger would. After every frame the board's invariants hold; after every accepted move it waits
 // for the player again within 60 s of virtual time with every square filled; moves never rise and
 // collected goal counts never fall; every matching swap is accepted and costs one move.
@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 
+#include "Bot.h"
 #include "BoardInvariants.h"
 #include "GameLayer.h"
 #include "GameScene.h"
@@ -124,17 +125,10 @@ protected:
         return text;
     }
 
+    // The swaps the board would accept, as the bot finds them.
     std::vector<Swap> matchingSwaps() const {
         std::vector<Swap> swaps;
-        for (int r = 0; r < 8; ++r) {
-            for (int c = 0; c < 8; ++c) {
-                for (int dir = 0; dir < 2; ++dir) {
-                    int r1 = r + dir, c1 = c + 1 - dir;
-                    if (r1 > 7 || c1 > 7 || !board->isMovableEgg(r, c) || !board->isMovableEgg(r1, c1)) continue;
-                    if (board->hasMatch(r, c, r1, c1) || board->hasMatch(r1, c1, r, c)) swaps.push_back({r, c, dir});
-                }
-            }
-        }
+        for (const bot::Swap& s : bot::possibleSwaps(*board)) swaps.push_back({s.row, s.col, s.row2 > s.row ? 1 : 0});
         return swaps;
     }
 
@@ -213,7 +207,7 @@ TEST_F(TurnSoakTest, RandomGamesKeepTheBoardSound) {
     ASSERT_FALSE(levels.empty());
     const int games = envCount("REEF_SOAK_GAMES", 20);
     for (int g = 0; g < games; ++g) {
-        const int level = levels[size_t(g) % levels.size()];
+        const int level = levels[size_t(g) * 7 % levels.size()];   // spread over the levels
         const long seed = 1000 + g;
         ASSERT_TRUE(playGame(level, seed)) << "level " << level << " seed " << seed << ": " << fault << "\n"
                                            << "kind/cover/status:\n" << boardText();
@@ -261,7 +255,7 @@ TEST_F(TurnSoakTest, RecordedGamesReplayToTheSameBoards) {
         out << "# Recorded games: game LEVEL SEED, then per turn ROW COL DIR(0 right, 1 up) and the board's\n"
                "# hash after the turn. Rewritten by REEF_REPLAY_RECORD=1 ./build/tests/test_game "
                "--gtest_filter=*Replay*\n";
-        for (int level : {1, 3, 7, 10}) {
+        for (int level : {1, 10, 25, 50, 80}) {
             std::vector<Swap> swaps;
             std::vector<uint64_t> hashes;
             ASSERT_TRUE(playGame(level, 77 + level, &swaps, &hashes)) << fault;

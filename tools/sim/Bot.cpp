@@ -100,24 +100,6 @@ bool evaluate(const MatchClear& b, Swap& s) {
     return true;
 }
 
-// Every swap the board would accept, in scan order: squares row by row from the bottom, each
-// with its right neighbour, then its upper one.
-std::vector<Swap> possibleSwaps(const MatchClear& b) {
-    std::vector<Swap> swaps;
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            if (!movable(b, r, c)) continue;
-            const int next[2][2] = {{r, c + 1}, {r + 1, c}};
-            for (const auto& n : next) {
-                if (!movable(b, n[0], n[1])) continue;
-                Swap s{r, c, n[0], n[1], 0, 0};
-                if (evaluate(b, s)) swaps.push_back(s);
-            }
-        }
-    }
-    return swaps;
-}
-
 // A player's drag of the piece at (row, col) toward its neighbour, through the board's handlers:
 // down on the piece, a pull of 40 units (past the 35 that start a swap) and one more step, which
 // starts it, then up.
@@ -144,6 +126,22 @@ void stepFrame() {
 engine::Scene* g_scene = nullptr;
 
 }  // namespace
+
+std::vector<Swap> possibleSwaps(const MatchClear& b) {
+    std::vector<Swap> swaps;
+    for (int r = 0; r < 8; ++r) {
+        for (int c = 0; c < 8; ++c) {
+            if (!movable(b, r, c)) continue;
+            const int next[2][2] = {{r, c + 1}, {r + 1, c}};
+            for (const auto& n : next) {
+                if (!movable(b, n[0], n[1])) continue;
+                Swap s{r, c, n[0], n[1], 0, 0};
+                if (evaluate(b, s)) swaps.push_back(s);
+            }
+        }
+    }
+    return swaps;
+}
 
 std::string LevelSummary::line() const {
     char text[200];

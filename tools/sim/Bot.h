@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class MatchClear;
+
 namespace bot {
 
 enum class Policy { Random, Greedy };
@@ -41,6 +43,10 @@ struct LevelSummary {
     // "level N games K wins W winrate R movesleft M stars S0 S1 S2 S3"
     std::string line() const;
 };
+
+// Every swap the board would accept, in scan order: squares row by row from the bottom, each
+// with its right neighbour, then its upper one.
+std::vector<Swap> possibleSwaps(const MatchClear& board);
 
 // Loads what the loading screen leaves loaded (atlases, armatures): once per process.
 void preload();
