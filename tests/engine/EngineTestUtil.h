@@ -77,4 +77,17 @@ inline std::string fixture(const std::string& name) {
     return std::string(REEF_SOURCE_DIR) + "/tests/fixtures/engine/" + name;
 }
 
+// An engine test that finds its files in the engine fixture folder.
+class FixtureFilesTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::FileUtils::instance().setSearchPaths({fixture("")});
+    }
+    void TearDown() override {
+        engine::FileUtils::instance().setSearchPaths({});
+        EngineTest::TearDown();
+    }
+};
+
 }  // namespace enginetest

@@ -3,22 +3,17 @@
 #include "EngineTestUtil.h"
 
 using namespace engine;
-using enginetest::EngineTest;
+using enginetest::FixtureFilesTest;
 using enginetest::fixture;
 
 namespace {
 
-class ArmatureTest : public EngineTest {
+class ArmatureTest : public FixtureFilesTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils::instance().setSearchPaths({fixture("")});
+        FixtureFilesTest::SetUp();
         ASSERT_TRUE(SpriteFrameCache::instance().addSpriteFramesWithFile("atlas.plist"));
         logLines.clear();
-    }
-    void TearDown() override {
-        FileUtils::instance().setSearchPaths({});
-        EngineTest::TearDown();
     }
 };
 

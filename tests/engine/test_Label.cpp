@@ -5,22 +5,12 @@
 #include "text/BMFont.h"
 
 using namespace engine;
-using enginetest::EngineTest;
+using enginetest::FixtureFilesTest;
 using enginetest::fixture;
 
 namespace {
 
-class LabelTest : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils::instance().setSearchPaths({fixture("")});
-    }
-    void TearDown() override {
-        FileUtils::instance().setSearchPaths({});
-        EngineTest::TearDown();
-    }
-};
+using LabelTest = FixtureFilesTest;
 
 TEST_F(LabelTest, SizeFollowsAdvancesKerningAndLines) {
     struct Case {

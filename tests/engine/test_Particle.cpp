@@ -2,21 +2,16 @@
 #include "EngineTestUtil.h"
 
 using namespace engine;
-using enginetest::EngineTest;
+using enginetest::FixtureFilesTest;
 using enginetest::fixture;
 
 namespace {
 
-class ParticleTest : public EngineTest {
+class ParticleTest : public FixtureFilesTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils::instance().setSearchPaths({fixture("")});
+        FixtureFilesTest::SetUp();
         scene = runScene();
-    }
-    void TearDown() override {
-        FileUtils::instance().setSearchPaths({});
-        EngineTest::TearDown();
     }
     Scene* scene = nullptr;
 };

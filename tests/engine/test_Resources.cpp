@@ -4,20 +4,16 @@
 
 using namespace engine;
 using enginetest::EngineTest;
+using enginetest::FixtureFilesTest;
 using enginetest::fixture;
 
 namespace {
 
-class ResourcesTest : public EngineTest {
+class ResourcesTest : public FixtureFilesTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils::instance().setSearchPaths({fixture("")});
-    }
     void TearDown() override {
-        FileUtils::instance().setSearchPaths({});
         TextureCache::instance().setCompletionPicker(nullptr);
-        EngineTest::TearDown();
+        FixtureFilesTest::TearDown();
     }
 };
 

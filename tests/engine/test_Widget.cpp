@@ -3,22 +3,17 @@
 #include "EngineTestUtil.h"
 
 using namespace engine;
-using enginetest::EngineTest;
+using enginetest::FixtureFilesTest;
 using enginetest::fixture;
 using Ev = Widget::TouchEventType;
 
 namespace {
 
-class WidgetTest : public EngineTest {
+class WidgetTest : public FixtureFilesTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils::instance().setSearchPaths({fixture("")});
+        FixtureFilesTest::SetUp();
         scene = runScene();
-    }
-    void TearDown() override {
-        FileUtils::instance().setSearchPaths({});
-        EngineTest::TearDown();
     }
     // A 100 x 40 button centred at (200, 300) that records its events.
     Button* makeButton(std::vector<Ev>& events, Node* parent) {
