@@ -91,13 +91,13 @@ void GameFrame::initGameFrameWithText(int level, const std::string* text) {
     tinyxml2::XMLDocument doc;
     const tinyxml2::XMLElement* root = nullptr;
     if (text && doc.Parse(text->data(), text->size()) == tinyxml2::XML_SUCCESS) root = doc.RootElement();
+    setContentSize(Size(1280, 1280));
+    for (int i = 0; i < 10; ++i) frameMap[0][i] = frameMap[9][i] = frameMap[i][0] = frameMap[i][9] = HOLE;
     for (const tinyxml2::XMLElement* entry = root ? root->FirstChildElement() : nullptr; entry;
          entry = entry->NextSiblingElement()) {
         const tinyxml2::XMLAttribute* first = entry->FirstAttribute();
         if (!first || std::atoi(first->Value()) != level) continue;
         found = true;
-        setContentSize(Size(1280, 1280));
-        for (int i = 0; i < 10; ++i) frameMap[0][i] = frameMap[9][i] = frameMap[i][0] = frameMap[i][9] = HOLE;
         int row = 1;
         for (const tinyxml2::XMLElement* line = entry->FirstChildElement(); line && row <= 8;
              line = line->NextSiblingElement(), ++row) {
@@ -107,13 +107,9 @@ void GameFrame::initGameFrameWithText(int level, const std::string* text) {
             if (chars && std::strcmp(chars, "aaaaaaaa") == 0) --realRows;
         }
     }
-    if (!found) {
-        // Without its shape the board is a full 8 × 8 one; frame it as such so that squares and
-        // pieces still coincide.
-        log("GameFrame: no shape for level %d in %s, framing a full board", level, MAP_FILE);
-        setContentSize(Size(1280, 1280));
-        for (int i = 0; i < 10; ++i) frameMap[0][i] = frameMap[9][i] = frameMap[i][0] = frameMap[i][9] = HOLE;
-    }
+    // Without its shape the board is a full 8 × 8 one, framed as such so that squares and pieces
+    // still coincide.
+    if (!found) log("GameFrame: no shape for level %d in %s, framing a full board", level, MAP_FILE);
     for (int c = 1; c <= 8; ++c) {
         bool allHoles = true;
         for (int r = 1; r <= 8; ++r) allHoles = allHoles && frameMap[r][c] == HOLE;
@@ -170,7 +166,7 @@ void GameFrame::fillWithFrameBoard2(int row, int col) {
             addPiece(box, rule.s2Piece, rule.x, rule.y, rule.s2Rot);
     }
     for (const EdgeRule& rule : EDGES) {
-        if (!inMap(row + rule.dr, col + rule.dc) || !square(row + rule.dr, col + rule.dc)) continue;
+        if (!square(row + rule.dr, col + rule.dc)) continue;
         addPiece(box, rule.piece, rule.x1, rule.y1, rule.rot);
         addPiece(box, rule.piece, rule.x2, rule.y2, rule.rot);
     }
