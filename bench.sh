@@ -27,24 +27,27 @@ summary=$out/summary.txt
 echo "load after reef-bench: $(uptime)" >>"$summary"
 
 # Start-up: process start to the menu's first frame, against the bare SDL renderer; the two run
-# in turns so that the load falls on both alike. Wall time in ms.
+# in turns so that the load falls on both alike. Wall time, and CPU time (user + system, every
+# thread) which the load disturbs less; in ms.
 : >"$out/startup.txt"
-for i in $(seq "$runs"); do
+for i in $(seq $((runs * 2 + 1))); do
     for prog in reef-startup-bare reef-startup-menu; do
-        t0=$(date +%s%N)
-        "$bin/$prog" >/dev/null
-        t1=$(date +%s%N)
-        echo "$prog $(((t1 - t0) / 1000)) us" >>"$out/startup.txt"
+        /usr/bin/time -f "$prog %e %U %S" -o "$out/startup.one" "$bin/$prog" >/dev/null
+        cat "$out/startup.one" >>"$out/startup.txt"
     done
 done
-bare=$(awk '$1 == "reef-startup-bare" { print $2 / 1000 }' "$out/startup.txt" | median)
-menu=$(awk '$1 == "reef-startup-menu" { print $2 / 1000 }' "$out/startup.txt" | median)
-{
-    echo "startup_bare_sdl_ms $bare"
-    echo "startup_menu_ms $menu"
-    echo "startup_ratio $(awk -v m="$menu" -v b="$bare" 'BEGIN { printf "%.2f", m / b }')"
-    echo "load after start-up: $(uptime)"
-} >>"$summary"
+rm -f "$out/startup.one"
+for kind in wall cpu; do
+    for prog in bare menu; do
+        awk -v p="reef-startup-$prog" -v k="$kind" \
+            '$1 == p { print (k == "wall" ? $2 : $3 + $4) * 1000 }' "$out/startup.txt" | median >"$out/startup.$prog"
+    done
+    echo "startup_${kind}_bare_sdl_ms $(cat "$out/startup.bare")"
+    echo "startup_${kind}_menu_ms $(cat "$out/startup.menu")"
+    echo "startup_${kind}_ratio $(awk -v m="$(cat "$out/startup.menu")" -v b="$(cat "$out/startup.bare")" 'BEGIN { printf "%.2f", m / b }')"
+done >>"$summary"
+rm -f "$out/startup.bare" "$out/startup.menu"
+echo "load after start-up: $(uptime)" >>"$summary"
 
 # Peak memory of a process playing level 10 to its end: headless (the bot, CI) and with every
 # frame drawn by the offscreen renderer (the bare renderer's own peak beside it).
@@ -58,5 +61,37 @@ for mode in headless rendered bare; do
     echo "peak_rss_${mode}_MiB $(awk -v m="$mode" '$1 == m && $2 == "peak_rss_kib" { print $3 / 1024 }' "$out/memory.txt" | median)"
 done >>"$summary"
 grep -m1 '^headless textures_decoded_bytes' "$out/memory.txt" | awk '{ printf "textures_decoded_MiB %.2f\n", $3 / 1048576 }' >>"$summary"
+
+# Instruction counts (callgrind), which the load does not change: of one iteration, from runs of
+# 1 and 11 iterations (the first, cold one cancels out). The board's two clear passes of the
+# heaviest cascade, the whole level frame they run in, an idle level frame, one greedy game.
+if [ "${REEF_BENCH_CALLGRIND:-1}" != 0 ] && command -v valgrind >/dev/null; then
+    collected() {   # iterations, benchmark filter, functions collected...
+        local n=$1 filter=$2
+        shift 2
+        local toggles=()
+        for f in "$@"; do toggles+=(--toggle-collect="$f"); done
+        REEF_BENCH_ITERATIONS=$n valgrind --tool=callgrind --callgrind-out-file="$out/callgrind.out" \
+            --collect-atstart=no "${toggles[@]}" "$bin/reef-bench" --benchmark_filter="$filter" \
+            >/dev/null 2>"$out/callgrind.log"
+        awk '/Collected :/ { print $NF }' "$out/callgrind.log"
+    }
+    count() {   # name, benchmark filter, functions collected...
+        local one eleven
+        one=$(collected 1 "${@:2}")
+        eleven=$(collected 11 "${@:2}")
+        echo "instructions_$1 $(((eleven - one) / 10))"
+    }
+    {
+        count colour_marker_passes '^BM_LevelFrame_ColourMarkerFires' 'MatchClear::clearEggs()' \
+            'MatchClear::reservedToPrepare()'
+        count colour_marker_level_frame '^BM_LevelFrame_ColourMarkerFires' \
+            '(anonymous namespace)::colourMarkerFrame((anonymous namespace)::LevelFrame&)'
+        count idle_level_frame '^BM_LevelFrame_Idle' 'levelbench::stepFrame(engine::Renderer*)' \
+            'engine::Director::render(engine::Renderer&)'
+        count bot_greedy_game_level10 '^BM_BotGreedyGame/10/' 'bot::playGame(int, bot::Policy, long)'
+    } >>"$summary"
+    rm -f "$out/callgrind.out" "$out/callgrind.log"
+fi
 echo "load at the end: $(uptime)" >>"$summary"
 cat "$summary"

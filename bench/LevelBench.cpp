@@ -127,40 +127,4 @@ bool greedySwap(const MatchClear& board, Swap& swap) {
     return best > 0;
 }
 
-int playGreedyGame(int level, long seed, const std::function<void()>& draw) {
-    engine::Store::instance().close();
-    engine::random::setFixedSeed(seed);
-    GameScene* screen = runLevelScreen(level);
-    if (!screen) return -1;
-    MatchClear& board = *screen->getMatchClear();
-    int turns = 0;
-    auto frames = [&](int limit) {
-        int n = 0;
-        while (!board.isSettled() && n < limit) {
-            stepFrame();
-            if (draw) draw();
-            ++n;
-        }
-        return board.isSettled();
-    };
-    while (frames(60 * 120) && !board.isLevelOver()) {
-        Swap s;
-        if (!greedySwap(board, s)) {
-            // Nothing to swap (a reshuffle is due): let the board work a second.
-            for (int i = 0; i < 60; ++i) stepFrame();
-            if (!greedySwap(board, s)) {
-                return -1;
-            }
-        }
-        board.touchEnabled = false;   // as the touch that starts a swap leaves it
-        board.exchangeEggs(s.col, s.row, s.col2, s.row2);
-        stepFrame();
-        ++turns;
-    }
-    if (!board.isSettled()) {
-        return -1;
-    }
-    return turns;
-}
-
 }  // namespace levelbench

@@ -1,9 +1,8 @@
 // Shared by the level-screen benchmarks and measuring programs: the headless engine over the
 // committed resources with what the loading screen leaves loaded, a level screen in a scene of its
-// own, the heaviest cascade armed on its board, and a greedy player's turn.
+// own, the heaviest cascade armed on its board, and a swap for a turn.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,14 +29,11 @@ void armHeaviestCascade(MatchClear& board);
 // board's clear timer runs them.
 void fireHeaviestCascade(MatchClear& board);
 
-// The greedy player's choice: the swap that marks most pieces, the first in scan order on ties;
-// false when the board offers none.
+// A swap for a turn benchmark: the one whose runs mark most pieces (kinds alone, first in scan
+// order on ties); false when the board offers none. The bot (tools/sim/Bot.h) plays whole games.
 struct Swap {
     int row, col, row2, col2;
 };
 bool greedySwap(const MatchClear& board, Swap& swap);
-// Plays `level` greedily to its end from seed `seed`; returns the turns played (-1 when the level
-// could not be built or the board stopped answering). `draw`, when given, runs after every frame.
-int playGreedyGame(int level, long seed, const std::function<void()>& draw = {});
 
 }  // namespace levelbench

@@ -3,6 +3,7 @@
 // follow; and with twenty particle effects alive over it.
 #include <benchmark/benchmark.h>
 
+#include "BenchIterations.h"
 #include "GameLayer.h"
 #include "LevelBench.h"
 
@@ -46,9 +47,14 @@ void BM_LevelFrame_Idle(benchmark::State& state) {
     for (auto _ : state) f.frame();
     state.counters["triangles"] = double(f.renderer.triangles);
 }
-BENCHMARK(BM_LevelFrame_Idle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame_Idle)->Unit(benchmark::kMicrosecond)->Apply(benchiterations::fromEnvironment);
 
-// The marker's two clear passes and the rest of that frame.
+// The marker's two clear passes and the rest of that frame (callgrind counts this function).
+__attribute__((noinline)) void colourMarkerFrame(LevelFrame& f) {
+    levelbench::fireHeaviestCascade(*f.board);
+    f.frame();
+}
+
 void BM_LevelFrame_ColourMarkerFires(benchmark::State& state) {
     LevelFrame f;
     for (auto _ : state) {
@@ -56,11 +62,10 @@ void BM_LevelFrame_ColourMarkerFires(benchmark::State& state) {
         levelbench::stepUntilSettled(*f.board);
         levelbench::armHeaviestCascade(*f.board);
         state.ResumeTiming();
-        levelbench::fireHeaviestCascade(*f.board);
-        f.frame();
+        colourMarkerFrame(f);
     }
 }
-BENCHMARK(BM_LevelFrame_ColourMarkerFires)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LevelFrame_ColourMarkerFires)->Unit(benchmark::kMicrosecond)->Apply(benchiterations::fromEnvironment);
 
 // Every frame from the marker's passes until the board waits again (falls, refill, chained runs).
 void BM_LevelFrame_CascadeRefill(benchmark::State& state) {
@@ -126,26 +131,5 @@ void BM_LevelTurn_SwapToIdle(benchmark::State& state) {
     state.counters["frames/turn"] = benchmark::Counter(double(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LevelTurn_SwapToIdle)->Unit(benchmark::kMicrosecond);
-
-// Greedy games of a level from swap to its end, headless, one core: games per second.
-void BM_GreedyGame(benchmark::State& state) {
-    levelbench::setUpEngine(1);
-    long seed = 1, turns = 0, games = 0;
-    for (auto _ : state) {
-        const int n = levelbench::playGreedyGame(int(state.range(0)), seed++);
-        if (n < 0) {
-            state.SkipWithError("the greedy game did not finish");
-            break;
-        }
-        turns += n;
-        ++games;
-        engine::AutoreleasePool::instance().drain();
-    }
-    state.counters["games/s"] = benchmark::Counter(double(games), benchmark::Counter::kIsRate);
-    state.counters["turns/game"] = games ? double(turns) / double(games) : 0;
-    engine::Director::instance().reset();
-    engine::setLogSink(nullptr);
-}
-BENCHMARK(BM_GreedyGame)->Arg(8)->Arg(10)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -1,16 +1,18 @@
-// Peak resident memory of a process that plays a level as the desktop game does: the level screen
-// built over what the loading screen loads, played to its end by the greedy player, every frame
-// drawn by the offscreen renderer at 800 x 1280; then the decoded size of every texture.
+// Peak resident memory of a process that plays a level as the desktop game does: what the loading
+// screen loads, then the level played to its end by the bot's greedy player with every frame
+// drawn by the offscreen renderer at 800 x 1280 (or headless, as the bot and CI run); then the
+// decoded size of every texture.
 //
 //   reef-measure-memory [LEVEL] [--headless]     prints "key value" lines
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <functional>
+#include <memory>
 #include <string>
 
-#include "LevelBench.h"
+#include "Bot.h"
+#include "engine/Engine.h"
 #ifdef ENGINE_HAS_SDL
 #include "engine/SdlBackend.h"
 #endif
@@ -37,8 +39,10 @@ int main(int argc, char** argv) {
         else
             level = std::atoi(argv[i]);
     }
-    engine::Director::instance().setDesignResolution(800, 1280);
-    engine::Director::instance().setFrameSize(800, 1280);
+    engine::Director& director = engine::Director::instance();
+    director.setDesignResolution(800, 1280);
+    director.setFrameSize(800, 1280);
+    std::string driver = "none";
 #ifdef ENGINE_HAS_SDL
     std::unique_ptr<engine::sdl::OffscreenFrame> frame;
     if (!headless) {
@@ -47,22 +51,20 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "reef-measure-memory: no offscreen renderer\n");
             return 1;
         }
-    }
-    std::function<void()> draw;
-    if (frame) {
-        draw = [&frame] {
+        driver = frame->getRenderer().getDriverName();
+        // Every frame drawn and finished, as a window's present finishes it.
+        director.addFrameService([&frame] {
             engine::Director::instance().render(frame->getRenderer());
-            frame->getRenderer().finish();   // as a window's present does: the frame is done
-        };
+            frame->getRenderer().finish();
+        });
     }
-    std::printf("renderer %s\n", frame ? frame->getRenderer().getDriverName().c_str() : "none");
-#else
-    std::function<void()> draw;
-    std::printf("renderer none\n");
 #endif
-    levelbench::setUpEngine(1);
-    const int turns = levelbench::playGreedyGame(level, 1, draw);
-    std::printf("level %d\nturns %d\n", level, turns);
+    engine::setLogSink([](const std::string&) {});
+    engine::FileUtils::instance().setSearchPaths({std::string(REEF_SOURCE_DIR) + "/resources"});
+    bot::preload();
+    const bot::GameResult result = bot::playGame(level, bot::Policy::Greedy, 1);
+    std::printf("renderer %s\nlevel %d\nwon %d\nstuck %d\n", driver.c_str(), level, int(result.won),
+                int(result.stuck));
     size_t total = 0;
     for (engine::Texture2D* t : engine::TextureCache::instance().getAllTextures()) {
         const size_t bytes = size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4;
@@ -73,6 +75,6 @@ int main(int argc, char** argv) {
     std::printf("peak_rss_kib %ld\n", statusKiB("VmHWM:"));
     // Of the resident memory now: the process's own (heap, stacks) and mapped files (libraries).
     std::printf("rss_anon_kib %ld\nrss_file_kib %ld\n", statusKiB("RssAnon:"), statusKiB("RssFile:"));
-    engine::Director::instance().reset();
-    return turns < 0 ? 1 : 0;
+    std::fflush(stdout);
+    std::_Exit(result.played && !result.stuck ? 0 : 1);   // the frame service outlives main's locals
 }
