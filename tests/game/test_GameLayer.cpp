@@ -140,3 +140,21 @@ TEST_F(GameLayerTest, PauseOpensOnReleaseOverTheButtonOnly) {
     }
     EXPECT_EQ(dialogs, 1);
 }
+
+// A goal bubble, its counter or its tick reaching past the top edge of the 800 x 1280 screen is
+// cut off on every phone.
+TEST_F(GameLayerTest, GoalSlotsLieInsideTheScreen) {
+    makeLayer({1, 2, 3, 4}, {5, 5, 5, 5});
+    for (const char* name : {"game_pao_1", "game_pao_2", "game_pao_3", "game_pao_4", "BitmapFontLabel_1",
+                             "BitmapFontLabel_2", "BitmapFontLabel_3", "BitmapFontLabel_4", "dagou_12",
+                             "dagou_12_1", "dagou_12_2", "dagou_12_0"}) {
+        Node* node = find(name);
+        ASSERT_NE(node, nullptr) << name;
+        Rect box = node->getBoundingBox();
+        for (Vec2 corner : {box.origin, Vec2(box.getMaxX(), box.getMaxY())}) {
+            Vec2 world = node->getParent()->convertToWorldSpace(corner);
+            EXPECT_TRUE(Rect(0, 0, 800, 1280).containsPoint(world))
+                << name << " reaches (" << world.x << ", " << world.y << ")";
+        }
+    }
+}
