@@ -177,6 +177,7 @@ void MapScene::initMapLayer() {
     if (headerNode) {
         headerNode->setScale(scale);
         headerNode->setPosition(visibleOrigin + Vec2(0, visibleSize.height * (1 - scale)));
+        swallowHeaderTouches();
     }
     maxLives = SaveUtil::getMaxLives();
     initLivesData();
@@ -185,6 +186,21 @@ void MapScene::initMapLayer() {
     Node* coinBox = headerNode ? headerNode->findChildByName("box_1") : nullptr;
     BaseLayer::bindButton(livesBox, "Button_4", [this](Ref* s, TouchType t) { livesCallback(s, t); });
     BaseLayer::bindButton(coinBox, "Button_2", [this](Ref* s, TouchType t) { shopCallback(s, t); });
+}
+
+// The strip lies over the scrolling map; a tap on its background must not reach the level
+// button under it. Tied to the strip's picture, so the header's own buttons, drawn above it,
+// still come first.
+void MapScene::swallowHeaderTouches() {
+    Node* strip = headerNode->findChildByName("map_header");
+    if (!strip) return;
+    TouchListener* listener = TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [strip](Touch* touch, Event*) {
+        return strip->getBoundingBox().containsPoint(strip->getParent()->convertTouchToNodeSpace(touch));
+    };
+    listener->onTouchEnded = [](Touch*, Event*) {};
+    EventDispatcher::instance().addTouchListener(listener, strip);
 }
 
 void MapScene::initCoinData() {

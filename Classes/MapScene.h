@@ -54,6 +54,7 @@ public:
     bool init(int level, bool showTarget);
 
     void initMapLayer();
+    void swallowHeaderTouches();
     void initCoinData();
     void initLivesData();
     void updateTime(float dt);

@@ -218,6 +218,31 @@ TEST_F(MapSceneTest, ATapOpensTheStartDialogAndADragOfFiveUnitsDoesNot) {
     }
 }
 
+// The header strip covers the top of the map: a tap on its background must not reach a level
+// button scrolled under it, while the same button just below the strip still opens.
+TEST_F(MapSceneTest, HeaderStripSwallowsTapsOnItsArea) {
+    const struct {
+        float worldY;   // where level 7 is scrolled to
+        bool opens;
+    } cases[] = {{1215, false}, {1270, false}, {1100, true}};
+    for (const auto& c : cases) {
+        resetWorld();
+        dailyTaken();
+        Store::instance().setIntegerForKey("lock_num", 10);
+        MapScene* map = openMap();
+        seconds(1);   // the header has slid in
+        LevelSprite* button = map->getLevelSprite(7);
+        map->getScrollView()->setInnerContainerPosition(Vec2(0, c.worldY - button->getPosition().y));
+        frames(1);
+        const Vec2 at = button->convertToWorldSpace(Vec2());
+        ASSERT_NEAR(at.y, c.worldY, 0.5f);
+        touchDown(at);
+        touchUp(at);
+        frames(10);
+        EXPECT_EQ(targetOf(map) != nullptr, c.opens) << c.worldY;
+    }
+}
+
 TEST_F(MapSceneTest, CoinCounterCountsToTheStoredTotalInTwentyTicks) {
     const struct {
         int before, after;
