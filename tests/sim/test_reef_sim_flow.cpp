@@ -36,7 +36,7 @@ TEST(ReefSimFlowTest, MenuMapStartDialogLevelWonAndOnToTheNextLevel) {
     EXPECT_EQ(out,
               "MenuScene\n"          // after start
               "MapScene\n"           // the play button
-              "DailyLayer\n1\n800\n" // the first day's reward
+              "DailyLayer ShowGoodsLayer\n1\n800\n"   // the first day's reward, on show
               "-\n"                  // dismissed and closed
               "TargetLayer\n1\n"     // level 1's start dialog
               "GameScene\n4\n"       // a life spent
@@ -54,10 +54,11 @@ TEST(ReefSimFlowTest, DailyRewardComesOnceADayOverOneStore) {
         const char* now;
         const char* out;
     } days[] = {
-        {"2026-12-22-10-0-0", "DailyLayer\n1\n800\n-\n2026-12-22\n"},
+        // The reward display stands over the calendar for 3.2 s.
+        {"2026-12-22-10-0-0", "DailyLayer ShowGoodsLayer\n1\n800\n-\n2026-12-22\n"},
         {"2026-12-22-23-59-0", "-\n1\n800\n-\n2026-12-22\n"},       // the same day, later
-        {"2026-12-23-0-0-30", "DailyLayer\n2\n800\n1\n2026-12-23\n"},   // the next: one harpoon
-        {"2026-12-30-9-0-0", "DailyLayer\n3\n800\n1\n2026-12-30\n"},    // days missed: the next day anyway
+        {"2026-12-23-0-0-30", "DailyLayer ShowGoodsLayer\n2\n800\n1\n2026-12-23\n"},   // the next: one harpoon
+        {"2026-12-30-9-0-0", "DailyLayer ShowGoodsLayer\n3\n800\n1\n2026-12-30\n"},    // days missed: the next day anyway
     };
     for (const auto& day : days) {
         std::string err;
