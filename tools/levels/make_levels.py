@@ -29,8 +29,10 @@ DIAMOND = board("aaa00aaa", "aa0000aa", "a000000a", "00000000",
                 "00000000", "a000000a", "aa0000aa", "aaa00aaa")
 PILLARS = board("00000000", "00000000", "0a0000a0", "0a0000a0",
                 "00000000", "00000000", "0a0000a0", "0a0000a0")
-SIDE_COLUMN = board("0000000a", "0000000a", "0000000a", "0000000a",
-                    "0000000a", "0000000a", "0000000a", "0000000a")
+# The hole column stands on the left: a board with an odd number of columns is drawn half a square
+# to the left, which centres exactly this shape.
+SIDE_COLUMN = board("a0000000", "a0000000", "a0000000", "a0000000",
+                    "a0000000", "a0000000", "a0000000", "a0000000")
 BOTTOM_ROW = board("00000000", "00000000", "00000000", "00000000",
                    "00000000", "00000000", "00000000", "aaaaaaaa")
 CROSS = board("aa0000aa", "a000000a", "00000000", "00000000",
