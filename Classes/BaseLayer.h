@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "SaveUtil.h"
 #include "engine/Node.h"
 #include "engine/UI.h"
 
@@ -22,7 +23,7 @@ public:
     static constexpr uint8_t BACKDROP_ALPHA = 160;
     static constexpr float BACKDROP_SCALE = 2.0f;
     static constexpr float STEP = 0.1f;   // every feedback and pulse step
-    static constexpr int LAST_LEVEL = 80;
+    static constexpr int LAST_LEVEL = SaveUtil::LAST_LEVEL;
 
     bool init() override;
 

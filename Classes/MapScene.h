@@ -15,6 +15,7 @@
 
 #include <string>
 
+#include "SaveUtil.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/UI.h"
@@ -32,7 +33,7 @@ public:
     using TouchType = engine::Widget::TouchEventType;
     static constexpr const char* SCREEN_FILE = "csb/MapScene.csb";
     static constexpr const char* HEADER_FILE = "csb/MapLayer.csb";
-    static constexpr int LEVELS = 80;
+    static constexpr int LEVELS = SaveUtil::LAST_LEVEL;
     static constexpr int PAGE_LEVELS = 20;
     static constexpr int FIRST_MARKER = 41;
     static constexpr float PAGE_HEIGHT = 3840.0f;

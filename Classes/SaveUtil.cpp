@@ -8,9 +8,6 @@
 namespace {
 engine::Store& store() { return engine::Store::instance(); }
 
-// Levels are numbered 1 to 80; no stars are ever stored above that.
-constexpr int kLastLevel = 80;
-
 // Stored values are read as they are; a sum past the int range saturates instead of wrapping.
 int saturatingAdd(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
@@ -43,7 +40,7 @@ int SaveUtil::getLevelLock() { return store().getIntegerForKey("lock_num", 1); }
 int SaveUtil::getAllStarsNum() {
     int sum = 0;
     // A corrupt lock_num must not turn this into billions of reads.
-    const int last = std::min(getLevelLock() - 1, kLastLevel);
+    const int last = std::min(getLevelLock() - 1, LAST_LEVEL);
     for (int level = 0; level <= last; ++level) sum = saturatingAdd(sum, getStarNum(level));
     return sum;
 }

@@ -10,6 +10,9 @@
 
 class SaveUtil {
 public:
+    // Levels are numbered 1 to LAST_LEVEL.
+    static constexpr int LAST_LEVEL = 80;
+
     static void setCoinNum(int coins);
     // Adds a signed amount; a negative one spends. Callers check the balance first.
     static void addCoinNum(int amount);
@@ -24,7 +27,7 @@ public:
     static void setLevelLock(int level);
     static int getLevelLock();
     // The stars of every level below the highest unlocked one (numbers 0 .. lock_num - 1, at most
-    // up to the last level, 80).
+    // up to LAST_LEVEL).
     static int getAllStarsNum();
 
     // Booster stocks, index 0 harpoon, 1 tornado, 2 potion, 3 bomb. The count comes first.

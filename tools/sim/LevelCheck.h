@@ -8,9 +8,11 @@
 
 #include <string>
 
+#include "SaveUtil.h"
+
 namespace levels {
 
-constexpr int LEVEL_COUNT = 80;
+constexpr int LEVEL_COUNT = SaveUtil::LAST_LEVEL;
 
 // The first problem of `level`, or "" when it has none.
 std::string checkLevel(int level);
