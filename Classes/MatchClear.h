@@ -224,6 +224,18 @@ protected:
 
 private:
     bool onBoard(int row, int col) const { return row >= 0 && row < 8 && col >= 0 && col < 8; }
+    // visit(row, col) for each neighbour on the board (below, above, left, right) of every cell
+    // being cleared (status 3 or more), the cells in row order.
+    template <class Visit>
+    void forNeighboursOfCleared(Visit visit) {
+        static const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+                if (cells[r][c].status < 3) continue;
+                for (const auto& d : dirs)
+                    if (onBoard(r + d[0], c + d[1])) visit(r + d[0], c + d[1]);
+            }
+    }
     static std::string pictureName(const char* stem, int n) { return stem + std::to_string(n) + ".png"; }
     EggSprite* makeEgg(int kind);
     // The sleeping mark "zzz" on a piece.

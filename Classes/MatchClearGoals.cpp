@@ -43,20 +43,12 @@ int MatchClear::getIsTargetEgg(int row, int col, int mode) {
 }
 
 void MatchClear::markEggNumbers() {
-    static const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            if (cells[r][c].status < 3) continue;
-            for (const auto& d : dirs) {
-                int nr = r + d[0], nc = c + d[1];
-                if (!onBoard(nr, nc)) continue;
-                const BoardCell& n = cells[nr][nc];
-                if (n.kind < 1 || n.status >= 3 || getIsTargetEgg(nr, nc, 0) < 0) continue;
-                eggNumbers[nr][nc] += 1;
-                lightEgg(nr, nc);
-            }
-        }
-    }
+    forNeighboursOfCleared([this](int r, int c) {
+        const BoardCell& n = cells[r][c];
+        if (n.kind < 1 || n.status >= 3 || getIsTargetEgg(r, c, 0) < 0) return;
+        eggNumbers[r][c] += 1;
+        lightEgg(r, c);
+    });
 }
 
 void MatchClear::collectEgg(int row, int col, int order) {

@@ -60,16 +60,9 @@ void MatchClear::lightEgg(int row, int col) {
 }
 
 void MatchClear::clearFrozen() {
-    static const int dirs[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (int r = 0; r < 8; ++r) {
-        for (int c = 0; c < 8; ++c) {
-            if (cells[r][c].status < 3) continue;
-            for (const auto& d : dirs) {
-                int nr = r + d[0], nc = c + d[1];
-                if (onBoard(nr, nc) && cells[nr][nc].cover == 2) iceBreaking(nr, nc);
-            }
-        }
-    }
+    forNeighboursOfCleared([this](int r, int c) {
+        if (cells[r][c].cover == 2) iceBreaking(r, c);
+    });
 }
 
 void MatchClear::iceBreaking(int row, int col) {
