@@ -28,19 +28,21 @@ echo "load after reef-bench: $(uptime)" >>"$summary"
 
 # Start-up: process start to the menu's first frame, against the bare SDL renderer; the two run
 # in turns so that the load falls on both alike. Wall time, and CPU time (user + system, every
-# thread) which the load disturbs less; in ms.
+# thread; 10 ms steps) which the load disturbs less; in ms.
 : >"$out/startup.txt"
 for i in $(seq $((runs * 2 + 1))); do
     for prog in reef-startup-bare reef-startup-menu; do
-        /usr/bin/time -f "$prog %e %U %S" -o "$out/startup.one" "$bin/$prog" >/dev/null
-        cat "$out/startup.one" >>"$out/startup.txt"
+        t0=$(date +%s%N)
+        /usr/bin/time -f "%U %S" -o "$out/startup.one" "$bin/$prog" >/dev/null
+        t1=$(date +%s%N)
+        echo "$prog $(((t1 - t0) / 1000)) $(cat "$out/startup.one")" >>"$out/startup.txt"
     done
 done
 rm -f "$out/startup.one"
 for kind in wall cpu; do
     for prog in bare menu; do
         awk -v p="reef-startup-$prog" -v k="$kind" \
-            '$1 == p { print (k == "wall" ? $2 : $3 + $4) * 1000 }' "$out/startup.txt" | median >"$out/startup.$prog"
+            '$1 == p { print (k == "wall" ? $2 / 1000 : ($3 + $4) * 1000) }' "$out/startup.txt" | median >"$out/startup.$prog"
     done
     echo "startup_${kind}_bare_sdl_ms $(cat "$out/startup.bare")"
     echo "startup_${kind}_menu_ms $(cat "$out/startup.menu")"
@@ -55,10 +57,12 @@ echo "load after start-up: $(uptime)" >>"$summary"
 for i in $(seq 3); do
     "$bin/reef-measure-memory" 10 --headless | sed 's/^/headless /' >>"$out/memory.txt"
     "$bin/reef-measure-memory" 10 | sed 's/^/rendered /' >>"$out/memory.txt"
-    /usr/bin/time -f "bare peak_rss_kib %M" "$bin/reef-startup-bare" >/dev/null 2>>"$out/memory.txt"
+    "$bin/reef-startup-bare" | sed 's/^/bare /' >>"$out/memory.txt"
 done
 for mode in headless rendered bare; do
-    echo "peak_rss_${mode}_MiB $(awk -v m="$mode" '$1 == m && $2 == "peak_rss_kib" { print $3 / 1024 }' "$out/memory.txt" | median)"
+    for field in peak_rss rss_anon rss_file; do
+        echo "${field}_${mode}_MiB $(awk -v m="$mode" -v f="${field}_kib" '$1 == m && $2 == f { print $3 / 1024 }' "$out/memory.txt" | median)"
+    done
 done >>"$summary"
 grep -m1 '^headless textures_decoded_bytes' "$out/memory.txt" | awk '{ printf "textures_decoded_MiB %.2f\n", $3 / 1048576 }' >>"$summary"
 

@@ -110,7 +110,7 @@ void BM_LevelTurn_SwapToIdle(benchmark::State& state) {
     LevelFrame f;
     long frames = 0;
     for (auto _ : state) {
-        levelbench::Swap s;
+        levelbench::Swap s{};
         if (f.board->isLevelOver()) {   // the goals were met: play on in a new screen
             state.PauseTiming();
             f.start();

@@ -114,7 +114,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     }
     state.counters["screens_filled"] = r.screens;
 }
-BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // memset of an 800 x 1280 RGBA buffer, as many whole screens as the level frame covers.
 void BM_MemsetLevelFrameLowerBound(benchmark::State& state) {

@@ -4,6 +4,25 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A field of /proc/self/status in KiB (0 when absent).
+long statusKiB(const char* field) {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    long value = 0;
+    const size_t n = std::strlen(field);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, field, n) == 0) value = std::atol(line + n);
+    std::fclose(status);
+    return value;
+}
+
+}  // namespace
 
 int main() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -33,6 +52,9 @@ int main() {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer, &info);
     std::printf("renderer %s pixel %08x\n", info.name, pixel);
+    // The renderer's own memory: what any process drawing through it starts from.
+    std::printf("peak_rss_kib %ld\nrss_anon_kib %ld\nrss_file_kib %ld\n", statusKiB("VmHWM:"),
+                statusKiB("RssAnon:"), statusKiB("RssFile:"));
     std::fflush(stdout);
     return 0;
 }
