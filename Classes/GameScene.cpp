@@ -11,13 +11,7 @@
 
 using namespace engine;
 
-Scene* GameScene::createScene(int level) {
-    GameScene* layer = create(level);
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* GameScene::createScene(int level) { return Scene::createWith(create(level)); }
 
 GameScene* GameScene::create(int level) {
     return createAndInit<GameScene>(level);

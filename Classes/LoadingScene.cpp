@@ -32,13 +32,7 @@ const char* const kArmatures[] = {
 
 }  // namespace
 
-engine::Scene* LoadingScene::createScene() {
-    LoadingScene* layer = create();
-    if (layer == nullptr) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+engine::Scene* LoadingScene::createScene() { return engine::Scene::createWith(create()); }
 
 LoadingScene* LoadingScene::create() { return engine::createAndInit<LoadingScene>(); }
 

@@ -34,18 +34,13 @@ const char* const REWARD_TIME_DEFAULT = "1969-1-1";
 constexpr int TARGET_Z_ASKED = 2;
 constexpr int DIALOG_Z = 10;
 
-engine::Scene* wrap(MapScene* layer) {
-    if (layer == nullptr) return nullptr;
-    engine::Scene* scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
-
 }  // namespace
 
-engine::Scene* MapScene::createScene() { return wrap(create()); }
+engine::Scene* MapScene::createScene() { return engine::Scene::createWith(create()); }
 
-engine::Scene* MapScene::createScene(int level, bool showTarget) { return wrap(create(level, showTarget)); }
+engine::Scene* MapScene::createScene(int level, bool showTarget) {
+    return engine::Scene::createWith(create(level, showTarget));
+}
 
 MapScene* MapScene::create() { return createAndInit<MapScene>(); }
 

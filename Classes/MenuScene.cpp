@@ -16,13 +16,7 @@ namespace {
 const Vec2 OFF_MARK_POSITION(40, 10);
 }
 
-Scene* MenuScene::createScene() {
-    MenuScene* layer = create();
-    if (layer == nullptr) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* MenuScene::createScene() { return Scene::createWith(create()); }
 
 MenuScene* MenuScene::create() { return createAndInit<MenuScene>(); }
 

@@ -22,13 +22,7 @@ constexpr int PULSE_TAG = 9;
 constexpr int CHILD_Z = 10;
 }  // namespace
 
-Scene* SpinLayer::createScene() {
-    SpinLayer* layer = create();
-    if (!layer) return nullptr;
-    Scene* scene = Scene::create();
-    scene->addChild(layer);
-    return scene;
-}
+Scene* SpinLayer::createScene() { return Scene::createWith(create()); }
 
 SpinLayer* SpinLayer::create() { return createAndInit<SpinLayer>(); }
 

@@ -245,6 +245,15 @@ TEST_F(NodeTest, NodesAreFreedWithTheirTree) {
     EXPECT_EQ(alive, 0);
 }
 
+TEST_F(NodeTest, SceneWithContentHoldsItAndNoContentMakesNoScene) {
+    EXPECT_EQ(Scene::createWith(nullptr), nullptr);
+    Layer* layer = Layer::create();
+    Scene* scene = Scene::createWith(layer);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(layer->getParent(), scene);
+    EXPECT_EQ(scene->getChildren().size(), 1u);
+}
+
 // --- drawing ------------------------------------------------------------------------------------
 
 class DrawTest : public EngineTest {

@@ -218,6 +218,8 @@ private:
 class Scene : public Node {
 public:
     static Scene* create();
+    // A scene holding `content` (a screen's layer); none when there is no content.
+    static Scene* createWith(Node* content);
     bool init() override;   // content size = the design resolution
 };
 

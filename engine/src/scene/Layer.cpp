@@ -14,6 +14,13 @@ void fillDesignArea(Node* node) {
 
 Scene* Scene::create() { return createAndInit<Scene>(); }
 
+Scene* Scene::createWith(Node* content) {
+    if (!content) return nullptr;
+    Scene* scene = create();
+    scene->addChild(content);
+    return scene;
+}
+
 bool Scene::init() {
     fillDesignArea(this);
     return true;
