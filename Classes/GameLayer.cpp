@@ -135,13 +135,17 @@ void GameLayer::changeNum(int slot) {
     // A level without goals has nothing to fill the bar with: it shows full.
     float percent = requiredTotal > 0 ? float(collectedTotal) * 100.0f / float(requiredTotal) : 100.0f;
     if (starBar) starBar->setPercent(percent);
+    const int earned = getEarnedStars();
+    for (int star = starCount; star < earned; ++star)
+        if (starMarks[star]) starMarks[star]->setSpriteFrame(STAR_ON);
+    if (earned > starCount) starCount = earned;
+}
+
+int GameLayer::getEarnedStars() const {
     const int thresholds[3] = {requiredTotal / 2, requiredTotal * 3 / 4, requiredTotal};
-    for (int star = 0; star < 3; ++star) {
-        if (starCount < star + 1 && collectedTotal >= thresholds[star]) {
-            if (starMarks[star]) starMarks[star]->setSpriteFrame(STAR_ON);
-            starCount = star + 1;
-        }
-    }
+    int stars = 0;
+    while (stars < 3 && collectedTotal >= thresholds[stars]) ++stars;
+    return stars;
 }
 
 bool GameLayer::getIsSuccess() const {

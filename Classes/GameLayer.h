@@ -44,6 +44,9 @@ public:
     std::string* getTargetStr();
     int getIndex() const { return targetCount; }
     int getStarNum() const { return starCount; }
+    // The stars the tally has earned, pieces still flying to the display included: what the bar
+    // shows once every flight has landed.
+    int getEarnedStars() const;
 
     // The pause button's handler: opens the pause dialog on release over the button.
     void pause(engine::Ref* sender, engine::Widget::TouchEventType type);

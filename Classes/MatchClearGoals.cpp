@@ -120,7 +120,9 @@ void MatchClear::showSuccess(float) {
         if (gameLayer) gameLayer->setMoves(moves);
         return;
     }
-    int stars = gameLayer ? gameLayer->getStarNum() : 0;
+    // The last pass's pieces may still be flying to the display: count them, or the stored best
+    // falls a star short of the bar the player sees fill up behind the dialog.
+    int stars = gameLayer ? gameLayer->getEarnedStars() : 0;
     if (stars > SaveUtil::getStarNum(level)) SaveUtil::setStarNum(level, stars);
     openDialog(Dialog::Success);
     if (level < 21 && level % 5 == 0) openDialog(Dialog::Rate);

@@ -158,3 +158,21 @@ TEST_F(GameLayerTest, GoalSlotsLieInsideTheScreen) {
         }
     }
 }
+
+// The end of a level reads the stars before the last flights land: the tally must already count
+// the pieces that setNum reported.
+TEST_F(GameLayerTest, EarnedStarsCountPiecesStillInFlight) {
+    const struct {
+        int collected;
+        int earned;
+    } cases[] = {{0, 0}, {4, 0}, {5, 1}, {7, 2}, {9, 2}, {10, 3}, {25, 3}};
+    for (const auto& c : cases) {
+        resetWorld();
+        GameLayer* layer = makeLayer({1, 2}, {3, 2});   // stars at 5, 7 and 10
+        layer->setNum(c.collected, 0);
+        EXPECT_EQ(layer->getEarnedStars(), c.earned) << c.collected;
+        EXPECT_EQ(layer->getStarNum(), 0) << c.collected;
+        layer->changeNum(0);
+        EXPECT_EQ(layer->getStarNum(), c.earned) << c.collected;
+    }
+}

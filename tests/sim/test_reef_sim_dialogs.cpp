@@ -25,7 +25,8 @@ std::string runScript(const std::string& name, std::string& err, const std::stri
 
 TEST(ReefSimDialogsTest, WinningSwapReachesTheWonDialog) {
     std::string err;
-    EXPECT_EQ(runScript("win_level.script", err), "SuccessLayer\n1\nMapScene\n") << err;
+    // Three stars on the bar, three stored: the last bonus step's flights land after the dialog opens.
+    EXPECT_EQ(runScript("win_level.script", err), "SuccessLayer\n1\n3\n3\nMapScene\n") << err;
 }
 
 TEST(ReefSimDialogsTest, LosingSwapReachesTheLostDialog) {
