@@ -224,6 +224,20 @@ protected:
 
 private:
     bool onBoard(int row, int col) const { return row >= 0 && row < 8 && col >= 0 && col < 8; }
+    // visit(r, c) for each cell holding `kind` in the run through (row, col) along (dRow, dCol),
+    // the cell itself left out: first those before it, going away from it, then those after it.
+    // Returns how many it visited.
+    template <class Visit>
+    int forRunAround(int row, int col, int kind, int dRow, int dCol, Visit visit) {
+        int n = 0;
+        for (int side : {-1, 1})
+            for (int r = row + side * dRow, c = col + side * dCol; onBoard(r, c) && cells[r][c].kind == kind;
+                 r += side * dRow, c += side * dCol, ++n)
+                visit(r, c);
+        return n;
+    }
+    // Marks the run through (row, col) along (dRow, dCol) to clear; whether it holds a sleeper.
+    bool markRun(int row, int col, int dRow, int dCol);
     // visit(row, col) for each neighbour on the board (below, above, left, right) of every cell
     // being cleared (status 3 or more), the cells in row order.
     template <class Visit>

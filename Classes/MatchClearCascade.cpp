@@ -267,33 +267,18 @@ bool MatchClear::markClear() {
     return found;
 }
 
-bool MatchClear::markHorizontal(int row, int col) {
-    int8_t kind = cells[row][col].kind;
-    cells[row][col].status = 3;
-    bool sleeper = cells[row][col].cover == -1;
-    for (int c = col - 1; c >= 0 && cells[row][c].kind == kind; --c) {
-        cells[row][c].status = 3;
-        sleeper |= cells[row][c].cover == -1;
-    }
-    for (int c = col + 1; c < 8 && cells[row][c].kind == kind; ++c) {
-        cells[row][c].status = 3;
-        sleeper |= cells[row][c].cover == -1;
-    }
-    return sleeper;
-}
+bool MatchClear::markHorizontal(int row, int col) { return markRun(row, col, 0, 1); }
 
-bool MatchClear::markVertical(int row, int col) {
-    int8_t kind = cells[row][col].kind;
-    cells[row][col].status = 3;
-    bool sleeper = cells[row][col].cover == -1;
-    for (int r = row - 1; r >= 0 && cells[r][col].kind == kind; --r) {
-        cells[r][col].status = 3;
-        sleeper |= cells[r][col].cover == -1;
-    }
-    for (int r = row + 1; r < 8 && cells[r][col].kind == kind; ++r) {
-        cells[r][col].status = 3;
-        sleeper |= cells[r][col].cover == -1;
-    }
+bool MatchClear::markVertical(int row, int col) { return markRun(row, col, 1, 0); }
+
+bool MatchClear::markRun(int row, int col, int dRow, int dCol) {
+    bool sleeper = false;
+    auto mark = [&](int r, int c) {
+        cells[r][c].status = 3;
+        sleeper |= cells[r][c].cover == -1;
+    };
+    mark(row, col);
+    forRunAround(row, col, cells[row][col].kind, dRow, dCol, mark);
     return sleeper;
 }
 

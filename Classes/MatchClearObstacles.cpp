@@ -23,17 +23,13 @@ void MatchClear::setSleep(int row, int col) {
 }
 
 void MatchClear::markHorizontalSleep(int row, int col) {
-    int8_t kind = cells[row][col].kind;
     setSleep(row, col);
-    for (int c = col - 1; c >= 0 && cells[row][c].kind == kind; --c) setSleep(row, c);
-    for (int c = col + 1; c < 8 && cells[row][c].kind == kind; ++c) setSleep(row, c);
+    forRunAround(row, col, cells[row][col].kind, 0, 1, [this](int r, int c) { setSleep(r, c); });
 }
 
 void MatchClear::markVerticalSleep(int row, int col) {
-    int8_t kind = cells[row][col].kind;
     setSleep(row, col);
-    for (int r = row - 1; r >= 0 && cells[r][col].kind == kind; --r) setSleep(r, col);
-    for (int r = row + 1; r < 8 && cells[r][col].kind == kind; ++r) setSleep(r, col);
+    forRunAround(row, col, cells[row][col].kind, 1, 0, [this](int r, int c) { setSleep(r, c); });
 }
 
 void MatchClear::setSleepToCombine(int group) {

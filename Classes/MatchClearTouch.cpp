@@ -247,17 +247,11 @@ bool MatchClear::isCanClear(int col0, int row0, int col1, int row1) {
 }
 
 int MatchClear::horizontalMatch(int row, int col, char kind) {
-    int n = 1;
-    for (int c = col - 1; c >= 0 && cells[row][c].kind == kind; --c) ++n;
-    for (int c = col + 1; c < 8 && cells[row][c].kind == kind; ++c) ++n;
-    return n;
+    return 1 + forRunAround(row, col, kind, 0, 1, [](int, int) {});
 }
 
 int MatchClear::verticalMatch(int row, int col, char kind) {
-    int n = 1;
-    for (int r = row - 1; r >= 0 && cells[r][col].kind == kind; --r) ++n;
-    for (int r = row + 1; r < 8 && cells[r][col].kind == kind; ++r) ++n;
-    return n;
+    return 1 + forRunAround(row, col, kind, 1, 0, [](int, int) {});
 }
 
 int MatchClear::horizontalMatch(int row0, int col0, int row1, int col1) {
