@@ -3,7 +3,9 @@
 // as a 100 x 100 frame, and laying out a board square by square.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MatchClear.h"
@@ -18,6 +20,13 @@ namespace boardtest {
 using Layout = std::vector<std::string>;
 
 inline int backgroundKind(int row, int col) { return (col + 2 * row) % 4 + 3; }
+
+// A background board with the given rows (row 0 at the bottom) written in.
+inline Layout withRows(std::initializer_list<std::pair<int, const char*>> rows) {
+    Layout l(8, "........");
+    for (auto [row, text] : rows) l[size_t(7 - row)] = text;
+    return l;
+}
 
 inline void setUpBoardEngine(const std::string& sourceDir, long seed) {
     engine::Director::instance().reset();

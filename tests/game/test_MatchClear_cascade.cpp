@@ -7,14 +7,7 @@
 using boardtest::BoardTest;
 using boardtest::Layout;
 
-namespace {
-Layout withRows(std::initializer_list<std::pair<int, const char*>> rows) {
-    Layout l(8, "........");
-    for (auto [row, text] : rows) l[7 - row] = text;
-    return l;
-}
-
-}  // namespace
+using boardtest::withRows;
 
 TEST_F(BoardTest, ScanAnchorsAndCodes) {
     struct Case {

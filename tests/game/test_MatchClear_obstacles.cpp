@@ -3,6 +3,7 @@
 #include "GameLayer.h"
 
 using boardtest::Layout;
+using boardtest::withRows;
 
 namespace {
 
@@ -27,17 +28,11 @@ public:
     GameLayer* display = nullptr;
 };
 
-Layout rows(std::initializer_list<std::pair<int, const char*>> given) {
-    Layout l(8, "........");
-    for (auto [row, text] : given) l[7 - row] = text;
-    return l;
-}
-
 }  // namespace
 
 TEST_F(ObstacleTest, ACagedPieceInARunIsFreedNotCleared) {
     makeCountedBoard({1});
-    layout(rows({{0, "111....."}}));
+    layout(withRows({{0, "111....."}}));
     cover(0, 1, 1);
     board->autoClearEgg(0);
     ASSERT_GE(framesUntil([&] { return kind(0, 0) == 0; }), 0);
@@ -50,7 +45,7 @@ TEST_F(ObstacleTest, ACagedPieceInARunIsFreedNotCleared) {
 TEST_F(ObstacleTest, IceTakesOneHitPerClearedNeighbourAndBreaksOnTheThird) {
     makeCountedBoard({11});
     // The frozen piece at (1,1) sits above one run and beside another: two hits at once.
-    layout(rows({{3, "..2....."}, {2, "..2....."}, {1, ".b2....."}, {0, "111....."}}));
+    layout(withRows({{3, "..2....."}, {2, "..2....."}, {1, ".b2....."}, {0, "111....."}}));
     EXPECT_EQ(board->eggs[1][1]->ice, 3);
     EXPECT_EQ(board->cells[1][1].cover, 2);
     board->autoClearEgg(0);
@@ -68,7 +63,7 @@ TEST_F(ObstacleTest, IceTakesOneHitPerClearedNeighbourAndBreaksOnTheThird) {
 
 TEST_F(ObstacleTest, ChainPassesHitIceOnlyThroughTheirLines) {
     makeCountedBoard({11});
-    layout(rows({{2, "........"}, {1, "b......."}, {0, "111....."}}));
+    layout(withRows({{2, "........"}, {1, "b......."}, {0, "111....."}}));
     board->cells[0][2].special = 3;  // fires up column 2 in the first pass
     board->autoClearEgg(0);
     ASSERT_GE(framesUntil([&] { return kind(0, 0) == 0; }), 0);
@@ -80,7 +75,7 @@ TEST_F(ObstacleTest, ChainPassesHitIceOnlyThroughTheirLines) {
 
 TEST_F(ObstacleTest, ASleeperPutsItsWholeMatchToSleepAndNothingCounts) {
     makeCountedBoard({1});
-    layout(rows({{1, "..1....."}, {0, "11.4...."}}));
+    layout(withRows({{1, "..1....."}, {0, "11.4...."}}));
     cover(0, 0, -1);
     drag(1, 2, 0, -45);
     ASSERT_GE(framesUntil([&] { return board->moves == 98; }), 0);
@@ -94,7 +89,7 @@ TEST_F(ObstacleTest, ASleeperPutsItsWholeMatchToSleepAndNothingCounts) {
 
 TEST_F(ObstacleTest, RepairSquaresWakeSleepersAndRaiseTargets) {
     makeCountedBoard({2});
-    layout(rows({{3, ".2......"}, {0, "3......."}}));
+    layout(withRows({{3, ".2......"}, {0, "3......."}}));
     board->cells[3][1].repair = 1;
     board->cells[0][0].repair = 1;
     cover(0, 0, -1);
@@ -102,7 +97,7 @@ TEST_F(ObstacleTest, RepairSquaresWakeSleepersAndRaiseTargets) {
     EXPECT_EQ(board->cells[0][0].cover, 0) << "a sleeper on a repair square wakes";
     EXPECT_EQ(board->eggNumbers[3][1], 2);
     EXPECT_EQ(board->eggs[3][1]->getCount(), 2);
-    layout(rows({{3, ".2......"}}));
+    layout(withRows({{3, ".2......"}}));
     board->cells[3][1].repair = 1;
     board->eggNumbers[3][1] = 2;
     board->autoClearEgg(0);
@@ -111,7 +106,7 @@ TEST_F(ObstacleTest, RepairSquaresWakeSleepersAndRaiseTargets) {
 
 TEST_F(ObstacleTest, ASleeperSwappedOntoARepairSquareWakesBeforeItsMatchIsMarked) {
     makeCountedBoard({1});
-    layout(rows({{1, "..1....."}, {0, "11.4...."}}));
+    layout(withRows({{1, "..1....."}, {0, "11.4...."}}));
     cover(1, 2, -1);
     board->cells[0][2].repair = 1;
     drag(1, 2, 0, -45);
