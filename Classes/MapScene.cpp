@@ -228,7 +228,8 @@ void MapScene::showLives() {
 }
 
 void MapScene::showTime() {
-    if (timeLabel) timeLabel->setString(StringUtil::timeToStr(livesSeconds));
+    // The tick that brings a life due "now" counts down past zero; the timer never shows that.
+    if (timeLabel) timeLabel->setString(StringUtil::timeToStr(std::max(livesSeconds, 0)));
 }
 
 void MapScene::initLivesData() {

@@ -91,6 +91,25 @@ TEST_F(MapLivesTest, CountdownGivesALifeEachTenMinutesAndStopsWhenFull) {
     EXPECT_EQ(text("BitmapFontLabel_2"), "00:00");
 }
 
+TEST_F(MapLivesTest, ALifeDueOnTheNextTickNeverShowsANegativeTime) {
+    dailyTaken();
+    storeLives(4, 599);   // 600 - 599 - 1 = 0 left: the life comes with the first tick
+    MapScene* map = openMap();
+    EXPECT_EQ(text("BitmapFontLabel_2"), "00:00");
+    seconds(1.05f);
+    EXPECT_EQ(map->getLives(), 5);
+    EXPECT_EQ(text("BitmapFontLabel_2"), "00:00");
+    resetWorld();
+    dailyTaken();
+    storeLives(3, 599);   // one life due with the first tick, the next ten minutes later
+    map = openMap();
+    seconds(1.05f);
+    EXPECT_EQ(map->getLives(), 4);
+    EXPECT_EQ(text("BitmapFontLabel_2"), "00:00");
+    seconds(1.0f);
+    EXPECT_EQ(text("BitmapFontLabel_2"), "09:59");
+}
+
 TEST_F(MapLivesTest, RefillAndUpgradeSpendCoinsOrOpenTheShop) {
     const struct {
         bool upgrade;
