@@ -3,6 +3,7 @@
 # JOBS targets at a time (default: the cores, at most 4). Each target starts from its committed
 # corpus and its dictionary (dict/<name>.dict, see DICTS below); new inputs go to a scratch
 # corpus under the build directory, crashes to build-fuzz/artifacts/. Fails when a target fails.
+# FUZZ_SEED fixes libFuzzer's seed, so that a run can be repeated input for input.
 #   fuzz/run_all.sh [SECONDS] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,6 +34,7 @@ run_one() {
     local args=(-max_total_time="$seconds" -max_len=8192 -print_final_stats=1 -close_fd_mask=2
                 -artifact_prefix="$build/artifacts/$t-")
     [ -n "$dict" ] && args+=(-dict="fuzz/dict/$dict.dict")
+    [ -n "${FUZZ_SEED:-}" ] && args+=(-seed="$FUZZ_SEED")
     if "$build/fuzz/$t" "${args[@]}" "$scratch" "fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1; then
         echo "$t: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/logs/$t.log" | grep -o '[0-9]*$') runs, no finding"
     else
@@ -42,7 +44,7 @@ run_one() {
     fi
 }
 export -f run_one
-export build seconds
+export build seconds FUZZ_SEED
 failed=0
 for t in $targets; do echo "$t ${DICTS[$t]:-}"; done |
     xargs -P "$jobs" -L 1 bash -c 'run_one "$0" "${1:-}"' || failed=1
