@@ -76,6 +76,17 @@ TEST_F(SchedulerTest, TimersFireOnTheirFrames) {
     }
 }
 
+TEST_F(SchedulerTest, RepeatingTimerKeepsItsPeriodOnUnevenFrames) {
+    // 0.1 s frames and a 0.25 s timer: the time past each due point counts toward the next one,
+    // so it fires at 0.3, 0.5, 0.8 and 1.0 s (four times a second), not every third frame.
+    Node* n = addNode();
+    std::vector<int> fired;
+    int frame = 0;
+    n->schedule([&](float) { fired.push_back(frame); }, 0.25f, "k");
+    for (frame = 1; frame <= 10; ++frame) Director::instance().step(0.1f);
+    EXPECT_EQ(fired, (std::vector<int>{3, 5, 8, 10}));
+}
+
 TEST_F(SchedulerTest, CancelReplaceAndScheduleDuringAFrame) {
     Node* n = addNode();
     int selfCancel = 0, replaced = 0, replacement = 0, late = 0;

@@ -153,7 +153,10 @@ void Scheduler::update(float dt) {
         double due = (t->fired == 0 && t->delay > 0) ? t->delay : t->interval;
         if (t->accumulated < due - kEpsilon) continue;
         float since = float(t->accumulated);
-        t->accumulated = 0;
+        // Keep the time past the due point, so a repeating timer keeps its period on uneven
+        // frames instead of running a little late at every firing; at most one period is kept,
+        // since a timer fires at most once a frame.
+        t->accumulated = t->interval > 0 ? std::clamp(t->accumulated - due, 0.0, double(t->interval)) : 0.0;
         ++t->fired;
         bool last = t->repeat != REPEAT_FOREVER && t->fired > t->repeat;
         if (last) {
