@@ -416,8 +416,9 @@ void addHudFrames(Atlas& pic) {
                  glow(cr, w * 0.32, h * 0.28, 14, hex(0xFFFFFF), 0.9);
              }, {}});
     // The bubble behind a booster button, which the tutorial also uses as its cut-out stencil
-    // (scaled 2.2): opaque inside its round edge, so any alpha threshold cuts the same hole.
-    pic.add({"blue_pao.png", 110, 110, [](cairo_t* cr, double w, double h) {
+    // (scaled 2.2): opaque inside its round edge, so any alpha threshold cuts the same hole. Its
+    // size places the lesson's square tile, given in the bubble's space, on a board square.
+    pic.add({"blue_pao.png", 75, 70, [](cairo_t* cr, double w, double h) {
                  glossy(cr, [&](cairo_t* k) { pathCircle(k, w / 2, h / 2, w / 2 - 3); }, hex(0x5FB8E8), 3, 3, w - 6,
                         h - 6, 0, false);
                  pathCircle(cr, w / 2, h / 2, w / 2 - 4.5);
