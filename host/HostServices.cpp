@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "NDKHelper.h"
+#include "ShopLayer.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "engine/Jni.h"
@@ -213,6 +214,15 @@ void HostServices::showAdvertisement(const std::string& action) {
                [](engine::Node*, const engine::Vec2&) { return true; });
 }
 
+// What the store's own purchase sheet would name: the pack and what it holds.
+static std::vector<std::string> purchaseLines(int pack) {
+    int coins = ShopLayer::packCoins(pack);
+    if (coins <= 0) return {"Buy pack " + std::to_string(pack) + "?"};
+    std::string amount = std::to_string(coins);
+    for (int at = int(amount.size()) - 3; at > 0; at -= 3) amount.insert(size_t(at), ",");
+    return {"Buy " + amount + " coins" + (pack == ShopLayer::PACKS - 1 ? " and boosters?" : "?")};
+}
+
 void HostServices::showPurchase(const std::string& group, const std::string& packText) {
     int pack = 0;
     if (!packNumber(packText, pack)) {
@@ -221,7 +231,7 @@ void HostServices::showPurchase(const std::string& group, const std::string& pac
         return;
     }
     engine::Node* overlay =
-        addOverlay(PURCHASE_NODE, 560, 380, {"Buy pack " + std::to_string(pack) + "?"}, true,
+        addOverlay(PURCHASE_NODE, 560, 380, purchaseLines(pack), true,
                    [this, group, pack](engine::Node* overlay, const engine::Vec2& at) {
                        bool buy = hits(overlay, BUY_BUTTON, at);
                        if (!buy && !hits(overlay, CANCEL_BUTTON, at)) return false;

@@ -1,8 +1,10 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "HostServices.h"
+#include "ShopLayer.h"
 #include "HostTestUtil.h"
 #include "QuorvexUtil.h"
 #include "engine/Director.h"
@@ -78,6 +80,27 @@ TEST_F(HostServicesTest, APurchaseIsConfirmedOrCancelledAndAnsweredAtTheNextFram
         frame();
         EXPECT_EQ(shop.buys, (std::vector<std::pair<int, int>>{{3, c.result}})) << c.button;
         EXPECT_TRUE(other.buys.empty());
+    }
+}
+
+TEST_F(HostServicesTest, ThePurchasePromptNamesWhatThePackHolds) {
+    // The labels of the prompt, whatever nodes the overlay draws them with.
+    auto texts = [](engine::Node* node, auto&& self, std::vector<std::string>& out) -> void {
+        if (auto* label = dynamic_cast<engine::Label*>(node)) out.push_back(label->getString());
+        for (engine::Node* child : node->getChildren()) self(child, self, out);
+    };
+    for (int pack : {0, 5}) {
+        Screen shop;
+        shop.addBuyEvent(pack);
+        std::vector<std::string> shownTexts;
+        texts(shown(HostServices::PURCHASE_NODE), texts, shownTexts);
+        std::string coins = std::to_string(ShopLayer::packCoins(pack));
+        coins.insert(coins.size() - 3, ",");
+        const std::string expected =
+            "Buy " + coins + " coins" + (pack == 5 ? " and boosters?" : "?");
+        EXPECT_NE(std::find(shownTexts.begin(), shownTexts.end(), expected), shownTexts.end()) << pack;
+        click(HostServices::PURCHASE_NODE, HostServices::CANCEL_BUTTON);
+        frame();
     }
 }
 
