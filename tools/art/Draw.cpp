@@ -248,7 +248,7 @@ cairo_font_face_t* boldFace() {
     return face;
 }
 
-static void setFont(cairo_t* cr, double size) {
+void setFont(cairo_t* cr, double size) {
     cairo_set_font_face(cr, boldFace());
     cairo_set_font_size(cr, size);
     cairo_font_options_t* o = cairo_font_options_create();

@@ -54,6 +54,8 @@ void text(cairo_t* cr, const std::string& s, double size, double cx, double cy, 
 double textWidth(cairo_t* cr, const std::string& s, double size);
 // The FreeType-backed Cairo face of DejaVu Sans Bold (loaded once).
 cairo_font_face_t* boldFace();
+// The bold face at `size`, unhinted and grey-antialiased, so text renders the same on every machine.
+void setFont(cairo_t* cr, double size);
 const char* boldFontPath();
 
 // Deterministic pseudo-random numbers (drawing noise, sound noise).

@@ -18,24 +18,13 @@ struct Glyph {
     int x = 0, y = 0;   // in the page
 };
 
-void setupFont(cairo_t* cr, double size) {
-    cairo_set_font_face(cr, boldFace());
-    cairo_set_font_size(cr, size);
-    cairo_font_options_t* o = cairo_font_options_create();
-    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(o, CAIRO_ANTIALIAS_GRAY);
-    cairo_set_font_options(cr, o);
-    cairo_font_options_destroy(o);
-}
-
 }  // namespace
 
 size_t writeBitmapFont(const FontStyle& st, const std::string& outDir) {
     const int pad = int(std::ceil(st.outlineWidth)) + 1;
     cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
     cairo_t* pc = cairo_create(probe);
-    setupFont(pc, st.size);
+    setFont(pc, st.size);
     cairo_font_extents_t fe;
     cairo_font_extents(pc, &fe);
     std::vector<Glyph> glyphs;
@@ -70,7 +59,7 @@ size_t writeBitmapFont(const FontStyle& st, const std::string& outDir) {
     const int lineHeight = int(std::lround(fe.ascent + fe.descent)) + pad;
 
     cairo_surface_t* page = render(pageW, pageH, [&](cairo_t* cr, double, double) {
-        setupFont(cr, st.size);
+        setFont(cr, st.size);
         for (auto& g : glyphs) {
             if (g.w == 0) continue;
             const char s[2] = {char(g.id), 0};
