@@ -6,6 +6,20 @@
 namespace art {
 
 namespace {
+struct Rgba {
+    double r, g, b, a;
+};
+// A star not yet earned: a dim five-point star with a round-jointed rim.
+void emptyStar(cairo_t* cr, double cx, double cy, double outer, double inner, Rgba fill, Rgba rim,
+               double rimWidth) {
+    pathStar(cr, cx, cy, outer, inner, 5, 0);
+    cairo_set_source_rgba(cr, fill.r, fill.g, fill.b, fill.a);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, rim.r, rim.g, rim.b, rim.a);
+    cairo_set_line_width(cr, rimWidth);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
 
 void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
     cairo_move_to(cr, x0, y0);
@@ -377,13 +391,7 @@ void addDialogFrames(Atlas& pic2) {
               }, {}});
     pic2.add({"star_on.png", 120, 120, iconFrame(Icon::Star), {}});
     pic2.add({"star_off.png", 120, 120, [](cairo_t* cr, double, double) {
-                  pathStar(cr, 60, 65, 55, 25, 5, 0);
-                  cairo_set_source_rgba(cr, 0.02, 0.12, 0.25, 0.6);
-                  cairo_fill_preserve(cr);
-                  cairo_set_source_rgba(cr, 0.6, 0.8, 0.95, 0.9);
-                  cairo_set_line_width(cr, 4);
-                  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                  cairo_stroke(cr);
+                  emptyStar(cr, 60, 65, 55, 25, {0.02, 0.12, 0.25, 0.6}, {0.6, 0.8, 0.95, 0.9}, 4);
               }, {}});
     pic2.add({"tick.png", 60, 60, iconFrame(Icon::Tick), {}});
     pic2.add({"cross.png", 60, 60, iconFrame(Icon::Cross), {"dax.png"}});
@@ -461,13 +469,7 @@ void addHudFrames(Atlas& pic) {
                  cairo_pattern_destroy(g);
              }, {}});
     pic.add({"progross_star1.png", 44, 44, [](cairo_t* cr, double, double) {
-                 pathStar(cr, 22, 24, 20, 9, 5, 0);
-                 cairo_set_source_rgba(cr, 0.35, 0.45, 0.55, 0.95);
-                 cairo_fill_preserve(cr);
-                 cairo_set_source_rgba(cr, 0.05, 0.15, 0.25, 1);
-                 cairo_set_line_width(cr, 2.5);
-                 cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                 cairo_stroke(cr);
+                 emptyStar(cr, 22, 24, 20, 9, {0.35, 0.45, 0.55, 0.95}, {0.05, 0.15, 0.25, 1}, 2.5);
              }, {}});
     pic.add({"progross_star2.png", 44, 44, iconFrame(Icon::Star), {}});
     pic.add({"prop_bar.png", 800, 150, [](cairo_t* cr, double w, double h) {
