@@ -116,6 +116,24 @@ TEST(BotTest, GreedyBeatsRandom) {
     EXPECT_GT(wins("greedy"), wins("random"));
 }
 
+TEST(BotTest, LookaheadReplaysAndOutplaysGreedy) {
+    // Level 10's four colour goals reward the swaps whose cascades and markers collect most; the
+    // candidate swaps are played on copies of the game, which must leave the game itself as it was:
+    // the same seeds give the same games whatever the workers.
+    auto run = [](const char* policy, const char* workers) {
+        return runSim({"bot", "--level", "10", "--games", "12", "--seed", "5", "--policy", policy, "--workers", workers});
+    };
+    const Result a = run("lookahead", "2");
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(run("lookahead", "1").out, a.out);
+    auto wins = [](const Result& r) {
+        std::smatch m;
+        const std::string line = lines(r.out).at(0);
+        return std::regex_match(line, m, LEVEL_LINE) ? std::stoi(m[3]) : -1;
+    };
+    EXPECT_GT(wins(a), wins(run("greedy", "2")));
+}
+
 TEST(BotTest, BadArgumentsAreRefused) {
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"bot"},

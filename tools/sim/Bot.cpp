@@ -125,6 +125,151 @@ void stepFrame() {
 
 engine::Scene* g_scene = nullptr;
 
+// Runs frames until the board waits for the player again, or, with `untilDecided`, until the
+// level's result is decided. False when the board does not get there (stuck). `movesAtEnd` takes
+// the moves left at the moment the level was decided.
+bool runTurn(MatchClear& b, bool untilDecided, int& movesAtEnd) {
+    int frames = 0, movesSeen = b.moves;
+    while (!b.isSettled() && !(untilDecided && b.isLevelOver()) && frames < TURN_FRAMES) {
+        stepFrame();
+        ++frames;
+        if (movesAtEnd < 0 && b.isLevelOver()) movesAtEnd = b.moves;
+        // Each bonus step spends a move: the limit holds per step.
+        if (b.moves != movesSeen) movesSeen = b.moves, frames = 0;
+    }
+    return b.isSettled() || (untilDecided && b.isLevelOver());
+}
+
+// ---- lookahead ---------------------------------------------------------------------------------
+
+// Refills sampled per candidate swap.
+constexpr int LOOKAHEAD_SAMPLES = 3;
+// Swaps played out per turn: the best by the greedy order and the ones that mark the most pieces
+// (runs of four or more, crossing runs: the markers), since a copy of the game costs a fork.
+constexpr size_t LOOKAHEAD_BY_GOALS = 5;
+constexpr size_t LOOKAHEAD_BY_PIECES = 3;
+// A board copy that takes longer than this (a hang in the copy) counts as the worst outcome.
+constexpr unsigned LOOKAHEAD_SECONDS = 10;
+
+// How good the position is for the goals, in goal pieces: each goal's collected share (capped, so
+// that overshooting one goal buys nothing) scaled to 20 pieces, part of a share for ice already
+// broken on frozen goal pieces and for 8s toward a 9, and a little for markers waiting to fire.
+// A decided level outweighs everything: a win by the moves it leaves, a loss by nothing.
+double goalValue(const MatchClear& b, const GameLayer& display) {
+    if (b.isLevelOver()) return display.getIsSuccess() ? 1e6 + 1000.0 * b.moves : -1e6;
+    double value = 0, open = 0;
+    for (int i = 0; i < display.getIndex(); ++i) {
+        const int required = std::max(1, display.getRequired(i));
+        const int collected = std::min(display.getCollected(i), required);
+        value += 20.0 * collected / required;
+        if (collected >= required) continue;
+        open += 1;
+        const int kind = display.getTargetKind(i);
+        for (int r = 0; r < 8; ++r) {
+            for (int c = 0; c < 8; ++c) {
+                const int k = b.cells[r][c].kind;
+                if ((kind == 11 || kind == 12) && k == kind && b.eggs[r][c])
+                    value += 20.0 / required * (3 - b.eggs[r][c]->ice) / 4.0;
+                if (kind == 9 && k == 8) value += 20.0 / required * 0.3;
+            }
+        }
+    }
+    if (open > 0) {
+        static const double markerWorth[6] = {0, 0, 1.0, 1.0, 1.5, 2.5};
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c)
+                if (b.cells[r][c].kind > 0 && b.cells[r][c].special >= 2 && b.cells[r][c].special <= 5)
+                    value += markerWorth[b.cells[r][c].special];
+    }
+    return value;
+}
+
+// Outcomes written by the board copies, one slot per copy.
+double* lookaheadSlots() {
+    static double* slots = nullptr;
+    if (!slots) {
+        void* memory = mmap(nullptr, sizeof(double) * (LOOKAHEAD_BY_GOALS + LOOKAHEAD_BY_PIECES) * LOOKAHEAD_SAMPLES,
+                            PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED) slots = static_cast<double*>(memory);
+    }
+    return slots;
+}
+
+// Plays `swap` on a copy of the whole game (a forked process: the real screen, board and display,
+// through the same touch handlers), with the refills drawn from `sampleSeed`, and reports the
+// value of the position the turn leaves. The game itself is not touched.
+double playOnCopy(MatchClear& b, GameLayer& display, const Swap& swap, long sampleSeed, double* slot) {
+    *slot = -2e6;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(LOOKAHEAD_SECONDS);
+        engine::random::srand48(sampleSeed);
+        const int before = b.moves;
+        drag(b, swap);
+        for (int f = 0; f < 60 && b.moves == before && !b.isSettled(); ++f) stepFrame();
+        int movesAtEnd = -1;
+        if (b.moves != before && runTurn(b, true, movesAtEnd)) *slot = goalValue(b, display);
+        _exit(0);
+    }
+    if (pid < 0) return *slot;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return *slot;
+}
+
+bool greedyBefore(const Swap& s, const Swap& t) {
+    return s.goalPieces > t.goalPieces || (s.goalPieces == t.goalPieces && s.pieces > t.pieces);
+}
+
+// The candidates of one turn, indices into `swaps`, in scan order.
+std::vector<size_t> lookaheadCandidates(const std::vector<Swap>& swaps) {
+    std::vector<size_t> byGoals(swaps.size());
+    for (size_t i = 0; i < swaps.size(); ++i) byGoals[i] = i;
+    std::vector<size_t> byPieces = byGoals;
+    std::stable_sort(byGoals.begin(), byGoals.end(),
+                     [&](size_t a, size_t b) { return greedyBefore(swaps[a], swaps[b]); });
+    std::stable_sort(byPieces.begin(), byPieces.end(),
+                     [&](size_t a, size_t b) { return swaps[a].pieces > swaps[b].pieces; });
+    byGoals.resize(std::min(byGoals.size(), LOOKAHEAD_BY_GOALS));
+    for (size_t i = 0; i < byPieces.size() && i < LOOKAHEAD_BY_PIECES; ++i)
+        if (std::find(byGoals.begin(), byGoals.end(), byPieces[i]) == byGoals.end()) byGoals.push_back(byPieces[i]);
+    std::sort(byGoals.begin(), byGoals.end());
+    return byGoals;
+}
+
+// The candidate whose mean value over a few sampled refills is best; the greedy order breaks
+// ties. Every candidate sees the same sample seeds, so that they are compared on equal refills.
+size_t lookaheadPick(MatchClear& b, GameLayer& display, const std::vector<Swap>& swaps, long seed, int turn) {
+    double* slots = lookaheadSlots();
+    if (!slots) return 0;
+    const std::vector<size_t> candidates = lookaheadCandidates(swaps);
+    size_t best = candidates.front();
+    double bestValue = -1e300;
+    for (size_t n = 0; n < candidates.size(); ++n) {
+        const size_t i = candidates[n];
+        double total = 0;
+        for (int k = 0; k < LOOKAHEAD_SAMPLES; ++k) {
+            const long sampleSeed = (seed * 1000003L + turn * 101L + k) & 0x7fffffffL;
+            total += playOnCopy(b, display, swaps[i], sampleSeed, &slots[n * LOOKAHEAD_SAMPLES + size_t(k)]);
+        }
+        const double value = total / LOOKAHEAD_SAMPLES;
+        if (value > bestValue + 1e-9 || (value > bestValue - 1e-9 && greedyBefore(swaps[i], swaps[best]))) {
+            best = i;
+            bestValue = std::max(bestValue, value);
+        }
+    }
+    return best;
+}
+
+size_t greedyPick(const std::vector<Swap>& swaps) {
+    size_t pick = 0;
+    for (size_t i = 1; i < swaps.size(); ++i)
+        if (greedyBefore(swaps[i], swaps[pick])) pick = i;
+    return pick;
+}
+
 }  // namespace
 
 std::vector<Swap> possibleSwaps(const MatchClear& b) {
@@ -180,16 +325,8 @@ GameResult playGame(int level, Policy policy, long seed) {
     std::mt19937 choose(static_cast<unsigned>(seed));
     int movesAtEnd = -1;
     int refused = 0;
-    for (;;) {
-        int frames = 0, movesSeen = b.moves;
-        while (!b.isSettled() && frames < TURN_FRAMES) {
-            stepFrame();
-            ++frames;
-            if (movesAtEnd < 0 && b.isLevelOver()) movesAtEnd = b.moves;
-            // Each bonus step spends a move: the limit holds per step.
-            if (b.moves != movesSeen) movesSeen = b.moves, frames = 0;
-        }
-        if (!b.isSettled()) {
+    for (int turn = 0;; ++turn) {
+        if (!runTurn(b, false, movesAtEnd)) {
             result.stuck = true;
             break;
         }
@@ -206,16 +343,12 @@ GameResult playGame(int level, Policy policy, long seed) {
             break;
         }
         size_t pick = 0;
-        if (policy == Policy::Random) {
+        if (policy == Policy::Random)
             pick = std::uniform_int_distribution<size_t>(0, swaps.size() - 1)(choose);
-        } else {
-            for (size_t i = 1; i < swaps.size(); ++i) {
-                const Swap& s = swaps[i];
-                const Swap& best = swaps[pick];
-                if (s.goalPieces > best.goalPieces || (s.goalPieces == best.goalPieces && s.pieces > best.pieces))
-                    pick = i;
-            }
-        }
+        else if (policy == Policy::Lookahead)
+            pick = lookaheadPick(b, display, swaps, seed, turn);
+        else
+            pick = greedyPick(swaps);
         const int before = b.moves;
         drag(b, swaps[pick]);
         // The swap animation runs a few frames before the board accepts or undoes it.

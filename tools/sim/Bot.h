@@ -15,7 +15,10 @@ class MatchClear;
 
 namespace bot {
 
-enum class Policy { Random, Greedy };
+// Random: any accepted swap. Greedy: the swap that marks the most goal pieces. Lookahead: each
+// accepted swap played out on copies of the game over a few sampled refills, the best on average
+// for the goals.
+enum class Policy { Random, Greedy, Lookahead };
 
 // One possible swap, from (row, col) to the neighbour (row2, col2), and what the swap marks.
 struct Swap {

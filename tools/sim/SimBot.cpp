@@ -1,6 +1,6 @@
 // The `bot` and `check-levels` modes.
 //
-//   reef-sim bot --level N|all [--games K] [--policy random|greedy] [--seed S] [--workers W]
+//   reef-sim bot --level N|all [--games K] [--policy random|greedy|lookahead] [--seed S] [--workers W]
 //   reef-sim check-levels [--games K] [--workers W]
 #include <chrono>
 #include <cstdio>
@@ -50,7 +50,8 @@ BotOptions parse(const std::vector<std::string>& args, bool levelsWanted) {
             const std::string& p = args[++i];
             if (p == "random") o.policy = bot::Policy::Random;
             else if (p == "greedy") o.policy = bot::Policy::Greedy;
-            else throw sim::ScriptError("--policy is random or greedy, not '" + p + "'");
+            else if (p == "lookahead") o.policy = bot::Policy::Lookahead;
+            else throw sim::ScriptError("--policy is random, greedy or lookahead, not '" + p + "'");
         } else if (a == "--seed" && levelsWanted) {
             o.seed = number(args, i, "--seed", 0);
         } else if (a == "--workers") {
@@ -64,7 +65,7 @@ BotOptions parse(const std::vector<std::string>& args, bool levelsWanted) {
 
 const sim::Mode botMode("bot", [](sim::Context&, const std::vector<std::string>& args, std::ostream& out) {
     BotOptions o = parse(args, true);
-    if (o.levels.empty()) throw sim::ScriptError("usage: bot --level N|all [--games K] [--policy random|greedy] [--seed S]");
+    if (o.levels.empty()) throw sim::ScriptError("usage: bot --level N|all [--games K] [--policy random|greedy|lookahead] [--seed S]");
     const auto start = std::chrono::steady_clock::now();
     const std::vector<bot::LevelSummary> results = bot::playLevels(o.levels, o.games, o.policy, o.seed, o.workers);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
