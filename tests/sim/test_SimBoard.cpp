@@ -122,7 +122,7 @@ TEST(SimBoardTest, BoardCommandsAndTheirErrors) {
                       "print stars\nprint board kind\n");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 13u);
-    EXPECT_EQ(r.lines[0], "20");
+    EXPECT_EQ(r.lines[0], "7");
     EXPECT_EQ(r.lines[1], "1");
     EXPECT_EQ(r.lines[2], "0");
     EXPECT_EQ(r.lines[3], "1 0/10 0");

@@ -187,11 +187,12 @@ Result playTutorial(long seed, const std::string& script) {
 TEST(TutorialLevelTest, LevelOneSwipeUpRunsThree) {
     for (long seed = 1; seed <= 50; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const Result r = playTutorial(seed, "goto level 1\nprint board kind\nprint dialogs\n"
+        const Result r = playTutorial(seed, "goto level 1\nprint moves\nprint board kind\nprint dialogs\n"
                                             "swap 4 4 up\nwait 0.5\nprint moves\nprint dialogs\n");
         ASSERT_EQ(r.code, 0) << r.err;
         const std::vector<std::string> out = lines(r.out);
         size_t i = 0;
+        const int moves = std::stoi(out.at(i++));
         const Board start = boards(out, i, 1)[0];
         EXPECT_FALSE(hasRun(start));
         const int k = start[5][3];
@@ -199,7 +200,7 @@ TEST(TutorialLevelTest, LevelOneSwipeUpRunsThree) {
         EXPECT_EQ(start[4][4], k);
         EXPECT_NE(start[5][4], k);
         EXPECT_EQ(out.at(i++), "GuideLayer");
-        EXPECT_EQ(out.at(i++), "19") << "the taught swipe is a move";
+        EXPECT_EQ(out.at(i++), std::to_string(moves - 1)) << "the taught swipe is a move";
         EXPECT_EQ(out.at(i++), "-");
     }
 }
@@ -208,13 +209,14 @@ TEST(TutorialLevelTest, LevelTwoRunsFourThenFiresTheLine) {
     for (long seed = 1; seed <= 50; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const Result r = playTutorial(seed,
-                                      "goto level 2\nprint board kind\n"
+                                      "goto level 2\nprint moves\nprint board kind\n"
                                       "swap 2 4 up\nsettle 120\nprint moves\nprint board special\nprint board kind\n"
                                       "print dialogs\n"
                                       "swap 2 4 up\nwait 1\nprint moves\nprint board special\nprint dialogs\n");
         ASSERT_EQ(r.code, 0) << r.err;
         const std::vector<std::string> out = lines(r.out);
         size_t i = 0;
+        const int moves = std::stoi(out.at(i++));
         const Board start = boards(out, i, 1)[0];
         EXPECT_FALSE(hasRun(start));
         const int k = start[3][2];
@@ -222,7 +224,7 @@ TEST(TutorialLevelTest, LevelTwoRunsFourThenFiresTheLine) {
         EXPECT_EQ(start[3][5], k);
         EXPECT_EQ(start[2][4], k);
         EXPECT_NE(start[3][4], k);
-        EXPECT_EQ(out.at(i++), "19");
+        EXPECT_EQ(out.at(i++), std::to_string(moves - 1));
         const std::vector<Board> after = boards(out, i, 2);
         EXPECT_EQ(after[0][3][4], 2) << "a horizontal line on (3, 4)";
         const Board& second = after[1];
@@ -233,7 +235,7 @@ TEST(TutorialLevelTest, LevelTwoRunsFourThenFiresTheLine) {
         EXPECT_NE(second[3][4], y);
         EXPECT_NE(second[3][2], y);
         EXPECT_EQ(out.at(i++), "GuideLayer") << "the second step";
-        EXPECT_EQ(out.at(i++), "18");
+        EXPECT_EQ(out.at(i++), std::to_string(moves - 2));
         const Board fired = boards(out, i, 1)[0];
         EXPECT_EQ(fired[3][4], 1) << "the line fired";
         EXPECT_EQ(out.at(i++), "-");
@@ -243,18 +245,19 @@ TEST(TutorialLevelTest, LevelTwoRunsFourThenFiresTheLine) {
 TEST(TutorialLevelTest, LevelThreeSwipeLeftRunsFive) {
     for (long seed = 1; seed <= 50; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const Result r = playTutorial(seed, "goto level 3\nprint board kind\n"
+        const Result r = playTutorial(seed, "goto level 3\nprint moves\nprint board kind\n"
                                             "swap 4 5 left\nwait 1\nprint moves\nprint board special\n");
         ASSERT_EQ(r.code, 0) << r.err;
         const std::vector<std::string> out = lines(r.out);
         size_t i = 0;
+        const int moves = std::stoi(out.at(i++));
         const Board start = boards(out, i, 1)[0];
         EXPECT_FALSE(hasRun(start));
         const int k = start[2][4];
         for (int row : {3, 5, 6}) EXPECT_EQ(start[size_t(row)][4], k);
         EXPECT_EQ(start[4][5], k);
         EXPECT_NE(start[4][4], k);
-        EXPECT_EQ(out.at(i++), "19");
+        EXPECT_EQ(out.at(i++), std::to_string(moves - 1));
         EXPECT_EQ(boards(out, i, 1)[0][4][4], 5) << "a colour marker on (4, 4)";
     }
 }

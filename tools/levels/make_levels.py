@@ -117,9 +117,9 @@ def merge(a, b):
 
 
 LEVELS = {
-    1: L(20, "abcd", [("a", 10)], TUTORIAL_1, teaches="a swap that runs three"),
-    2: L(20, "abcd", [("b", 12), ("c", 12)], TUTORIAL_2, teaches="a run of four and its line"),
-    3: L(20, "abcde", [("a", 15), ("d", 15)], TUTORIAL_3, teaches="a run of five and its colour marker"),
+    1: L(7, "abcd", [("a", 10)], TUTORIAL_1, teaches="a swap that runs three"),
+    2: L(9, "abcd", [("b", 12), ("c", 12)], TUTORIAL_2, teaches="a run of four and its line"),
+    3: L(7, "abcde", [("a", 6), ("d", 6)], TUTORIAL_3, teaches="a run of five and its colour marker"),
     4: L(22, "abcde", [("c", 20), ("e", 15)], teaches="the harpoon"),
     5: L(22, "abcde", [("a", 18), ("b", 18)], teaches="the tornado"),
     6: L(24, "abcde", [("d", 20), ("e", 20), ("a", 12)], teaches="the potion"),
@@ -225,9 +225,9 @@ def write(directory):
 
 # Moves after tuning with the greedy bot (1,000 games a level); levels not named keep the table's.
 MOVES = {
-    1: 20,
-    2: 20,
-    3: 20,
+    1: 7,
+    2: 9,
+    3: 7,
     4: 13,
     5: 12,
     6: 14,
