@@ -5,6 +5,7 @@
 
 #include <tinyxml2.h>
 
+#include "LevelFileUtil.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 
@@ -95,8 +96,7 @@ void GameFrame::initGameFrameWithText(int level, const std::string* text) {
     for (int i = 0; i < 10; ++i) frameMap[0][i] = frameMap[9][i] = frameMap[i][0] = frameMap[i][9] = HOLE;
     for (const tinyxml2::XMLElement* entry = root ? root->FirstChildElement() : nullptr; entry;
          entry = entry->NextSiblingElement()) {
-        const tinyxml2::XMLAttribute* first = entry->FirstAttribute();
-        if (!first || std::atoi(first->Value()) != level) continue;
+        if (!LevelFileUtil::isEntryOf(entry, level)) continue;
         found = true;
         int row = 1;
         for (const tinyxml2::XMLElement* line = entry->FirstChildElement(); line && row <= 8;

@@ -142,7 +142,7 @@ void GameLayer::changeNum(int slot) {
 }
 
 int GameLayer::getEarnedStars() const {
-    const int thresholds[3] = {requiredTotal / 2, requiredTotal * 3 / 4, requiredTotal};
+    const int64_t thresholds[3] = {requiredTotal / 2, requiredTotal * 3 / 4, requiredTotal};
     int stars = 0;
     while (stars < 3 && collectedTotal >= thresholds[stars]) ++stars;
     return stars;

@@ -6,6 +6,7 @@
 // from it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Node.h"
@@ -54,8 +55,8 @@ public:
     // Read by tests and tools.
     int getLevel() const { return level; }
     int getMovesLeft() const { return movesLeft; }
-    int getRequiredTotal() const { return requiredTotal; }
-    int getCollectedTotal() const { return collectedTotal; }
+    int64_t getRequiredTotal() const { return requiredTotal; }
+    int64_t getCollectedTotal() const { return collectedTotal; }
     int getCollected(int slot) const { return collectedCounts[slot]; }
     int getRequired(int slot) const { return requiredCounts[slot]; }
     int getTargetKind(int slot) const { return targetKinds[slot]; }
@@ -67,8 +68,9 @@ protected:
     int collectedCounts[4] = {};
     int movesLeft = 0;
     int targetCount = 0;
-    int requiredTotal = 0;
-    int collectedTotal = 0;
+    // Sums over the slots, wide enough for any four goal numbers.
+    int64_t requiredTotal = 0;
+    int64_t collectedTotal = 0;
     engine::Node* rootNode = nullptr;
     engine::Sprite* goalIcons[4] = {};
     engine::Node* goalTicks[4] = {};

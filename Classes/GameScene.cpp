@@ -2,6 +2,7 @@
 
 #include "GameFrame.h"
 #include "GameLayer.h"
+#include "LevelFileUtil.h"
 #include "LevelHeader.h"
 #include "MatchClear.h"
 #include "SoundUtil.h"
@@ -17,9 +18,34 @@ GameScene* GameScene::create(int level) {
     return createAndInit<GameScene>(level);
 }
 
-bool GameScene::isPlayable(int level) {
+namespace {
+// Some square must be able to hold a piece that matches (kinds 1 to 9): one the map places, or a
+// random one from the spawn letters, which the header check makes sure can give one.
+std::string boardProblem(int level) {
+    int kinds[8][8] = {};
+    LevelFileUtil::forEachRow(
+        level, "mapdata.xml",
+        [&kinds](int r, const char* chars, bool) {
+            for (int c = 0; c < 8; ++c) kinds[r][c] = LevelFileUtil::mapKind(chars[c], kinds[r][c]);
+        },
+        true);
+    for (const auto& row : kinds)
+        for (int kind : row)
+            if (kind >= 0 && kind <= 9) return "";
+    return "the board in mapdata.xml holds only blockers, frozen pieces and holes";
+}
+
+std::string refusalOf(int level, LevelHeader& header) {
+    std::string problem = LevelHeader::load(level, header);
+    return problem.empty() ? boardProblem(level) : problem + " in " + LevelHeader::FILE_NAME;
+}
+}  // namespace
+
+bool GameScene::isPlayable(int level) { return refusal(level).empty(); }
+
+std::string GameScene::refusal(int level) {
     LevelHeader header;
-    return LevelHeader::load(level, header).empty();
+    return refusalOf(level, header);
 }
 
 bool GameScene::init(int value) {
@@ -87,9 +113,9 @@ void GameScene::initData() {
 
 bool GameScene::loadXmlData() {
     LevelHeader header;
-    std::string problem = LevelHeader::load(level, header);
+    std::string problem = refusalOf(level, header);
     if (!problem.empty()) {
-        log("GameScene: level %d refused: %s in %s", level, problem.c_str(), LevelHeader::FILE_NAME);
+        log("GameScene: level %d refused: %s", level, problem.c_str());
         return false;
     }
     moves = header.moves;

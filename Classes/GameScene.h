@@ -25,9 +25,13 @@ public:
     // The scene holding a new GameScene for `level`, or null when the level cannot be built.
     static engine::Scene* createScene(int level);
     static GameScene* create(int level);
-    // Whether the header of `level` can build a level, without the refusal's log line: the start
-    // dialog can ask this before it spends a life on a level that would be refused.
+    // Whether `level` can be played, without the refusal's log line: the start dialog asks this
+    // before it spends a life on a level that would be refused.
     static bool isPlayable(int level);
+    // Why `level` cannot be played ("" when it can): a header that cannot build a level, or a
+    // board on which no piece could ever match (only blockers, frozen pieces and holes), which
+    // would never end. The level checker reports the same.
+    static std::string refusal(int level);
     bool init(int level);
     void initData();
     // Reads "target.xml" for `level`; false (with one log line) when there is no usable entry.

@@ -1,5 +1,6 @@
 #include "LevelHeader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -9,19 +10,27 @@
 
 #include <tinyxml2.h>
 
+#include "LevelFileUtil.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 
 namespace {
 // A whole decimal integer (surrounding blanks allowed).
-bool strictInt(const char* text, int& value) {
+bool strictLong(const char* text, long& value) {
     if (!text) return false;
     errno = 0;
     char* end = nullptr;
     long v = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    if (end == text || errno == ERANGE) return false;
     while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
     if (*end) return false;
+    value = v;
+    return true;
+}
+
+bool strictInt(const char* text, int& value) {
+    long v = 0;
+    if (!strictLong(text, v) || v < INT_MIN || v > INT_MAX) return false;
     value = int(v);
     return true;
 }
@@ -50,8 +59,7 @@ static bool scan(int level, LevelHeader& out, const std::string& text, const std
     bool found = false;
     for (const tinyxml2::XMLElement* entry = doc.RootElement()->FirstChildElement(); entry;
          entry = entry->NextSiblingElement()) {
-        const tinyxml2::XMLAttribute* first = entry->FirstAttribute();
-        if (!first || std::atoi(first->Value()) != level) continue;
+        if (!LevelFileUtil::isEntryOf(entry, level)) continue;
         found = true;
         const char* moves = entry->Attribute("moves");
         const char* rand = entry->Attribute("rand");
@@ -74,11 +82,17 @@ static bool scan(int level, LevelHeader& out, const std::string& text, const std
                             LevelHeader::MAX_GOALS);
                 break;
             }
-            int number = 0;
-            if (problems && (!strictInt(goal->GetText(), number) || number < 1))
+            long number = 0;
+            if (problems && (!strictLong(goal->GetText(), number) || number < 1))
                 problems->add(std::string("goal \"") + goal->Name() + "\" is not a positive number");
             out.kinds[out.count] = kind;
-            out.numbers[out.count] = goal->GetText() ? std::atoi(goal->GetText()) : 0;
+            long value = goal->GetText() ? std::strtol(goal->GetText(), nullptr, 10) : 0;
+            if (value > LevelHeader::MAX_GOAL_NUMBER) {
+                engine::log("LevelHeader: level %d goal \"%s\" of %s is more than %d, read as %d", level, goal->Name(),
+                            goal->GetText(), LevelHeader::MAX_GOAL_NUMBER, LevelHeader::MAX_GOAL_NUMBER);
+                value = LevelHeader::MAX_GOAL_NUMBER;
+            }
+            out.numbers[out.count] = int(std::max(value, long(INT_MIN)));
             ++out.count;
         }
     }
@@ -117,6 +131,8 @@ std::string LevelHeader::loadText(int level, LevelHeader& out, const std::string
         else
             matchable.insert(letter);
     }
+    // Blockers alone never match: such a level could never end.
+    if (matchable.empty()) return "\"rand\" spawns only blockers";
     if (matchable.size() < 3 && !blocker) return "\"rand\" needs three different colours";
     if (out.count == 0) return "no goals";
     return "";

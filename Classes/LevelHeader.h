@@ -5,9 +5,10 @@
 //     <level id="12" moves="25" rand="abcde" sleep="0"><b>20</b><g>15</g></level>
 //   </levels>
 //
-// An entry belongs to level N when its first attribute reads as N (names are not looked at);
-// every matching entry is applied in document order. Goal elements "a"-"f" are kinds 1-6, "g"
-// 9, "h" 11, "i" 12; other names take no slot.
+// An entry belongs to level N when its "id" attribute reads as N (LevelFileUtil); every matching
+// entry is applied in document order. Goal elements "a"-"f" are kinds 1-6, "g" 9, "h" 11, "i" 12;
+// other names take no slot. A goal number above MAX_GOAL_NUMBER is read as that (one log line):
+// no level asks for more, and the display's counters and star sums stay in range.
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ struct LevelHeader {
     static constexpr const char* FILE_NAME = "target.xml";
     static constexpr int MAX_GOALS = 4;
     static constexpr int MAX_RAND = 8;
+    static constexpr int MAX_GOAL_NUMBER = 9999;
 
     int moves = 0;
     std::string rand;

@@ -3,12 +3,11 @@
 #include "MatchClear.h"
 
 #include <cstring>
-#include <tinyxml2.h>
 
+#include "LevelFileUtil.h"
 #include "SoundUtil.h"
 #include "engine/Action.h"
 #include "engine/Platform.h"
-#include "engine/Resources.h"
 
 namespace {
 // The random fill gives up avoiding runs after this many draws for one square (a level with one or
@@ -16,37 +15,6 @@ namespace {
 constexpr int MAX_FILL_DRAWS = 100;
 
 long nextRandom() { return engine::random::lrand48(); }
-
-// Reads a level file's entries for `level`, calling `row(rowIndex, text8)` for each of the first
-// eight row elements (row 7 first) of every matching entry, in document order. A short row is
-// padded with '0' (one log line).
-template <class RowFn>
-void forEachLevelRow(int level, const std::string& file, RowFn row) {
-    auto text = engine::FileUtils::instance().getStringFromFile(file);
-    if (!text) return;
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
-        engine::log("%s: not readable as XML, level %d keeps its defaults", file.c_str(), level);
-        return;
-    }
-    for (auto* entry = doc.RootElement()->FirstChildElement(); entry;
-         entry = entry->NextSiblingElement()) {
-        const tinyxml2::XMLAttribute* first = entry->FirstAttribute();
-        if (!first || std::strtol(first->Value(), nullptr, 10) != level) continue;
-        int r = 7;
-        for (auto* e = entry->FirstChildElement(); e && r >= 0; e = e->NextSiblingElement(), --r) {
-            const char* t = e->GetText();
-            char chars[9] = "00000000";
-            size_t n = t ? std::strlen(t) : 0;
-            if (n < 8) {
-                engine::log("%s: level %d row %d has %zu characters, the missing squares read as 0",
-                            file.c_str(), level, r, n);
-            }
-            if (t) std::memcpy(chars, t, n < 8 ? n : 8);
-            row(r, chars, t && std::strcmp(t, "aaaaaaaa") == 0);
-        }
-    }
-}
 }  // namespace
 
 MatchClear::MatchClear()
@@ -189,23 +157,14 @@ void MatchClear::readMapData(int lv) {
 }
 
 void MatchClear::loadXMLData(int lv, const std::string& file) {
-    forEachLevelRow(lv, file, [this](int r, const char* chars, bool allHoles) {
-        for (int c = 0; c < 8; ++c) {
-            char ch = chars[c];
-            int8_t& kind = cells[r][c].kind;
-            if (ch == '0') kind = 0;
-            else if (ch >= '1' && ch <= '8') kind = int8_t(ch - '0');
-            else if (ch == '9') kind = 10;
-            else if (ch == 'a') kind = -1;
-            else if (ch == 'b') kind = 11;
-            else if (ch == 'c') kind = 12;
-        }
+    LevelFileUtil::forEachRow(lv, file, [this](int r, const char* chars, bool allHoles) {
+        for (int c = 0; c < 8; ++c) cells[r][c].kind = int8_t(LevelFileUtil::mapKind(chars[c], cells[r][c].kind));
         if (allHoles) --realRows;
     });
 }
 
 void MatchClear::loadXMLData2(int lv, const std::string& file) {
-    forEachLevelRow(lv, file, [this](int r, const char* chars, bool) {
+    LevelFileUtil::forEachRow(lv, file, [this](int r, const char* chars, bool) {
         for (int c = 0; c < 8; ++c) {
             BoardCell& cell = cells[r][c];
             switch (chars[c]) {

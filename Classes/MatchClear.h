@@ -161,6 +161,18 @@ public:
     void setGuideLayer();
 
     // ---- for the level screen, tools and tests ------------------------------------------
+    // New pieces enter the board above this row: 8, or lower when the top rows are all holes
+    // (the pieces then drop in through them). `isHole(row, col)` tells the board's shape; the
+    // refill and the level checker both go by it.
+    template <class IsHole>
+    static int entryRow(IsHole isHole) {
+        int row = 8;
+        for (; row > 0; --row)
+            for (int c = 0; c < 8; ++c)
+                if (!isHole(row - 1, c)) return row;
+        return row;
+    }
+
     // The board has nothing left to do by itself: it waits for the player, or the level is over
     // and its dialog is open.
     bool isSettled() const;

@@ -16,15 +16,6 @@ using engine::Vec2;
 
 namespace {
 constexpr int RESHUFFLE_TAG = 150;
-
-// Rows of holes along the top edge are outside the board: new pieces enter through them, or a
-// level whose first map row is all holes could never be refilled.
-bool aboveTheBoard(const BoardCell (&cells)[8][8], int row) {
-    for (int r = row; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
-            if (cells[r][c].kind != -1) return false;
-    return true;
-}
 }  // namespace
 
 void MatchClear::update(float dt) {
@@ -136,7 +127,7 @@ void MatchClear::fillAreaWithEggs() {
 
 bool MatchClear::fillEggs(int row, int col) {
     if (col < 0 || col > 7) return false;
-    if (row == 8 || (row >= 0 && row < 8 && aboveTheBoard(cells, row))) {
+    if (row >= entryRow([this](int r, int c) { return cells[r][c].kind == -1; })) {
         int kind = colorValues[engine::random::lrand48() % colorCount];
         EggSprite* egg = makeEgg(kind);
         eggs[fillRow][fillCol] = egg;

@@ -98,6 +98,8 @@ TEST_F(GameLayerTest, StarsLightAtHalfThreeQuartersAndAllOfTheDoubledTotal) {
         {{3, 2}, {4, 1, 1, 1, 2, 1}, {0, 1, 1, 2, 2, 3}},
         // One piece counting 6 on a level needing 3: all three at once.
         {{3}, {6}, {3}},
+        // Goals of 2^30 sum to 2^32: no star for a fraction of the first half.
+        {{1 << 30, 1 << 30}, {1, 1 << 30}, {0, 0}},
     };
     for (const Case& c : cases) {
         scene()->removeAllChildren();

@@ -24,6 +24,7 @@ TEST_F(GameSceneTest, HeaderGoalsTakeSlotsOnlyForGoalLetters) {
         {12, 15, "abcdef", 1, {11, 12}, {5, 6}},            // h and i are the frozen kinds
         {13, 12, "abcd", 0, {1, 2}, {3, 4}},                // two entries: goals add up, the later wins the rest
         {14, 30, "abcd", 0, {1, 2, 3, 4}, {1, 2, 3, 4}},    // a fifth goal does not fit
+        {43, 25, "abcd", 0, {1, 2}, {9999, 7}},             // "id" not first; 2^30 read as the cap
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(GameScene::isPlayable(c.level)) << c.level;
@@ -40,6 +41,11 @@ TEST_F(GameSceneTest, HeaderGoalsTakeSlotsOnlyForGoalLetters) {
         }
     }
     EXPECT_EQ(countLogs("more than 4 goals"), 2);   // read by isPlayable and by create
+    EXPECT_EQ(countLogs("goal \"a\" of 1073741824 is more than 9999"), 2);
+    // The map entry of level 43 is found by its "id" too: its top row holds blockers.
+    GameScene* screen = GameScene::create(43);
+    ASSERT_NE(screen, nullptr);
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(screen->getMatchClear()->cells[7][c].kind, 10) << c;
 }
 
 TEST_F(GameSceneTest, BrokenOrMissingHeaderRefusesTheLevel) {
@@ -57,6 +63,8 @@ TEST_F(GameSceneTest, BrokenOrMissingHeaderRefusesTheLevel) {
         {27, "no entry"},
         {28, "\"moves\""},          // zero moves
         {29, "\"sleep\""},          // no sleep value
+        {41, "spawns only blockers"},   // "rand" of "j": nothing could ever match
+        {42, "holds only blockers, frozen pieces and holes"},
     };
     for (const Case& c : cases) {
         logs.clear();

@@ -44,7 +44,7 @@ TEST_F(BrokenFilesTest, LogOneLineAndRefuseOrShowWithoutTheBrokenPart) {
         {"map_unknown_characters", Outcome::Built, ""},
         {"map_extra_rows", Outcome::Built, ""},
         {"map_walled_in", Outcome::Built, ""},
-        {"map_all_holes", Outcome::Built, ""},
+        {"map_all_holes", Outcome::Refused, "only blockers, frozen pieces and holes"},
         // the heads-up display's screen file
         {"screen_missing_node", Outcome::Built, "BitmapFontLabel_5"},
         {"screen_missing_picture", Outcome::Built, "no_such_picture.png"},

@@ -6,7 +6,7 @@
 
 TEST(LevelHeaderTest, LenientReadingKeepsTheGoalsOfABrokenEntry) {
     // No moves and no spawn letters: no level can be built, but its goals can be shown.
-    const std::string text = "<l><e n=\"3\"><x>1</x><c>9</c><i>2</i></e><e n=\"4\"><a>1</a></e></l>";
+    const std::string text = "<l><e id=\"3\"><x>1</x><c>9</c><i>2</i></e><e id=\"4\"><a>1</a></e></l>";
     LevelHeader header;
     EXPECT_TRUE(LevelHeader::readText(3, header, text));
     ASSERT_EQ(header.count, 2);

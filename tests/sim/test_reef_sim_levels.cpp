@@ -65,10 +65,14 @@ TEST(LevelCheckTest, EachKindOfErrorIsNamed) {
         {11, "level 11 error: the bot never wins (greedy, 3 games)"},
         {12, "level 12 error: mapdata.xml row 5 has the unknown character 'x'"},
         {13, "level 13 error: target.xml has no entry"},
+        {14, "level 14 ok"},   // new pieces drop in through its top row of holes
+        {15, "level 15 error: the board in mapdata.xml holds only blockers, frozen pieces and holes"},
+        {16, "level 16 ok"},   // "id" is not the first attribute of its entries
+        {17, "level 17 error: target.xml has no entry"},
         {80, "level 80 error: target.xml has no entry"},
     };
     for (const auto& c : cases) EXPECT_EQ(out[size_t(c.level - 1)], c.line);
-    EXPECT_EQ(out.back(), "levels 80 ok 1 errors 79");
+    EXPECT_EQ(out.back(), "levels 80 ok 3 errors 77");
 }
 
 // ---- the bot ---------------------------------------------------------------------------------

@@ -9,7 +9,10 @@
 #include <set>
 #include <vector>
 
+#include "GameScene.h"
+#include "LevelFileUtil.h"
 #include "LevelHeader.h"
+#include "MatchClear.h"
 #include "engine/Resources.h"
 
 namespace levels {
@@ -34,8 +37,7 @@ std::vector<const tinyxml2::XMLElement*> entries(const Document& doc, int level)
     std::vector<const tinyxml2::XMLElement*> found;
     if (!doc.readable) return found;
     for (const auto* e = doc.xml.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        const tinyxml2::XMLAttribute* first = e->FirstAttribute();
-        if (first && std::strtol(first->Value(), nullptr, 10) == level) found.push_back(e);
+        if (LevelFileUtil::isEntryOf(e, level)) found.push_back(e);
     }
     return found;
 }
@@ -63,15 +65,6 @@ std::string readRows(const Document& doc, int level, const char* allowed, std::v
         if (r < 8) return doc.file + " has " + std::to_string(r) + " rows, not 8";
     }
     return "";
-}
-
-int kindOf(char ch) {
-    if (ch >= '1' && ch <= '8') return ch - '0';
-    if (ch == '9') return 10;
-    if (ch == 'a') return -1;
-    if (ch == 'b') return 11;
-    if (ch == 'c') return 12;
-    return 0;
 }
 
 int runThrough(const int kinds[8][8], int r, int c, int kind, int dr, int dc) {
@@ -107,12 +100,13 @@ std::string fillProblem(const int map[8][8], const std::string& rand) {
     return "";
 }
 
-// New pieces enter above row 7 and fall straight or diagonally through squares that are no
-// holes; a square that no such path reaches stays empty once cleared.
+// New pieces enter where the board lets them in and fall straight or diagonally through squares
+// that are no holes; a square that no such path reaches stays empty once cleared.
 std::string refillProblem(const int map[8][8]) {
     bool reached[9][8] = {};
-    for (int c = 0; c < 8; ++c) reached[8][c] = true;
-    for (int r = 7; r >= 0; --r)
+    const int entry = MatchClear::entryRow([map](int r, int c) { return map[r][c] == -1; });
+    for (int c = 0; c < 8; ++c) reached[entry][c] = true;
+    for (int r = entry - 1; r >= 0; --r)
         for (int c = 0; c < 8; ++c)
             if (map[r][c] != -1)
                 for (int dc = -1; dc <= 1; ++dc)
@@ -163,7 +157,7 @@ std::string checkLevel(int level) {
     std::set<int> onBoard;
     for (int r = 0; r < 8; ++r) {
         for (int c = 0; c < 8; ++c) {
-            kinds[r][c] = kindOf(kindRows[size_t(7 - r)][size_t(c)]);
+            kinds[r][c] = LevelFileUtil::mapKind(kindRows[size_t(7 - r)][size_t(c)], 0);
             onBoard.insert(kinds[r][c]);
         }
     }
@@ -181,7 +175,8 @@ std::string checkLevel(int level) {
             return "goal kind " + std::to_string(goal) + " cannot appear: not spawned, not on the board";
         }
     }
-    problem = refillProblem(kinds);
+    problem = GameScene::refusal(level);
+    if (problem.empty()) problem = refillProblem(kinds);
     return problem.empty() ? fillProblem(kinds, header.rand) : problem;
 }
 

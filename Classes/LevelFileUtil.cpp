@@ -1,0 +1,48 @@
+#include "LevelFileUtil.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <tinyxml2.h>
+
+#include "engine/Platform.h"
+#include "engine/Resources.h"
+
+bool LevelFileUtil::isEntryOf(const tinyxml2::XMLElement* entry, int level) {
+    const char* id = entry ? entry->Attribute("id") : nullptr;
+    return id && std::strtol(id, nullptr, 10) == level;
+}
+
+void LevelFileUtil::forEachRow(int level, const std::string& file, const RowFn& row, bool quiet) {
+    auto text = engine::FileUtils::instance().getStringFromFile(file);
+    if (!text) return;
+    tinyxml2::XMLDocument doc;
+    if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
+        if (!quiet) engine::log("%s: not readable as XML, level %d keeps its defaults", file.c_str(), level);
+        return;
+    }
+    for (auto* entry = doc.RootElement()->FirstChildElement(); entry; entry = entry->NextSiblingElement()) {
+        if (!isEntryOf(entry, level)) continue;
+        int r = 7;
+        for (auto* e = entry->FirstChildElement(); e && r >= 0; e = e->NextSiblingElement(), --r) {
+            const char* t = e->GetText();
+            char chars[9] = "00000000";
+            size_t n = t ? std::strlen(t) : 0;
+            if (n < 8 && !quiet) {
+                engine::log("%s: level %d row %d has %zu characters, the missing squares read as 0",
+                            file.c_str(), level, r, n);
+            }
+            if (t) std::memcpy(chars, t, n < 8 ? n : 8);
+            row(r, chars, t && std::strcmp(t, "aaaaaaaa") == 0);
+        }
+    }
+}
+
+int LevelFileUtil::mapKind(char ch, int kind) {
+    if (ch == '0') return 0;
+    if (ch >= '1' && ch <= '8') return ch - '0';
+    if (ch == '9') return 10;
+    if (ch == 'a') return -1;
+    if (ch == 'b') return 11;
+    if (ch == 'c') return 12;
+    return kind;
+}
