@@ -123,13 +123,21 @@ extern "C" void SendMessageWithParams(const std::string& methodName, engine::Ref
                                           NDKHelper::HOST_SIGNATURE))
         return;
     char* text = json_dumps(root.get(), JSON_COMPACT | JSON_ENSURE_ASCII);
-    if (text) {
-        jstring javaText = info.env->NewStringUTF(text);
-        info.env->CallStaticVoidMethod(info.classID, info.methodID, javaText);
-        info.env->DeleteLocalRef(javaText);
-        std::free(text);
+    if (!text) return;
+    // The text is ASCII (every other character escaped), which modified UTF-8 spells alike.
+    jstring javaText = info.env->NewStringUTF(text);
+    std::free(text);
+    if (!javaText) {
+        info.env->ExceptionClear();
+        engine::log("NDKHelper: no Java String for the message; nothing sent");
+        return;
     }
-    info.env->DeleteLocalRef(info.classID);
+    info.env->CallStaticVoidMethod(info.classID, info.methodID, javaText);
+    if (info.env->ExceptionCheck()) {
+        info.env->ExceptionClear();
+        engine::log("NDKHelper: the host's %s threw; the game goes on", NDKHelper::HOST_METHOD);
+    }
+    info.env->DeleteLocalRef(javaText);
 }
 
 void sendUserActions(engine::String* group, engine::String* eventCode, engine::String* callback,
@@ -156,9 +164,5 @@ extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_HostBridge_CPPNativeCa
                                                                                          jobject,
                                                                                          jstring text) {
     if (!env || !text) return;
-    const char* chars = env->GetStringUTFChars(text, nullptr);
-    if (!chars) return;
-    std::string message(chars);
-    env->ReleaseStringUTFChars(text, chars);
-    NDKHelper::HandleIncoming(message);
+    NDKHelper::HandleIncoming(engine::jni::toUtf8(env, text));
 }

@@ -8,6 +8,7 @@ pkgs=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
   libegl1 libegl-mesa0 libgles2 libgl1 libgl1-mesa-dri
   libcairo2-dev libfreetype-dev fonts-dejavu-core lame libjpeg-dev libvorbis-dev libogg-dev
+  openjdk-17-jdk-headless
 )
 missing=()
 for p in "${pkgs[@]}"; do

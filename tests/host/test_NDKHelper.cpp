@@ -211,11 +211,57 @@ TEST(NDKHelperJni, TheEnvironmentFindsOnlyInstalledStringMethods) {
     EXPECT_EQ(env->GetStringUTFLength(s), 6);
     info.env->CallStaticVoidMethod(info.classID, info.methodID, s);
     env->DeleteLocalRef(s);
-    env->DeleteLocalRef(info.classID);
     EXPECT_EQ(got, std::vector<std::string>{"héllo"});
 
     engine::jni::setStaticStringMethod("a/B", "m", nullptr);
     EXPECT_FALSE(engine::jni::getStaticMethodInfo(info, "a/B", "m", engine::jni::STRING_METHOD_SIGNATURE));
+}
+
+}  // namespace
+
+namespace {
+
+// Texts cross the boundary through a string's UTF-16 code units, as a Java VM holds them.
+TEST(NDKHelperJni, TextsCrossAsUtf16BothWays) {
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::u16string chars;
+        std::string back;   // the UTF-8 read back from the String
+    };
+    const Case cases[] = {
+        {"ascii", "plain", u"plain", "plain"},
+        {"latin", "h\xC3\xA9", u"h\u00E9", "h\xC3\xA9"},
+        {"emoji outside the BMP", "\xF0\x9F\x98\x80!", u"\xD83D\xDE00!", "\xF0\x9F\x98\x80!"},
+        {"a stray byte", "a\xFF" "b", u"a\uFFFDb", "a\xEF\xBF\xBD" "b"},
+        {"an encoded surrogate", "\xED\xA0\xBD", u"\uFFFD\uFFFD\uFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"empty", "", u"", ""},
+    };
+    JNIEnv* env = engine::jni::getEnv();
+    const size_t live = engine::jni::liveLocalStrings();
+    for (const Case& c : cases) {
+        jstring s = engine::jni::newString(env, c.utf8);
+        ASSERT_NE(s, nullptr) << c.name;
+        const jsize length = env->GetStringLength(s);
+        std::u16string chars(size_t(length), u'\0');
+        if (length > 0) env->GetStringRegion(s, 0, length, reinterpret_cast<jchar*>(&chars[0]));
+        EXPECT_EQ(chars, c.chars) << c.name;
+        EXPECT_EQ(engine::jni::toUtf8(env, s), c.back) << c.name;
+        env->DeleteLocalRef(s);
+    }
+    // A lone surrogate in a Java string is not a character: it reads as U+FFFD.
+    const jchar lone[] = {u'x', 0xD83D, u'y'};
+    jstring s = env->NewString(lone, 3);
+    EXPECT_EQ(engine::jni::toUtf8(env, s), "x\xEF\xBF\xBDy");
+    env->DeleteLocalRef(s);
+    EXPECT_EQ(engine::jni::liveLocalStrings(), live);
+}
+
+TEST_F(NDKHelperTest, AnAnswerWithAnEmojiReachesItsCallbackIntact) {
+    AddSelector("g", "Cb", record("cb"));
+    const std::string text = answer("g", "Cb", "{\"uname\":\"Ann \xF0\x9F\x98\x80\"}");
+    RecordingHost::deliver(text);
+    EXPECT_EQ(calls, std::vector<std::string>{"cb:" + text});
 }
 
 }  // namespace

@@ -295,7 +295,14 @@ public:
         return lines;
     }
 
-    int runScript(std::istream& script, const std::string& name) {
+    struct Failure {
+        int line;
+        std::string message;   // "internal error: ..." for anything but a script error
+        bool scriptError;
+    };
+
+    // Runs the lines up to the first error, which it returns; the session stays open.
+    std::optional<Failure> runLines(std::istream& script) {
         std::string line;
         int number = 0;
         while (std::getline(script, line)) {
@@ -305,17 +312,21 @@ public:
             try {
                 dispatch(args);
             } catch (const ScriptError& e) {
-                // The session's tear-down logs too (screens leaving): the error stays the last line.
-                end();
-                err_ << name << ":" << number << ": " << e.what() << '\n';
-                return 2;
+                return Failure{number, e.what(), true};
             } catch (const std::exception& e) {
-                end();
-                err_ << name << ":" << number << ": internal error: " << e.what() << '\n';
-                return 1;
+                return Failure{number, std::string("internal error: ") + e.what(), false};
             }
         }
-        return 0;
+        return std::nullopt;
+    }
+
+    int runScript(std::istream& script, const std::string& name) {
+        const std::optional<Failure> failure = runLines(script);
+        if (!failure) return 0;
+        // The session's tear-down logs too (screens leaving): the error stays the last line.
+        end();
+        err_ << name << ":" << failure->line << ": " << failure->message << '\n';
+        return failure->scriptError ? 2 : 1;
     }
 
 private:
@@ -365,32 +376,72 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The options at the front of `args`, from `i` on; `i` is left at the first word that is not one.
+Options parseOptions(const std::vector<std::string>& args, size_t& i) {
+    Options options;
+    auto value = [&](const std::string& option) -> const std::string& {
+        if (i + 1 >= args.size()) throw UsageError("reef-sim: " + option + " needs a value");
+        return args[++i];
+    };
+    for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
+        const std::string& option = args[i];
+        if (option == "--resources") {
+            const std::string& dir = value(option);
+            if (!isDirectory(dir)) throw UsageError("reef-sim: no resource directory '" + dir + "'");
+            options.resources.push_back(dir);
+        } else if (option == "--store") {
+            options.store = value(option);
+        } else if (option == "--now") {
+            options.now = parseMoment(value(option));
+        } else if (option == "--seed") {
+            options.seed = parseSeed(value(option));
+        } else {
+            throw UsageError("reef-sim: unknown option '" + option + "'; " + kUsage);
+        }
+    }
+    return options;
+}
+
 }  // namespace
+
+struct Interpreter::State {
+    std::ostringstream out;
+    std::unique_ptr<Session> session;
+};
+
+Interpreter::Interpreter(const std::vector<std::string>& options, std::ostream& log) : state_(new State) {
+    try {
+        size_t i = 0;
+        const Options parsed = parseOptions(options, i);
+        if (i < options.size()) throw UsageError("reef-sim: '" + options[i] + "' is not an option");
+        state_->session = std::make_unique<Session>(parsed, state_->out, log);
+        state_->session->begin();
+    } catch (const UsageError& e) {
+        state_->session.reset();
+        throw std::invalid_argument(e.what());
+    }
+}
+
+Interpreter::~Interpreter() = default;
+
+std::string Interpreter::run(const std::string& script) {
+    std::istringstream lines(script);
+    state_->out.str("");
+    const auto failure = state_->session->runLines(lines);
+    std::string printed = state_->out.str();
+    state_->out.str("");
+    if (failure) {
+        const std::string message = std::to_string(failure->line) + ": " + failure->message;
+        if (failure->scriptError) throw std::invalid_argument(message);
+        throw std::runtime_error(message);
+    }
+    return printed;
+}
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     try {
-        Options options;
         size_t i = 0;
-        auto value = [&](const std::string& option) -> const std::string& {
-            if (i + 1 >= args.size()) throw UsageError("reef-sim: " + option + " needs a value");
-            return args[++i];
-        };
-        for (; i < args.size() && args[i].rfind("--", 0) == 0; ++i) {
-            const std::string& option = args[i];
-            if (option == "--resources") {
-                const std::string& dir = value(option);
-                if (!isDirectory(dir)) throw UsageError("reef-sim: no resource directory '" + dir + "'");
-                options.resources.push_back(dir);
-            } else if (option == "--store") {
-                options.store = value(option);
-            } else if (option == "--now") {
-                options.now = parseMoment(value(option));
-            } else if (option == "--seed") {
-                options.seed = parseSeed(value(option));
-            } else {
-                throw UsageError("reef-sim: unknown option '" + option + "'; " + kUsage);
-            }
-        }
+        const Options options = parseOptions(args, i);
         if (i >= args.size()) throw UsageError(kUsage);
         const std::string mode = args[i++];
         const std::vector<std::string> rest(args.begin() + long(i), args.end());

@@ -74,8 +74,9 @@ public:
     void stopAnimation() { animating_ = false; }      // frames then do nothing
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
-    // One frame: actions, per-frame updates, timers, main-thread tasks, a pending scene switch,
-    // the virtual clock, then the autorelease pool. Does nothing while animation is stopped.
+    // One frame: the frame-start services, actions, per-frame updates, timers, main-thread tasks,
+    // a pending scene switch, the virtual clock, then the autorelease pool. Does nothing while
+    // animation is stopped.
     void step(float dt);
     void stepFrames(int frames) { for (int i = 0; i < frames; ++i) step(float(interval_)); }
     unsigned long getTotalFrames() const { return frames_; }
@@ -91,6 +92,9 @@ public:
     // Called once per frame after the main-thread tasks, in the order added, for as long as the
     // process lives (reset() keeps them): the caches deliver their asynchronous completions here.
     void addFrameService(std::function<void()> service);
+    // Called at the very start of each frame step, before the actions, in the order added, for as
+    // long as the process lives: a host hands over the answers queued for this frame here.
+    void addFrameStartService(std::function<void()> service);
     // Called by reset() after the scenes are gone, so that a module drops its caches.
     void addResetService(std::function<void()> service);
 
@@ -100,6 +104,7 @@ private:
     Scene* next_ = nullptr;      // retained
     TransitionScene* transition_ = nullptr;   // == running_ while a transition runs
     std::vector<std::function<void()>> frameServices_;
+    std::vector<std::function<void()>> frameStartServices_;
     std::vector<std::function<void()>> resetServices_;
     Size design_{800, 1280};
     Size frame_{800, 1280};

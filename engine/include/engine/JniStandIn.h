@@ -13,6 +13,7 @@
 #endif
 
 typedef unsigned char jboolean;
+typedef unsigned short jchar;
 typedef int jint;
 typedef jint jsize;
 
@@ -43,6 +44,9 @@ struct JNINativeInterface_ {
     jmethodID(JNICALL* GetStaticMethodID)(JNIEnv* env, jclass clazz, const char* name, const char* sig);
     void(JNICALL* CallStaticVoidMethod)(JNIEnv* env, jclass cls, jmethodID methodID, ...);
     void(JNICALL* CallStaticVoidMethodV)(JNIEnv* env, jclass cls, jmethodID methodID, va_list args);
+    jstring(JNICALL* NewString)(JNIEnv* env, const jchar* unicode, jsize len);
+    jsize(JNICALL* GetStringLength)(JNIEnv* env, jstring str);
+    void(JNICALL* GetStringRegion)(JNIEnv* env, jstring str, jsize start, jsize len, jchar* buf);
     jstring(JNICALL* NewStringUTF)(JNIEnv* env, const char* utf);
     jsize(JNICALL* GetStringUTFLength)(JNIEnv* env, jstring str);
     const char*(JNICALL* GetStringUTFChars)(JNIEnv* env, jstring str, jboolean* isCopy);
@@ -64,6 +68,11 @@ struct JNIEnv_ {
         va_start(args, methodID);
         functions->CallStaticVoidMethodV(this, cls, methodID, args);
         va_end(args);
+    }
+    jstring NewString(const jchar* unicode, jsize len) { return functions->NewString(this, unicode, len); }
+    jsize GetStringLength(jstring str) { return functions->GetStringLength(this, str); }
+    void GetStringRegion(jstring str, jsize start, jsize len, jchar* buf) {
+        functions->GetStringRegion(this, str, start, len, buf);
     }
     jstring NewStringUTF(const char* utf) { return functions->NewStringUTF(this, utf); }
     jsize GetStringUTFLength(jstring str) { return functions->GetStringUTFLength(this, str); }

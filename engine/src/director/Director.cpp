@@ -93,6 +93,7 @@ Vec2 Director::convertFramePointToDesign(const Vec2& pixel) const {
 
 void Director::step(float dt) {
     if (!animating_) return;
+    for (size_t i = 0; i < frameStartServices_.size(); ++i) frameStartServices_[i]();
     Scheduler::instance().beginFrame();
     ActionManager::instance().update(dt);
     Scheduler::instance().update(dt);
@@ -138,6 +139,10 @@ void Director::render(Renderer& renderer) {
 
 void Director::addFrameService(std::function<void()> service) {
     frameServices_.push_back(std::move(service));
+}
+
+void Director::addFrameStartService(std::function<void()> service) {
+    frameStartServices_.push_back(std::move(service));
 }
 
 void Director::addResetService(std::function<void()> service) {

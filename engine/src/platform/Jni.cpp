@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <vector>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -12,12 +14,101 @@ namespace engine {
 namespace jni {
 namespace {
 
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+// UTF-8 to UTF-16: each byte that does not start a well-formed sequence (overlong forms,
+// surrogates and values past U+10FFFF included) becomes one U+FFFD.
+std::u16string utf16FromUtf8(const std::string& utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const size_t n = utf8.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char b = p[i];
+        size_t length = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        char32_t c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
+        bool ok = length != 0 && i + length <= n;
+        for (size_t k = 1; ok && k < length; ++k) {
+            ok = (p[i + k] & 0xC0) == 0x80;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (ok && (c < least[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
+        if (!ok) {
+            out.push_back(char16_t(REPLACEMENT));
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(char16_t(0xD800 + (c >> 10)));
+            out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(char16_t(c));
+        }
+        i += length;
+    }
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// UTF-16 to UTF-8: surrogate pairs join into one character, a lone surrogate becomes U+FFFD.
+std::string utf8FromUtf16(const char16_t* chars, size_t n) {
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        char32_t c = chars[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (chars[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = REPLACEMENT;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+#if defined(ENGINE_HAS_JNI_H)
+// The real VM and the methods found in it, with their classes as global references. Lookups
+// happen on the engine's thread and in JNI_OnLoad; the lock only guards the list.
+struct FoundMethod {
+    std::string className, name, signature;
+    jclass classRef;
+    jmethodID method;
+};
+JavaVM* javaVM = nullptr;
+std::mutex foundMutex;
+std::vector<FoundMethod>& foundMethods() {
+    static auto* list = new std::vector<FoundMethod>();   // global references live as long as the VM
+    return *list;
+}
+#endif
+
 struct ClassObject : _jclass {
     std::string name;
 };
 
 struct StringObject : _jstring {
     std::string utf;
+    std::u16string chars;
 };
 
 struct Method {
@@ -116,12 +207,38 @@ void JNICALL callStaticVoidMethod(JNIEnv* env, jclass cls, jmethodID methodID, .
     va_end(args);
 }
 
-jstring JNICALL newStringUTF(JNIEnv*, const char* utf) {
-    if (!utf) return nullptr;
+jstring addString(std::string utf, std::u16string chars) {
     auto* s = new StringObject();
-    s->utf = utf;
+    s->utf = std::move(utf);
+    s->chars = std::move(chars);
     threadState.strings[static_cast<const void*>(static_cast<jstring>(s))] = s;
     return s;
+}
+
+jstring JNICALL newStringUTF(JNIEnv*, const char* utf) {
+    if (!utf) return nullptr;
+    return addString(utf, utf16FromUtf8(utf));
+}
+
+jstring JNICALL newString(JNIEnv*, const jchar* unicode, jsize len) {
+    if (!unicode && len > 0) return nullptr;
+    std::u16string chars(reinterpret_cast<const char16_t*>(unicode), size_t(len));
+    std::string utf = utf8FromUtf16(chars.data(), chars.size());
+    return addString(std::move(utf), std::move(chars));
+}
+
+jsize JNICALL getStringLength(JNIEnv*, jstring str) {
+    StringObject* s = findString(static_cast<const void*>(str));
+    return s ? jsize(s->chars.size()) : 0;
+}
+
+void JNICALL getStringRegion(JNIEnv*, jstring str, jsize start, jsize len, jchar* buf) {
+    StringObject* s = findString(static_cast<const void*>(str));
+    if (!s || start < 0 || len < 0 || size_t(start) + size_t(len) > s->chars.size()) {
+        threadState.exceptionPending = true;   // StringIndexOutOfBoundsException
+        return;
+    }
+    std::memcpy(buf, s->chars.data() + start, size_t(len) * sizeof(jchar));
 }
 
 jsize JNICALL getStringUTFLength(JNIEnv*, jstring str) {
@@ -148,6 +265,9 @@ JNINativeInterface_ makeTable() {
     table.CallStaticVoidMethod = callStaticVoidMethod;
     table.CallStaticVoidMethodV = callStaticVoidMethodV;
     table.NewStringUTF = newStringUTF;
+    table.NewString = newString;
+    table.GetStringLength = getStringLength;
+    table.GetStringRegion = getStringRegion;
     table.GetStringUTFLength = getStringUTFLength;
     table.GetStringUTFChars = getStringUTFChars;
     table.ReleaseStringUTFChars = releaseStringUTFChars;
@@ -158,7 +278,65 @@ const JNINativeInterface_ functionTable = makeTable();
 
 }  // namespace
 
+#if defined(ENGINE_HAS_JNI_H)
+void useJavaVM(JavaVM* vm) { javaVM = vm; }
+
+JavaVM* getJavaVM() { return javaVM; }
+
+namespace {
+
+bool findInJavaVM(JNIEnv* env, StaticMethodInfo& info, const char* className, const char* methodName,
+                  const char* signature) {
+    std::lock_guard<std::mutex> lock(foundMutex);
+    for (const FoundMethod& m : foundMethods()) {
+        if (m.className == className && m.name == methodName && m.signature == signature) {
+            info.env = env;
+            info.classID = m.classRef;
+            info.methodID = m.method;
+            return true;
+        }
+    }
+    jclass cls = env->FindClass(className);
+    if (!cls) {
+        env->ExceptionClear();
+        log("jni: class %s not found", className);
+        return false;
+    }
+    jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
+    if (!method) {
+        env->ExceptionClear();
+        env->DeleteLocalRef(cls);
+        log("jni: static method %s.%s%s not found", className, methodName, signature);
+        return false;
+    }
+    auto global = static_cast<jclass>(env->NewGlobalRef(cls));
+    env->DeleteLocalRef(cls);
+    if (!global) {
+        env->ExceptionClear();
+        log("jni: no global reference for %s", className);
+        return false;
+    }
+    foundMethods().push_back({className, methodName, signature, global, method});
+    info.env = env;
+    info.classID = global;
+    info.methodID = method;
+    return true;
+}
+
+}  // namespace
+#endif
+
 JNIEnv* getEnv() {
+#if defined(ENGINE_HAS_JNI_H)
+    if (javaVM) {
+        void* env = nullptr;
+        if (javaVM->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK || !env) {
+            log("jni: this thread is not attached to the Java VM");
+            return nullptr;
+        }
+        return static_cast<JNIEnv*>(env);
+    }
+#endif
     thread_local JNIEnv env{&functionTable};
     return &env;
 }
@@ -166,6 +344,16 @@ JNIEnv* getEnv() {
 bool getStaticMethodInfo(StaticMethodInfo& info, const char* className, const char* methodName,
                          const char* signature) {
     JNIEnv* env = getEnv();
+    if (!env) return false;
+#if defined(ENGINE_HAS_JNI_H)
+    if (javaVM) {
+        if (!className || !methodName || !signature) {
+            log("jni: a class, method and signature are needed");
+            return false;
+        }
+        return findInJavaVM(env, info, className, methodName, signature);
+    }
+#endif
     jclass cls = env->FindClass(className);
     if (!cls) {
         env->ExceptionClear();
@@ -181,9 +369,23 @@ bool getStaticMethodInfo(StaticMethodInfo& info, const char* className, const ch
         return false;
     }
     info.env = env;
-    info.classID = cls;
+    info.classID = cls;   // the stand-in's classes live as long as the process
     info.methodID = method;
     return true;
+}
+
+std::string toUtf8(JNIEnv* env, jstring text) {
+    if (!env || !text) return "";
+    const jsize length = env->GetStringLength(text);
+    std::u16string chars(size_t(length), u'\0');
+    if (length > 0) env->GetStringRegion(text, 0, length, reinterpret_cast<jchar*>(&chars[0]));
+    return utf8FromUtf16(chars.data(), chars.size());
+}
+
+jstring newString(JNIEnv* env, const std::string& utf8) {
+    if (!env) return nullptr;
+    const std::u16string chars = utf16FromUtf8(utf8);
+    return env->NewString(reinterpret_cast<const jchar*>(chars.data()), jsize(chars.size()));
 }
 
 void setStaticStringMethod(const std::string& className, const std::string& methodName,
@@ -205,7 +407,13 @@ void setStaticStringMethod(const std::string& className, const std::string& meth
 
 void callNative(NativeStringMethod native, const std::string& text) {
     JNIEnv* env = getEnv();
-    jstring s = env->NewStringUTF(text.c_str());
+    if (!env) return;
+    jstring s = newString(env, text);
+    if (!s) {
+        env->ExceptionClear();
+        log("jni: no String for a native call; nothing delivered");
+        return;
+    }
     native(env, nullptr, s);
     env->DeleteLocalRef(s);
 }

@@ -1,0 +1,34 @@
+package com.quorvex.bridge;
+
+/**
+ * The game's loop as a phone's render thread drives it, through the headless driver's script
+ * commands on a virtual clock. One game per process.
+ */
+public final class NativeGame {
+    static {
+        NativeLibrary.load();
+    }
+
+    private NativeGame() {}
+
+    /**
+     * Starts the game session with the driver's options (--resources DIR, --store FILE,
+     * --now Y-M-D-h-m-s, --seed N).
+     *
+     * @throws IllegalArgumentException on a bad option, with the driver's message
+     * @throws IllegalStateException when a game runs already
+     */
+    public static native void start(String[] options);
+
+    /**
+     * Runs script lines on the calling thread, which becomes the engine's thread, and returns
+     * what the print commands printed, one line each ending in a line feed.
+     *
+     * @throws IllegalArgumentException on a script error, with the message "LINE: message"
+     * @throws IllegalStateException before start, or while another run is under way
+     */
+    public static native String run(String script);
+
+    /** Ends the game and closes the store; nothing happens when no game runs. */
+    public static native void stop();
+}

@@ -1,0 +1,152 @@
+// libreef.so's Java entry points: JNI_OnLoad, which hands the bridge to the loading VM, and the
+// natives of com.quorvex.bridge.NativeGame, which run the headless driver's scripts on the calling
+// thread (the engine's thread, as a phone's render thread is). The bridge's own entry,
+// HostBridge.CPPNativeCallHandler, lives with the bridge (Classes/NDKHelper.cpp).
+//
+// Answers a Java thread posts (HostBridge.post) wait in a Java queue; at the start of every frame
+// the engine's thread calls HostBridge.deliverPosted, which hands each one to CPPNativeCallHandler.
+#include <jni.h>
+
+#include <atomic>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "NDKHelper.h"
+#include "Sim.h"
+#include "engine/Director.h"
+#include "engine/Jni.h"
+#include "engine/Platform.h"
+
+namespace {
+
+constexpr const char* NATIVE_GAME = "com/quorvex/bridge/NativeGame";
+constexpr const char* DELIVER_METHOD = "deliverPosted";
+
+// Never destroyed at exit: a VM that exits without stop() may still run Java code while the
+// library's statics go; the store keeps what was written either way.
+sim::Interpreter* game = nullptr;
+std::atomic<bool> running{false};   // a run() is under way (on the engine's thread)
+
+// Throws `className(message)`, the message built from UTF-16 so that any character survives.
+void throwJava(JNIEnv* env, const char* className, const std::string& message) {
+    jclass cls = env->FindClass(className);
+    if (!cls) return;   // NoClassDefFoundError is pending instead
+    jmethodID init = env->GetMethodID(cls, "<init>", "(Ljava/lang/String;)V");
+    jstring text = init ? engine::jni::newString(env, message) : nullptr;
+    jobject error = text ? env->NewObject(cls, init, text) : nullptr;
+    if (error) env->Throw(static_cast<jthrowable>(error));
+    if (error) env->DeleteLocalRef(error);
+    if (text) env->DeleteLocalRef(text);
+    env->DeleteLocalRef(cls);
+}
+
+// The engine's thread hands the posted answers over before anything else in the frame.
+void deliverPosted() {
+    if (!game) return;
+    engine::jni::StaticMethodInfo info;
+    if (!engine::jni::getStaticMethodInfo(info, NDKHelper::HOST_CLASS, DELIVER_METHOD, "()V")) return;
+    info.env->CallStaticVoidMethod(info.classID, info.methodID);
+    if (info.env->ExceptionCheck()) {
+        info.env->ExceptionDescribe();   // prints and clears it
+        engine::log("jni: HostBridge.%s threw; the answers left wait for the next frame", DELIVER_METHOD);
+    }
+}
+
+// The options array as UTF-8 words; false (an exception pending) on a null element.
+bool readOptions(JNIEnv* env, jobjectArray array, std::vector<std::string>& words) {
+    if (!array) return true;
+    const jsize n = env->GetArrayLength(array);
+    for (jsize i = 0; i < n; ++i) {
+        auto word = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+        if (env->ExceptionCheck()) return false;
+        if (!word) {
+            throwJava(env, "java/lang/IllegalArgumentException", "NativeGame.start: option " + std::to_string(i) + " is null");
+            return false;
+        }
+        words.push_back(engine::jni::toUtf8(env, word));
+        env->DeleteLocalRef(word);
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    engine::jni::useJavaVM(vm);
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        engine::Director::instance().addFrameStartService(deliverPosted);
+    }
+    // Found now, while the loading class's class loader is at hand (a thread the host attaches
+    // later may only see the system's); a lookup that fails here is tried again on first use.
+    engine::jni::StaticMethodInfo info;
+    engine::jni::getStaticMethodInfo(info, NDKHelper::HOST_CLASS, NDKHelper::HOST_METHOD, NDKHelper::HOST_SIGNATURE);
+    engine::jni::getStaticMethodInfo(info, NDKHelper::HOST_CLASS, DELIVER_METHOD, "()V");
+    return JNI_VERSION_1_6;
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_NativeGame_start(JNIEnv* env, jclass, jobjectArray options) {
+    if (game) {
+        throwJava(env, "java/lang/IllegalStateException", "NativeGame.start: a game is running; stop it first");
+        return;
+    }
+    std::vector<std::string> words;
+    if (!readOptions(env, options, words)) return;
+    try {
+        game = new sim::Interpreter(words, std::cerr);
+    } catch (const std::invalid_argument& e) {
+        throwJava(env, "java/lang/IllegalArgumentException", e.what());
+    } catch (const std::exception& e) {
+        throwJava(env, "java/lang/IllegalStateException", std::string("NativeGame.start: ") + e.what());
+    }
+}
+
+extern "C" JNIEXPORT jstring JNICALL Java_com_quorvex_bridge_NativeGame_run(JNIEnv* env, jclass, jstring script) {
+    if (!game) {
+        throwJava(env, "java/lang/IllegalStateException", "NativeGame.run: no game; call start first");
+        return nullptr;
+    }
+    if (!script) {
+        throwJava(env, "java/lang/IllegalArgumentException", "NativeGame.run: the script is null");
+        return nullptr;
+    }
+    // Frames must not overlap: a second run (from a listener, or another thread) waits its turn
+    // in the caller's hands, not here.
+    if (running.exchange(true)) {
+        throwJava(env, "java/lang/IllegalStateException", "NativeGame.run: a run is already under way");
+        return nullptr;
+    }
+    const std::string text = engine::jni::toUtf8(env, script);
+    std::string printed;
+    try {
+        printed = game->run(text);
+    } catch (const std::invalid_argument& e) {
+        running = false;
+        throwJava(env, "java/lang/IllegalArgumentException", e.what());
+        return nullptr;
+    } catch (const std::exception& e) {
+        running = false;
+        throwJava(env, "java/lang/RuntimeException", e.what());
+        return nullptr;
+    }
+    running = false;
+    return engine::jni::newString(env, printed);
+}
+
+extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_NativeGame_stop(JNIEnv* env, jclass) {
+    if (running) {
+        throwJava(env, "java/lang/IllegalStateException", "NativeGame.stop: a run is under way");
+        return;
+    }
+    try {
+        sim::Interpreter* ending = game;
+        game = nullptr;
+        delete ending;   // the session's end: the game goes, the store is closed
+    } catch (const std::exception& e) {
+        engine::log("NativeGame.stop: %s", e.what());
+    }
+}
