@@ -1,6 +1,7 @@
 #include "GameApp.h"
 
 #include "LoadingScene.h"
+#include "engine/Store.h"
 #include "engine/Window.h"
 
 engine::Application::ContextAttributes GameApp::getContextAttributes() const {
@@ -28,6 +29,11 @@ bool GameApp::applicationDidFinishLaunching() {
     return true;
 }
 
-void GameApp::applicationDidEnterBackground() { engine::Director::instance().stopAnimation(); }
+// A phone may end a game in the background without notice: values a failed write kept in memory
+// get their next chance to reach the disk here.
+void GameApp::applicationDidEnterBackground() {
+    engine::Director::instance().stopAnimation();
+    engine::Store::instance().flush();
+}
 
 void GameApp::applicationWillEnterForeground() { engine::Director::instance().startAnimation(); }

@@ -1,5 +1,5 @@
-// The persistent store: defaults, types and conversions, survival across reopen, and broken
-// database files moved aside.
+// The persistent store: defaults, types and conversions, survival across reopen, batches of
+// writes, writes on a full disk, and broken database files moved aside.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/Platform.h"
+#include "TmpfsMount.h"
 #include "engine/Store.h"
 
 using engine::Store;
@@ -163,6 +164,107 @@ TEST_F(StoreTest, EveryWriteIsOnDiskAtOnce) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 1)), "800");
     sqlite3_finalize(q);
     sqlite3_close(other);
+}
+
+// The stored text of a key as a second connection reads the file; "<absent>" when it is not there.
+std::string onDisk(const std::string& path, const std::string& key) {
+    sqlite3* other = nullptr;
+    std::string text = "<no file>";
+    if (sqlite3_open_v2(path.c_str(), &other, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        text = "<absent>";
+        if (sqlite3_prepare_v2(other, "SELECT value FROM store WHERE key = ?1", -1, &q, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(q) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+        }
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(other);
+    return text;
+}
+
+TEST_F(StoreTest, ABatchReachesTheFileWholeAtItsOutermostCommit) {
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path_));
+    s.setIntegerForKey("coin_num", 100);
+    s.setIntegerForKey("prog_1", 7);
+    {
+        Store::Batch pack;
+        s.setIntegerForKey("coin_num", s.getIntegerForKey("coin_num") + 8000);
+        {
+            Store::Batch inner;   // a reward inside a larger one waits for the outer commit
+            s.setIntegerForKey("prog_1", s.getIntegerForKey("prog_1") + 2);
+            s.setIntegerForKey("prog_3", 2);
+        }
+        s.removeKey("prog_1");
+        s.setIntegerForKey("prog_1", 9);
+        s.setStringForKey("spin_time", "2026-12-22");
+        s.removeKey("spin_time");
+        // This process reads its own writes; the file still holds the values before the batch.
+        EXPECT_EQ(s.getIntegerForKey("coin_num"), 8100);
+        EXPECT_EQ(s.getIntegerForKey("prog_3"), 2);
+        EXPECT_FALSE(s.hasKey("spin_time"));
+        EXPECT_EQ(onDisk(path_, "coin_num"), "100");
+        EXPECT_EQ(onDisk(path_, "prog_1"), "7");
+        EXPECT_EQ(onDisk(path_, "prog_3"), "<absent>");
+    }
+    EXPECT_EQ(onDisk(path_, "coin_num"), "8100");
+    EXPECT_EQ(onDisk(path_, "prog_1"), "9");
+    EXPECT_EQ(onDisk(path_, "prog_3"), "2");
+    EXPECT_EQ(onDisk(path_, "spin_time"), "<absent>");
+    EXPECT_EQ(s.unwrittenCount(), 0u);
+    s.commitBatch();   // an unmatched commit does nothing
+    EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(StoreTest, WritesOnAFullDiskStayInMemoryAndReachTheFileWhenThereIsRoom) {
+    TmpfsMount disk(512);
+    if (!disk.mounted()) GTEST_SKIP() << "no full-disk test: " << disk.reason();
+    const std::string path = disk.path("store.db");
+    Store& s = Store::instance();
+    ASSERT_TRUE(s.open(path));
+    s.setIntegerForKey("coin_num", 100);
+    disk.fill();
+
+    // A purchase on the full disk: the game goes on with it, one line says so.
+    {
+        Store::Batch pack;
+        s.setIntegerForKey("coin_num", 8100);
+        s.setIntegerForKey("prog_1", 2);
+    }
+    for (int i = 0; i < 50; ++i) s.setStringForKey("filler" + std::to_string(i), std::string(2000, 'x'));
+    EXPECT_EQ(s.getIntegerForKey("coin_num"), 8100);
+    EXPECT_EQ(s.getIntegerForKey("prog_1"), 2);
+    EXPECT_EQ(s.unwrittenCount(), 52u);
+    EXPECT_EQ(onDisk(path, "coin_num"), "100");
+    EXPECT_EQ(onDisk(path, "prog_1"), "<absent>");
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("failed"), std::string::npos) << logs_[0];
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(logs_.size(), 1u);
+
+    // Room again: the next write takes every kept value along, in one transaction.
+    disk.emptyFiller();
+    s.setIntegerForKey("lock_num", 3);
+    EXPECT_EQ(s.unwrittenCount(), 0u);
+    EXPECT_EQ(onDisk(path, "coin_num"), "8100");
+    EXPECT_EQ(onDisk(path, "prog_1"), "2");
+    EXPECT_EQ(onDisk(path, "lock_num"), "3");
+    ASSERT_EQ(logs_.size(), 2u);
+    EXPECT_NE(logs_[1].find("written"), std::string::npos) << logs_[1];
+
+    // Full again, and the game goes to the background once there is room: flush() writes it.
+    disk.fill();
+    s.setIntegerForKey("coin_num", 9100);
+    EXPECT_EQ(onDisk(path, "coin_num"), "8100");
+    disk.emptyFiller();
+    EXPECT_TRUE(s.flush());
+    EXPECT_EQ(onDisk(path, "coin_num"), "9100");
+    s.close();
+    ASSERT_TRUE(s.open(path));
+    EXPECT_EQ(s.getIntegerForKey("coin_num"), 9100);
+    EXPECT_EQ(s.getIntegerForKey("prog_1"), 2);
+    s.close();
 }
 
 struct BrokenFile {

@@ -1,11 +1,18 @@
 // The persistent key-value store: one SQLite table (key, type, value); every write is its own
-// transaction, so a killed process never leaves a half-written value.
+// transaction, so a killed process never leaves a half-written value, and a batch of writes is
+// one transaction, so a reward of several values lands whole or not at all.
+//
+// A write that fails (a full disk) keeps its value in memory, where reads find it; it is written
+// again with the next write, by flush() (the game calls it when it goes to the background) and
+// by close(). One line is logged when writes start failing and one when they succeed again.
 //
 // A database that cannot be opened or read is moved aside (renamed with a ".corrupt-<time>"
 // suffix), one line is logged, and a fresh one is created: the game starts from the defaults.
 // Until open() is called the store lives in memory.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -20,7 +27,7 @@ public:
     ~Store();
 
     bool open(const std::string& path);   // false only if even a fresh database fails
-    void close();                         // back to an in-memory store
+    void close();                         // writes what is unwritten, then back to an in-memory store
     const std::string& getPath() const { return path_; }
 
     // Reads give the default when the key is absent or holds a value of another type that does
@@ -35,6 +42,15 @@ public:
     void setFloatForKey(const std::string& key, float value);
     void setStringForKey(const std::string& key, const std::string& value);
 
+    // Writes between beginBatch() and commitBatch() are read back at once but reach the file
+    // together at the commit. Batches nest: the outermost commit writes.
+    void beginBatch();
+    void commitBatch();
+    class Batch;
+    // Writes the values kept in memory after a failed write; true when none is left.
+    bool flush();
+    size_t unwrittenCount() const { return unwritten_.size(); }
+
     bool hasKey(const std::string& key);
     void removeKey(const std::string& key);
     // The stored value as text (booleans 0/1), nullopt when absent.
@@ -42,11 +58,30 @@ public:
     std::optional<Type> getType(const std::string& key);
 
 private:
+    // A value not yet in the file: written, or removed when `removed`.
+    struct Pending {
+        Type type = Type::String;
+        std::string text;
+        bool removed = false;
+    };
     Store();
     bool openDatabase(const std::string& path);
-    void write(const std::string& key, Type type, const std::string& text);
+    void write(const std::string& key, Pending value);
+    bool read(const std::string& key, Type& type, std::string& text);
     sqlite3* db_ = nullptr;
     std::string path_;
+    std::map<std::string, Pending> unwritten_;
+    int batchDepth_ = 0;
+    bool failing_ = false;   // the last attempt to write failed
+};
+
+// Scoped batch: the writes made while it lives land in one transaction when it ends.
+class Store::Batch {
+public:
+    Batch() { Store::instance().beginBatch(); }
+    ~Batch() { Store::instance().commitBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
 };
 
 }  // namespace engine

@@ -174,12 +174,16 @@ Store::~Store() {
     sqlite3_close_v2(db_);
 }
 
-// Replaces the current handle (closed first, so the file is released) with `path`.
+// Replaces the current handle (closed first, so the file is released) with `path`. Values not
+// yet written belong to the old handle and go with it.
 bool Store::openDatabase(const std::string& path) {
     finalizeStatements();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     path_.clear();
+    unwritten_.clear();
+    batchDepth_ = 0;
+    failing_ = false;
     int code = SQLITE_OK;
     std::string message;
     Statements statements;
@@ -199,16 +203,22 @@ bool Store::openDatabase(const std::string& path) {
 }
 
 bool Store::open(const std::string& path) {
+    close();
     if (openDatabase(path)) return true;
     openDatabase(":memory:");
     return false;
 }
 
-void Store::close() { openDatabase(":memory:"); }
+void Store::close() {
+    batchDepth_ = 0;
+    if (!flush())
+        log("Store: closing %s with %zu values unwritten; they are lost", path_.c_str(), unwritten_.size());
+    openDatabase(":memory:");
+}
 
 namespace {
 
-// Reads (type, value) of a key; false when absent or unreadable.
+// Reads (type, value) of a key from the file; false when absent or unreadable.
 bool readRow(sqlite3* db, const std::string& key, Store::Type& type, std::string& text) {
     sqlite3_stmt* s = g_statements.select;
     if (!db || !s) return false;
@@ -232,26 +242,72 @@ bool readRow(sqlite3* db, const std::string& key, Store::Type& type, std::string
     return found;
 }
 
-}  // namespace
-
-void Store::write(const std::string& key, Type type, const std::string& text) {
-    sqlite3_stmt* s = g_statements.upsert;
-    if (!db_ || !s) return;
+// Runs the upsert (with a type and text) or the delete (without) for one key; true when done.
+bool runKeyStatement(sqlite3_stmt* s, const std::string& key, const Store::Type* type, const std::string* text) {
+    if (!s) return false;
     sqlite3_reset(s);
     sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(s, 2, int(type));
-    sqlite3_bind_text(s, 3, text.data(), int(text.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(s) != SQLITE_DONE)
-        log("Store: writing %s failed: %s", key.c_str(), sqlite3_errmsg(db_));
+    if (type) sqlite3_bind_int(s, 2, int(*type));
+    if (text) sqlite3_bind_text(s, 3, text->data(), int(text->size()), SQLITE_TRANSIENT);
+    const bool done = sqlite3_step(s) == SQLITE_DONE;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    return done;
+}
+
+}  // namespace
+
+bool Store::read(const std::string& key, Type& type, std::string& text) {
+    auto it = unwritten_.find(key);
+    if (it == unwritten_.end()) return readRow(db_, key, type, text);
+    if (it->second.removed) return false;
+    type = it->second.type;
+    text = it->second.text;
+    return true;
+}
+
+void Store::write(const std::string& key, Pending value) {
+    unwritten_[key] = std::move(value);
+    if (batchDepth_ == 0) flush();
+}
+
+void Store::beginBatch() { ++batchDepth_; }
+
+void Store::commitBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0) flush();
+}
+
+// Every unwritten value in one transaction: all of them reach the file or none does.
+bool Store::flush() {
+    if (unwritten_.empty()) return true;
+    if (!db_) return false;
+    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (auto it = unwritten_.begin(); ok && it != unwritten_.end(); ++it) {
+        const Pending& p = it->second;
+        ok = p.removed ? runKeyStatement(g_statements.remove, it->first, nullptr, nullptr)
+                       : runKeyStatement(g_statements.upsert, it->first, &p.type, &p.text);
+    }
+    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        const std::string reason = sqlite3_errmsg(db_);
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!failing_)
+            log("Store: writing %zu values to %s failed (%s); they stay in memory and are written again later",
+                unwritten_.size(), path_.empty() ? ":memory:" : path_.c_str(), reason.c_str());
+        failing_ = true;
+        return false;
+    }
+    if (failing_) log("Store: %zu values kept in memory are written to %s now", unwritten_.size(), path_.c_str());
+    failing_ = false;
+    unwritten_.clear();
+    return true;
 }
 
 int Store::getIntegerForKey(const std::string& key, int defaultValue) {
     Type type;
     std::string text;
     double v = 0;
-    if (!readRow(db_, key, type, text) || !numericValue(type, text, v)) return defaultValue;
+    if (!read(key, type, text) || !numericValue(type, text, v)) return defaultValue;
     if (v >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
     if (v <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
     return int(v);
@@ -261,7 +317,7 @@ bool Store::getBoolForKey(const std::string& key, bool defaultValue) {
     Type type;
     std::string text;
     double v = 0;
-    if (!readRow(db_, key, type, text) || !numericValue(type, text, v)) return defaultValue;
+    if (!read(key, type, text) || !numericValue(type, text, v)) return defaultValue;
     return v != 0;
 }
 
@@ -269,61 +325,56 @@ float Store::getFloatForKey(const std::string& key, float defaultValue) {
     Type type;
     std::string text;
     double v = 0;
-    if (!readRow(db_, key, type, text) || !numericValue(type, text, v)) return defaultValue;
+    if (!read(key, type, text) || !numericValue(type, text, v)) return defaultValue;
     return float(v);
 }
 
 std::string Store::getStringForKey(const std::string& key, const std::string& defaultValue) {
     Type type;
     std::string text;
-    if (!readRow(db_, key, type, text)) return defaultValue;
+    if (!read(key, type, text)) return defaultValue;
     return text;
 }
 
 void Store::setIntegerForKey(const std::string& key, int value) {
-    write(key, Type::Integer, std::to_string(value));
+    write(key, Pending{Type::Integer, std::to_string(value), false});
 }
 
 void Store::setBoolForKey(const std::string& key, bool value) {
-    write(key, Type::Boolean, value ? "1" : "0");
+    write(key, Pending{Type::Boolean, value ? "1" : "0", false});
 }
 
 void Store::setFloatForKey(const std::string& key, float value) {
-    write(key, Type::Float, formatFloat(value));
+    write(key, Pending{Type::Float, formatFloat(value), false});
 }
 
 void Store::setStringForKey(const std::string& key, const std::string& value) {
-    write(key, Type::String, value);
+    write(key, Pending{Type::String, value, false});
 }
 
 bool Store::hasKey(const std::string& key) {
     Type type;
     std::string text;
-    return readRow(db_, key, type, text);
+    return read(key, type, text);
 }
 
 void Store::removeKey(const std::string& key) {
-    sqlite3_stmt* s = g_statements.remove;
-    if (!db_ || !s) return;
-    sqlite3_reset(s);
-    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(s) != SQLITE_DONE)
-        log("Store: removing %s failed: %s", key.c_str(), sqlite3_errmsg(db_));
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
+    Pending removal;
+    removal.removed = true;
+    write(key, std::move(removal));
 }
 
 std::optional<std::string> Store::getText(const std::string& key) {
     Type type;
     std::string text;
-    if (!readRow(db_, key, type, text)) return std::nullopt;
+    if (!read(key, type, text)) return std::nullopt;
     return text;
 }
 
 std::optional<Store::Type> Store::getType(const std::string& key) {
     Type type;
     std::string text;
-    if (!readRow(db_, key, type, text)) return std::nullopt;
+    if (!read(key, type, text)) return std::nullopt;
     return type;
 }
 
