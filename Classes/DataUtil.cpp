@@ -34,6 +34,13 @@ int clampToInt(long long value) {
     return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, value)));
 }
 
+// A field of a stored date: decimal digits with an optional leading minus, nothing else.
+bool isNumber(const std::string& field) {
+    const size_t first = !field.empty() && field[0] == '-' ? 1 : 0;
+    return field.size() > first && field.size() - first <= 9 &&
+           field.find_first_not_of("0123456789", first) == std::string::npos;
+}
+
 std::tm nowLocal() { return engine::clock::localTime(engine::clock::now()); }
 
 }  // namespace
@@ -100,11 +107,15 @@ int DataUtil::diffTime(int year, int month, int day, int hour, int minute, int s
 }
 
 void DataUtil::recordLifeTime() {
-    const std::tm now = nowLocal();
+    engine::Store::instance().setStringForKey("LifeTime", momentText(engine::clock::now()));
+}
+
+std::string DataUtil::momentText(std::time_t moment) {
+    const std::tm t = engine::clock::localTime(moment);
     char text[96];
-    std::snprintf(text, sizeof text, "%d-%d-%d-%d-%d-%d", now.tm_year + 1900, now.tm_mon + 1, now.tm_mday,
-                  now.tm_hour, now.tm_min, now.tm_sec);
-    engine::Store::instance().setStringForKey("LifeTime", text);
+    std::snprintf(text, sizeof text, "%d-%d-%d-%d-%d-%d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min, t.tm_sec);
+    return text;
 }
 
 void DataUtil::recordTime(const std::string& key) {
@@ -120,4 +131,15 @@ std::vector<int> DataUtil::readDate(const std::string& text, size_t count) {
     std::vector<int> fields(count, 0);
     for (size_t i = 0; i < count && i < parts.size(); ++i) fields[i] = StringUtil::strToInt(parts[i]);
     return fields;
+}
+
+std::vector<int> DataUtil::readStoredDate(const std::string& key, const std::string& absentDate) {
+    const std::string text = engine::Store::instance().getStringForKey(key, absentDate);
+    std::vector<std::string> parts;
+    StringUtil::split(text, "-", parts);
+    const bool readable = parts.size() == 3 && isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]);
+    const std::vector<int> fields = readDate(text, 3);
+    if (readable && isCalendarDate(fields[1], fields[2])) return fields;
+    engine::log("DataUtil: stored %s \"%s\" is not a date; counted as long past", key.c_str(), text.c_str());
+    return readDate(absentDate, 3);
 }

@@ -6,6 +6,7 @@
 // "LifeTime", a date "%d-%d-%d" under "reward_time" and "spin_time"; no zero padding.
 #pragma once
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,14 @@ public:
     // The first `count` integer fields of a stored date or moment, split at "-" ("2015-3-7" or
     // "2015-3-7-9-5-0"); fields that are missing or unreadable are 0.
     static std::vector<int> readDate(const std::string& text, size_t count);
+    // The year, month and day of the date stored under `key`. A date that cannot be read (not three
+    // numbers, or not a calendar month and day) counts as long past, as an absent one does: the
+    // fields of `absentDate` are given, with one log line.
+    static std::vector<int> readStoredDate(const std::string& key, const std::string& absentDate);
     // Stores the current local moment under "LifeTime".
     static void recordLifeTime();
+    // A moment in the stored form of "LifeTime".
+    static std::string momentText(std::time_t moment);
     // Stores today's local date under `key`.
     static void recordTime(const std::string& key);
 };

@@ -10,6 +10,7 @@
 #include "DataUtil.h"
 #include "LevelSprite.h"
 #include "LivesLayer.h"
+#include "LivesUtil.h"
 #include "SaveUtil.h"
 #include "SceneManager.h"
 #include "ScreenUtil.h"
@@ -27,8 +28,6 @@ using namespace engine;
 namespace {
 const char* const LEVEL_POS = "LevelPos";
 const char* const LIFE_COUNT = "LifeCount";
-const char* const LIFE_TIME = "LifeTime";
-const char* const LIFE_TIME_DEFAULT = "1969-12-31-23-59-59";
 const char* const REWARD_TIME = "reward_time";
 const char* const REWARD_TIME_DEFAULT = "1969-1-1";
 constexpr int TARGET_Z_ASKED = 2;
@@ -154,8 +153,7 @@ void MapScene::openTarget(int level, int z) {
 }
 
 void MapScene::checkDaily() {
-    const std::vector<int> date =
-        DataUtil::readDate(Store::instance().getStringForKey(REWARD_TIME, REWARD_TIME_DEFAULT), 3);
+    const std::vector<int> date = DataUtil::readStoredDate(REWARD_TIME, REWARD_TIME_DEFAULT);
     if (DataUtil::diffCountData(date[0], date[1], date[2], false) <= 0) return;
     DailyLayer* daily = DailyLayer::create();
     if (!daily) return;
@@ -241,13 +239,11 @@ void MapScene::initLivesData() {
     showLives();
 
     Store& store = Store::instance();
-    lives = store.getIntegerForKey(LIFE_COUNT, most);
+    lives = LivesUtil::storedCount(most, most);
     if (lives == most) store.setIntegerForKey(LIFE_COUNT, most);
-    const std::vector<int> t = DataUtil::readDate(store.getStringForKey(LIFE_TIME, LIFE_TIME_DEFAULT), 6);
-    const int elapsed = DataUtil::diffTime(t[0], t[1], t[2], t[3], t[4], t[5]);
+    const int elapsed = LivesUtil::elapsedSeconds();
 
-    // In 64 bits: a corrupt count far below zero must not wrap around to "full".
-    long long left = (long long)(most - lives) * LIFE_SECONDS - elapsed - 1;
+    long long left = (static_cast<long long>(most) - lives) * LIFE_SECONDS - elapsed - 1;
     if (left < 0) {
         left = 0;
         lives = most;

@@ -181,8 +181,8 @@ public:
     // A hash of the whole board state (squares, numbers, moves, charge); equal runs give equal
     // hashes, so a replayed game can be checked against a known value.
     uint64_t stateHash() const;
-    // Where the dialogs are opened. Until the result dialogs exist the board only records what it
-    // would open (openedDialogs, oldest first).
+    // Opens a dialog over the level screen (the won, lost, rating and shop dialogs) and records
+    // it in openedDialogs, oldest first, for the tools and tests that follow a level.
     void openDialog(Dialog dialog);
     std::vector<Dialog> openedDialogs;
 

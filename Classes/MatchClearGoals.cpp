@@ -11,6 +11,7 @@
 #include "engine/Armature.h"
 #include "engine/Particle.h"
 #include "engine/Platform.h"
+#include "engine/Store.h"
 
 using engine::CallFunc;
 using engine::DelayTime;
@@ -123,8 +124,12 @@ void MatchClear::showSuccess(float) {
     // The last pass's pieces may still be flying to the display: count them, or the stored best
     // falls a star short of the bar the player sees fill up behind the dialog.
     int stars = gameLayer ? gameLayer->getEarnedStars() : 0;
-    if (stars > SaveUtil::getStarNum(level)) SaveUtil::setStarNum(level, stars);
-    openDialog(Dialog::Success);
+    {
+        // The stars, the life given back and the coin reward land together or not at all.
+        engine::Store::Batch won;
+        if (stars > SaveUtil::getStarNum(level)) SaveUtil::setStarNum(level, stars);
+        openDialog(Dialog::Success);
+    }
     if (level < 21 && level % 5 == 0) openDialog(Dialog::Rate);
     resultShown = true;
 }

@@ -155,13 +155,9 @@ void QuorvexUtil::FbUserCallBack(std::string data) {
     const char* userId = AnswerUtil::string(user, "mUserId");
     const char* userName = AnswerUtil::string(user, "mUser");
     const char* path = AnswerUtil::string(user, "path");
-    std::string picture = path ? path : "";
-    if (!picture.empty() && !FaceBookUtil::isPlainFileName(picture)) {
-        engine::log("QuorvexUtil::FbUserCallBack-------refused picture path %s: not a plain file name",
-                    picture.c_str());
-        picture.clear();
-    }
-    engine::RefPtr<UserInfo> info(new UserInfo(userId ? userId : "", userName ? userName : "", picture));
+    // The record keeps the path as the host gave it; FaceBookUtil::setUserPic refuses one that
+    // would leave the writable directory when the picture is shown.
+    engine::RefPtr<UserInfo> info(new UserInfo(userId ? userId : "", userName ? userName : "", path ? path : ""));
     info->release();
     engine::log("QuorvexUtil::FbUserCallBack-------UserId : %s", info->userId.c_str());
     engine::log("QuorvexUtil::FbUserCallBack-------mUser : %s", info->userName.c_str());

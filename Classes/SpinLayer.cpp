@@ -60,7 +60,7 @@ void SpinLayer::pulse() {
 }
 
 void SpinLayer::initData() {
-    const std::vector<int> fields = DataUtil::readDate(Store::instance().getStringForKey(SPIN_TIME, SPIN_TIME_DEFAULT), 3);
+    const std::vector<int> fields = DataUtil::readStoredDate(SPIN_TIME, SPIN_TIME_DEFAULT);
     year = fields[0];
     month = fields[1];
     day = fields[2];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "LivesUtil.h"
 #include "SaveUtil.h"
 #include "ScreenUtil.h"
 #include "SoundUtil.h"
@@ -31,8 +32,11 @@ bool SuccessLayer::init(int value) {
     rootNode = ScreenUtil::load(SCREEN_FILE, this, 0, 0, 25, false);
     if (!rootNode) return false;
 
-    Store& store = Store::instance();
-    store.setIntegerForKey("LifeCount", store.getIntegerForKey("LifeCount", -1) + 1);
+    // The life given back and the coin reward land together (with the stars, when the board
+    // stored them in the same batch).
+    Store::Batch reward;
+    const int most = SaveUtil::getMaxLives();
+    Store::instance().setIntegerForKey("LifeCount", std::min(LivesUtil::storedCount(most, -1) + 1, most));
 
     initStar();
     initCandy();

@@ -6,6 +6,7 @@
 #include "GameScene.h"
 #include "LevelHeader.h"
 #include "LivesLayer.h"
+#include "LivesUtil.h"
 #include "MapScene.h"
 #include "SaveUtil.h"
 #include "SceneManager.h"
@@ -21,8 +22,6 @@ const char* const STARS[3] = {"star_l_6_1_0", "star_l_6", "star_l_6_1"};
 const char* const PICTURES[TargetLayer::MAX_GOALS] = {"candy2_1", "candy2_1_0", "candy2_1_1", "candy2_1_2"};
 const char* const COUNTERS[TargetLayer::MAX_GOALS] = {"BitmapFontLabel_1", "BitmapFontLabel_1_3", "BitmapFontLabel_1_5",
                                                       "BitmapFontLabel_1_7"};
-constexpr int LIFE_SECONDS = 600;
-constexpr int FULL_STOCK = 5;
 constexpr int LIVES_Z = 100;
 constexpr int HEART_Z = 10;
 }  // namespace
@@ -100,11 +99,10 @@ void TargetLayer::startCheck() {
         log("TargetLayer: level %d cannot be played, no life spent", level);
         return;
     }
-    Store& store = Store::instance();
-    const int stored = store.getIntegerForKey("LifeCount", -1);
-    const std::vector<int> t = DataUtil::readDate(store.getStringForKey("LifeTime", "1969-12-31-23-59-59"), 6);
-    const int elapsed = DataUtil::diffTime(t[0], t[1], t[2], t[3], t[4], t[5]);
-    const long long available = elapsed / LIFE_SECONDS + (long long)stored;
+    const int most = SaveUtil::getMaxLives();
+    const int stored = LivesUtil::storedCount(most, -1);
+    const int elapsed = LivesUtil::elapsedSeconds();
+    const int available = LivesUtil::available(stored, elapsed, most);
 
     if (available < 1) {
         log("no no no!!");
@@ -122,15 +120,21 @@ void TargetLayer::startCheck() {
     // One start per dialog: a second press while the heart flies would start the level twice.
     if (starting) return;
     starting = true;
-    if (available == FULL_STOCK) DataUtil::recordLifeTime();
+    // The pair is rewritten as lives now, less the one spent. From a full stock the clock starts
+    // now; otherwise it moves on by the whole periods counted in, keeping the part-period run.
+    const int after = available - 1;
+    const std::time_t checked = engine::clock::now();
+    const std::time_t stamp = available == most ? checked : checked - elapsed % LivesUtil::LIFE_SECONDS;
     Sprite* heart = Sprite::createWithSpriteFrameName("heart.png");
     heart->setScale(0.72f);
     heart->setPosition(317, 1044);
     addChild(heart, HEART_Z);
     const int startLevel = level;
     heart->runAction(Sequence::create(MoveTo::create(0.4f, Vec2(330, 385)), DelayTime::create(0.3f),
-                                      CallFunc::create([startLevel, stored] {
+                                      CallFunc::create([startLevel, after, stamp] {
                                           SceneManager::goToPlay(startLevel);
-                                          Store::instance().setIntegerForKey("LifeCount", stored - 1);
+                                          Store::Batch spend;
+                                          Store::instance().setIntegerForKey("LifeCount", after);
+                                          Store::instance().setStringForKey("LifeTime", DataUtil::momentText(stamp));
                                       })));
 }

@@ -2,9 +2,9 @@
 // goals, with play and close. Play is where a life is spent: with no life available it opens
 // the lives dialog instead; otherwise a heart flies down to the button and the level starts.
 //
-// Lives available now = "LifeCount" (default -1) + whole 600 s periods since "LifeTime", without
-// the cap. Taking a life from exactly 5 restamps "LifeTime" first, so regeneration counts from
-// the moment a full stock was first touched; the start then stores the count read minus one.
+// Lives available now = "LifeCount" (default -1) + whole 600 s periods since "LifeTime", at most
+// "max_lives" (LivesUtil). The start stores them less one, with the pair in one batch: taken from
+// a full stock the clock starts at the check; otherwise it moves on by the periods counted in.
 #pragma once
 
 #include "BaseLayer.h"

@@ -14,6 +14,7 @@
 #include "RecordingHost.h"
 #include "engine/Base.h"
 #include "engine/Jni.h"
+#include "engine/Node.h"
 #include "engine/Platform.h"
 #include "engine/Store.h"
 
@@ -101,9 +102,13 @@ inline int facadeAnswer(const uint8_t* data, size_t size) {
         default: screen.FbLogoutCallBack(text); break;
         }
         if (data[0] % 6 == 0 && screen.lastBuy.first == -2) __builtin_trap();   // the hook always runs
+        // The record keeps the host's path; a path that would leave the writable directory is
+        // never shown.
         if (UserInfo* me = FaceBookUtil::getInstance()->getMyUserInfo()) {
             const std::string& path = me->picturePath;
-            if (!path.empty() && !FaceBookUtil::isPlainFileName(path)) __builtin_trap();
+            engine::RefPtr<engine::Sprite> sprite(engine::Sprite::create());
+            if (!FaceBookUtil::isPlainFileName(path) && FaceBookUtil::getInstance()->setUserPic(sprite.get(), path))
+                __builtin_trap();
         }
         checkStoredList();
     }

@@ -390,3 +390,29 @@ TEST_F(MapSceneTest, RewardDateAfterTodayGrantsNothing) {
     EXPECT_EQ(findDialog<DailyLayer>(map), nullptr);
     EXPECT_EQ(SaveUtil::getCoinNum(), 0);
 }
+
+TEST_F(MapSceneTest, StoredDailyAndWheelDatesThatCannotBeReadCountAsLongPast) {
+    const struct {
+        const char* stored;   // nullptr: today's date
+        bool longPast;
+    } cases[] = {
+        {"garbage", true}, {"", true}, {"2026-13-1", true}, {"2026-12-0", true}, {"2026-12", true},
+        {"2026-12-22-9", true}, {"a-b-c", true}, {"2026-x-22", true}, {"--", true}, {"2026-12-22 ", true},
+        {"1969-1-1", true}, {nullptr, false}, {"2026-12-23", false},   // today, and a day ahead
+    };
+    for (const auto& c : cases) {
+        resetWorld();
+        const std::string stored = c.stored ? c.stored : date();
+        Store::instance().setStringForKey("reward_time", stored);
+        Store::instance().setStringForKey("spin_time", stored);
+        MapScene* map = openMap();
+        seconds(1.5f);
+        EXPECT_EQ(findDialog<DailyLayer>(map) != nullptr, c.longPast) << '"' << stored << '"';
+        SpinLayer* spin = SpinLayer::create();
+        ASSERT_NE(spin, nullptr);
+        EXPECT_EQ(spin->isFreeSpin(), c.longPast) << '"' << stored << '"';
+        if (c.longPast) {
+            EXPECT_EQ(Store::instance().getStringForKey("reward_time", ""), date()) << '"' << stored << '"';
+        }
+    }
+}

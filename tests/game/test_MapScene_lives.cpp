@@ -1,6 +1,8 @@
 // Lives on the map and in the lives dialog: the count regenerated from the stored anchor pair,
 // the countdown to the next life and to full, the refill and the upgrade bought with coins, and
 // the shop when coins are short.
+#include <climits>
+
 #include "LivesLayer.h"
 #include "MapFixture.h"
 #include "SaveUtil.h"
@@ -44,6 +46,11 @@ TEST_F(MapLivesTest, MapShowsTheLivesRegeneratedSinceTheStamp) {
         {5, 100, 5, 5, "00:00", true, 5},    // full already: R < 0 restamps
         {3, 1300, 8, 5, "08:19", false, 3},  // upgraded: 3000 - 1300 - 1 = 1699 left
         {2, -100, 5, 2, "09:59", true, 2},   // a stamp in the future counts as now: 1799 left
+        // Damaged counts read as clamped to 0..max, without wrapping to "full".
+        {INT_MIN, 100, 5, 0, "08:19", false, INT_MIN},   // 3000 - 100 - 1 = 2899 left
+        {-5, 700, 5, 1, "08:19", false, -5},
+        {INT_MAX, 100, 5, 5, "00:00", true, 5},
+        {9, 0, 8, 8, "00:00", true, 8},
     };
     for (const auto& c : cases) {
         resetWorld();

@@ -1,6 +1,9 @@
 // The level start dialog: goals and best stars from the level header and the store, and the
 // start, where a life is spent: the lives available now, the restamp of a full stock of five,
 // the lives dialog when none is left, the heart's flight and the switch to the level.
+#include <climits>
+
+#include "DataUtil.h"
 #include "GameScene.h"
 #include "LivesLayer.h"
 #include "MapFixture.h"
@@ -94,26 +97,43 @@ TEST_F(TargetLayerTest, GoalCountsAndStars) {
 }
 
 TEST_F(TargetLayerTest, StartSpendsALifeFromTheLivesAvailableNow) {
+    // Lives now = stored count (clamped to 0..max) + whole 600 s periods, at most the maximum.
+    // The start stores them less one; the clock starts now from a full stock and otherwise moves
+    // on by the periods counted in, so no life comes back twice.
+    const int unchanged = -1;
     const struct {
         int count;
         long ago;
-        bool starts, restamped;
+        int most;
+        bool starts;
         int countAfter;
+        long stampAfter;   // seconds before now, or unchanged
     } cases[] = {
-        {0, 599, false, false, 0},   // 0 available: the lives dialog
-        {0, 600, true, false, -1},
-        {5, 100, true, true, 4},     // from a full stock of five: the clock starts now
-        {5, 700, true, false, 4},    // six available: not exactly five
-        {4, 600, true, true, 3},     // five by regeneration
-        {2, 0, true, false, 1},
-        {-3, 1800, false, false, -3},
+        {0, 599, 5, false, 0, unchanged},   // 0 available: the lives dialog
+        {0, 600, 5, true, 0, 0},
+        {5, 100, 5, true, 4, 0},            // from full: the clock starts now
+        {5, 700, 5, true, 4, 0},            // six by the sum, five by the cap
+        {5, 660, 5, true, 4, 0},            // the map left open 11 minutes: the start still costs one
+        {4, 600, 5, true, 4, 0},            // five by regeneration
+        {3, 700, 5, true, 3, 100},          // four now: the clock keeps its part period
+        {2, 0, 5, true, 1, 0},
+        {2, 1250, 5, true, 3, 50},
+        {8, 100, 8, true, 7, 0},            // upgraded and full
+        {8, 700, 8, true, 7, 0},
+        {6, 1300, 8, true, 7, 0},
+        {6, 700, 8, true, 6, 100},
+        {-3, 1800, 5, true, 2, 0},          // a damaged count reads as 0
+        {INT_MIN, 599, 5, false, INT_MIN, unchanged},
+        {INT_MIN, 1200, 5, true, 1, 0},
+        {99, 10, 5, true, 4, 0},            // above the maximum reads as full
     };
     for (const auto& c : cases) {
         resetWorld();
+        SaveUtil::setMaxLives(c.most);
         TargetLayer* target = openOnMap(10);
         Store::instance().setIntegerForKey("LifeCount", c.count);
         Store::instance().setStringForKey("LifeTime", stamp(c.ago));
-        const std::string label = std::to_string(c.count) + "@" + std::to_string(c.ago);
+        const std::string label = std::to_string(c.count) + "@" + std::to_string(c.ago) + "/" + std::to_string(c.most);
         logs.clear();
         tap(target->findChildByName("Button_1"));
         seconds(0.35f);   // the pulse, then the check
@@ -126,7 +146,8 @@ TEST_F(TargetLayerTest, StartSpendsALifeFromTheLivesAvailableNow) {
             EXPECT_EQ(lives->getMapScene(), map);
             EXPECT_EQ(target->getParent(), map->getRootNode());   // the start dialog stays below
         }
-        EXPECT_EQ(Store::instance().getStringForKey("LifeTime", "") == stamp(0), c.restamped || c.ago == 0) << label;
+        // Nothing is stored before the start itself.
+        EXPECT_EQ(Store::instance().getStringForKey("LifeTime", ""), stamp(c.ago)) << label;
         EXPECT_EQ(levelDestination(), nullptr) << label;
         seconds(0.7f);    // the heart's 0.4 s flight and 0.3 s wait
         GameScene* level = levelDestination();
@@ -135,6 +156,9 @@ TEST_F(TargetLayerTest, StartSpendsALifeFromTheLivesAvailableNow) {
             EXPECT_EQ(level->getLevel(), 10);
         }
         EXPECT_EQ(Store::instance().getIntegerForKey("LifeCount", -99), c.countAfter) << label;
+        // Seconds before the moment of the check.
+        const long after = c.stampAfter == unchanged ? c.ago : c.stampAfter;
+        EXPECT_EQ(Store::instance().getStringForKey("LifeTime", ""), DataUtil::momentText(now - after)) << label;
     }
 }
 

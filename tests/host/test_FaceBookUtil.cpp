@@ -194,18 +194,25 @@ TEST_F(FaceBookUtilTest, UserAnswerFillsThePlayersRecord) {
     EXPECT_EQ(social()->getMyUserInfo()->userId, "43");
 }
 
-TEST_F(FaceBookUtilTest, APicturePathThatLeavesTheWritableDirectoryIsRefused) {
+TEST_F(FaceBookUtilTest, APicturePathThatLeavesTheWritableDirectoryIsKeptButRefusedWhereUsed) {
     SocialScreen screen;
+    auto* sprite = engine::Sprite::create();
     for (const char* path : {"../secret.png", "a/b.png", "/etc/passwd", "..", "x\\\\y.png", "a..b.png"}) {
         log.lines.clear();
         deliver(screen, "FbUserCallBack",
                 std::string("{\"callBack\":{\"mUserId\":\"1\",\"mUser\":\"A\",\"path\":\"") + path + "\"}}");
-        ASSERT_NE(social()->getMyUserInfo(), nullptr);
-        EXPECT_EQ(social()->getMyUserInfo()->picturePath, "") << path;
-        EXPECT_EQ(log.countStartingWith("QuorvexUtil::FbUserCallBack-------refused picture path"), 1u) << path;
+        UserInfo* me = social()->getMyUserInfo();
+        ASSERT_NE(me, nullptr);
+        // The record holds what the host said; showing the picture is what refuses it.
+        const std::string expected = std::string(path) == "x\\\\y.png" ? "x\\y.png" : path;
+        EXPECT_EQ(me->picturePath, expected) << path;
+        EXPECT_TRUE(log.has("QuorvexUtil::FbUserCallBack-------path : " + expected)) << path;
         EXPECT_TRUE(social()->getIsFbLogin());
+        EXPECT_FALSE(social()->setUserPic(sprite, me->picturePath)) << path;
+        EXPECT_EQ(log.countStartingWith("FaceBookUtil::setUserPic-- refused"), 1u) << path;
+        EXPECT_FALSE(log.has("path:" + engine::FileUtils::instance().getWritablePath() + expected)) << path;
     }
-    auto* sprite = engine::Sprite::create();
+    log.lines.clear();
     EXPECT_FALSE(social()->setUserPic(sprite, "../x.png"));
     EXPECT_FALSE(social()->setUserPic(sprite, "sub/x.png"));
     EXPECT_FALSE(social()->setUserPic(nullptr, "x.png"));
