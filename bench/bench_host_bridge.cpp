@@ -1,5 +1,7 @@
 // The host bridge's two directions: a request built, serialised and handed to the Java method,
-// and an answer parsed and dispatched to the screen of its group among several open ones.
+// and an answer parsed and dispatched to the screen of its group among several open ones; through
+// the in-process JNI stand-in, and (_JavaVM) through the real JNI of an OpenJDK VM made in this
+// process, with host/java's HostBridge and bench/BenchHost.java as the Java side.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -58,5 +60,93 @@ void BM_BuyAnswer(benchmark::State& state) {
     benchmark::DoNotOptimize(screens.back()->last);
 }
 BENCHMARK(BM_BuyAnswer)->Arg(1)->Arg(8);
+
+#if defined(REEF_BENCH_JVM)
+// The VM, made once for the process (a VM cannot be made twice); null when it could not be.
+JNIEnv* javaEnv() {
+    static JNIEnv* env = []() -> JNIEnv* {
+        std::string classPath = std::string("-Djava.class.path=") + REEF_BENCH_CLASSPATH;
+        std::string noLibrary = "-Dreef.library=";   // the natives are this program's own
+        std::vector<JavaVMOption> options(2);
+        options[0].optionString = &classPath[0];
+        options[1].optionString = &noLibrary[0];
+        JavaVMInitArgs args{};
+        args.version = JNI_VERSION_1_6;
+        args.nOptions = jint(options.size());
+        args.options = options.data();
+        JavaVM* vm = nullptr;
+        void* made = nullptr;
+        if (JNI_CreateJavaVM(&vm, &made, &args) != JNI_OK) return nullptr;
+        auto* e = static_cast<JNIEnv*>(made);
+        jclass bridge = e->FindClass("com/quorvex/bridge/HostBridge");
+        if (!bridge) return nullptr;
+        JNINativeMethod native{const_cast<char*>("CPPNativeCallHandler"), const_cast<char*>("(Ljava/lang/String;)V"),
+                               reinterpret_cast<void*>(&Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler)};
+        const bool registered = e->RegisterNatives(bridge, &native, 1) == 0;
+        e->DeleteLocalRef(bridge);
+        return registered ? e : nullptr;
+    }();
+    return env;
+}
+
+// Puts the bridge on the VM for one benchmark, with BenchHost as its Java side.
+struct OnTheVM {
+    explicit OnTheVM(benchmark::State& state) : env(javaEnv()) {
+        if (!env) {
+            state.SkipWithError("no Java VM could be made");
+            return;
+        }
+        JavaVM* vm = nullptr;
+        env->GetJavaVM(&vm);
+        engine::jni::useJavaVM(vm);
+        bench = env->FindClass("BenchHost");
+        jmethodID install = bench ? env->GetStaticMethodID(bench, "install", "()V") : nullptr;
+        if (install) env->CallStaticVoidMethod(bench, install);
+        if (!install || env->ExceptionCheck()) {
+            env->ExceptionClear();
+            state.SkipWithError("BenchHost is not on the class path");
+            env = nullptr;
+        }
+    }
+    ~OnTheVM() {
+        if (bench) javaEnv()->DeleteLocalRef(bench);
+        engine::jni::useJavaVM(nullptr);
+    }
+    JNIEnv* env;
+    jclass bench = nullptr;
+};
+
+// BM_BuyRequest through the VM, to BenchHost's listener.
+void BM_BuyRequest_JavaVM(benchmark::State& state) {
+    Quiet quiet;
+    OnTheVM vm(state);
+    if (!vm.env) return;
+    Shop shop;
+    for (auto _ : state) {
+        shop.addBuyEvent(3);
+        engine::AutoreleasePool::instance().drain();
+    }
+}
+BENCHMARK(BM_BuyRequest_JavaVM);
+
+// BM_BuyAnswer/1 through the VM: the answers are made and sent from Java in batches, as the host
+// calls the native entry.
+void BM_BuyAnswer_JavaVM(benchmark::State& state) {
+    Quiet quiet;
+    OnTheVM vm(state);
+    if (!vm.env) return;
+    Shop shop;
+    const std::string answerText = "{\"to_group\":\"" + shop.getGroupName() +
+                                   "\",\"calling_method_name\":\"BuyCallBack\",\"calling_method_params\":"
+                                   "{\"buyCallBack\":{\"resultCode\":1,\"sku\":3}}}";
+    jmethodID answer = vm.env->GetStaticMethodID(vm.bench, "answer", "(Ljava/lang/String;I)V");
+    jstring text = engine::jni::newString(vm.env, answerText);
+    constexpr int BATCH = 1000;
+    while (state.KeepRunningBatch(BATCH)) vm.env->CallStaticVoidMethod(vm.bench, answer, text, jint(BATCH));
+    vm.env->DeleteLocalRef(text);
+    benchmark::DoNotOptimize(shop.last);
+}
+BENCHMARK(BM_BuyAnswer_JavaVM);
+#endif
 
 }  // namespace

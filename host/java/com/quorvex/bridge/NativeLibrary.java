@@ -6,7 +6,9 @@ import java.net.URISyntaxException;
 /**
  * Loads libreef.so once for the bridge's classes. A host that loads the library itself
  * (System.load) needs none of this; otherwise the library is found at the path in the system
- * property "reef.library", beside the jar holding these classes, or on java.library.path.
+ * property "reef.library", beside the jar holding these classes, or on java.library.path. An
+ * empty "reef.library" loads nothing: the process that made the VM holds the natives itself and
+ * registers them.
  */
 final class NativeLibrary {
     private static boolean attempted;
@@ -19,6 +21,7 @@ final class NativeLibrary {
         attempted = true;
         try {
             String path = System.getProperty("reef.library");
+            if (path != null && path.isEmpty()) return;
             if (path == null) path = besideJar();
             if (path != null) {
                 System.load(new File(path).getAbsolutePath());
