@@ -19,7 +19,7 @@ bool GameApp::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::instance();
     engine::Window* window = engine::getWindow();
     if (window == nullptr) {
-        window = engine::Window::create("My Game");
+        window = engine::Window::create("Reef");
         engine::setWindow(window);
     }
     if (window != nullptr) director.setFrameSize(window->getFrameSize().width, window->getFrameSize().height);

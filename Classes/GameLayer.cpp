@@ -19,9 +19,11 @@ const char* const TICKS[4] = {"dagou_12", "dagou_12_1", "dagou_12_2", "dagou_12_
 const char* const STARS[3] = {"progross_star1_20", "progross_star1_21", "progross_star1_22"};
 const char* const STAR_ON = "progross_star2.png";
 
+// A reached goal reads "10/10" however far its tally ran past it; the tally itself keeps
+// counting for the stars.
 std::string counterText(int collected, int required) {
     char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", collected, required);
+    std::snprintf(text, sizeof text, "%d/%d", std::min(collected, required), required);
     return text;
 }
 

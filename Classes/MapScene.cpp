@@ -29,6 +29,8 @@ namespace {
 const char* const LEVEL_POS = "LevelPos";
 const char* const LIFE_COUNT = "LifeCount";
 const char* const REWARD_TIME = "reward_time";
+// The timer's text while no life is on its way.
+const char* const LIVES_FULL_TEXT = "Full";
 const char* const REWARD_TIME_DEFAULT = "1969-1-1";
 constexpr int TARGET_Z_ASKED = 2;
 constexpr int DIALOG_Z = 10;
@@ -254,7 +256,7 @@ void MapScene::initLivesData() {
     if (lives == most) {
         livesFull = true;
         livesSeconds = 0;
-        if (timeLabel) timeLabel->setString("00:00");
+        if (timeLabel) timeLabel->setString(LIVES_FULL_TEXT);
         return;
     }
     schedule([this](float dt) { updateTime(dt); }, 1.0f, "updateTime");
@@ -277,7 +279,7 @@ void MapScene::updateTime(float) {
         livesSeconds = 0;
         livesFull = true;
         showLives();
-        if (timeLabel) timeLabel->setString("00:00");
+        if (timeLabel) timeLabel->setString(LIVES_FULL_TEXT);
         Store::instance().setIntegerForKey(LIFE_COUNT, maxLives);
         DataUtil::recordLifeTime();
         return;
@@ -291,7 +293,7 @@ void MapScene::setLivesFull() {
     lives = maxLives;
     livesSeconds = 0;
     showLives();
-    if (timeLabel) timeLabel->setString("00:00");
+    if (timeLabel) timeLabel->setString(LIVES_FULL_TEXT);
     livesFull = true;
     Store::instance().setIntegerForKey(LIFE_COUNT, maxLives);
 }

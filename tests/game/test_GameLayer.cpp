@@ -67,14 +67,16 @@ TEST_F(GameLayerTest, SetNumCountsAtOnceAndChangeNumShows) {
     EXPECT_TRUE(takeSounds().empty());
 
     layer->changeNum(0);
-    EXPECT_EQ(label("BitmapFontLabel_1"), "12/10");
+    // Past its target a counter stops at it; the twelve still count toward the stars.
+    EXPECT_EQ(label("BitmapFontLabel_1"), "10/10");
+    EXPECT_EQ(layer->getCollected(0), 12);
     EXPECT_TRUE(shown("dagou_12"));
     EXPECT_FALSE(shown("dagou_12_1"));
     EXPECT_EQ(takeSounds(), std::vector<std::string>{"sound/du.mp3"});
     EXPECT_FLOAT_EQ(find<LoadingBar>("LoadingBar_1")->getPercent(), 50.0f);   // 12 of 24
 
     std::string* texts = layer->getTargetStr();
-    EXPECT_EQ(texts[0], "12/10");
+    EXPECT_EQ(texts[0], "10/10");
     EXPECT_EQ(texts[1], "0/2");
     EXPECT_EQ(texts[2], "");
 

@@ -57,7 +57,7 @@ TEST_F(GameSceneResultsTest, WonLevelOpensTheWonDialogWithTheGoals) {
         ASSERT_NE(icon, nullptr);
         EXPECT_TRUE(icon->isVisible());
         EXPECT_EQ(icon->getPictureName(), "candy1.png");
-        EXPECT_EQ(dynamic_cast<Label*>(icon->getChildByName("BitmapFontLabel_1_1"))->getString(), "5/3");
+        EXPECT_EQ(dynamic_cast<Label*>(icon->getChildByName("BitmapFontLabel_1_1"))->getString(), "3/3");   // five collected, shown at the target
     }
 }
 

@@ -38,12 +38,12 @@ TEST_F(MapLivesTest, MapShowsTheLivesRegeneratedSinceTheStamp) {
         bool restamped;
         int storedAfter;
     } cases[] = {
-        {-1, -1, 5, 5, "00:00", true, 5},    // first map: full, and the pair is written
+        {-1, -1, 5, 5, "Full", true, 5},     // first map: full, and the pair is written
         {3, 700, 5, 4, "08:19", false, 3},   // 1200 - 700 - 1 = 499 left
         {4, 0, 5, 4, "09:59", false, 4},
         {4, 599, 5, 4, "00:00", false, 4},   // a life is due on the next tick
-        {0, 3000, 5, 5, "00:00", true, 5},   // 3000 - 3000 - 1 < 0: full
-        {5, 100, 5, 5, "00:00", true, 5},    // full already: R < 0 restamps
+        {0, 3000, 5, 5, "Full", true, 5},    // 3000 - 3000 - 1 < 0: full
+        {5, 100, 5, 5, "Full", true, 5},     // full already: R < 0 restamps
         {3, 1300, 8, 5, "08:19", false, 3},  // upgraded: 3000 - 1300 - 1 = 1699 left
         {2, -100, 5, 2, "09:59", true, 2},   // a stamp in the future counts as now: 1799 left
         // Damaged counts read as clamped to 0..max, without wrapping to "full".
@@ -89,13 +89,13 @@ TEST_F(MapLivesTest, CountdownGivesALifeEachTenMinutesAndStopsWhenFull) {
     EXPECT_EQ(map->getLives(), 5);
     EXPECT_TRUE(map->isLivesFull());
     EXPECT_EQ(text("BitmapFontLabel_3"), "5");
-    EXPECT_EQ(text("BitmapFontLabel_2"), "00:00");
+    EXPECT_EQ(text("BitmapFontLabel_2"), "Full");
     EXPECT_EQ(lifeCount(), 5);
     EXPECT_TRUE(lifeTime() == stamp(0) || lifeTime() == stamp(1)) << lifeTime();
     EXPECT_FALSE(map->isScheduled("updateTime"));
     seconds(3.0f);
     EXPECT_EQ(map->getLives(), 5);
-    EXPECT_EQ(text("BitmapFontLabel_2"), "00:00");
+    EXPECT_EQ(text("BitmapFontLabel_2"), "Full");
 }
 
 TEST_F(MapLivesTest, ALifeDueOnTheNextTickNeverShowsANegativeTime) {
@@ -105,7 +105,7 @@ TEST_F(MapLivesTest, ALifeDueOnTheNextTickNeverShowsANegativeTime) {
     EXPECT_EQ(text("BitmapFontLabel_2"), "00:00");
     seconds(1.05f);
     EXPECT_EQ(map->getLives(), 5);
-    EXPECT_EQ(text("BitmapFontLabel_2"), "00:00");
+    EXPECT_EQ(text("BitmapFontLabel_2"), "Full");
     resetWorld();
     dailyTaken();
     storeLives(3, 599);   // one life due with the first tick, the next ten minutes later
@@ -154,7 +154,7 @@ TEST_F(MapLivesTest, RefillAndUpgradeSpendCoinsOrOpenTheShop) {
         EXPECT_EQ(text("BitmapFontLabel_1"), std::to_string(SaveUtil::getCoinNum())) << label;
         EXPECT_EQ(text("BitmapFontLabel_3"), std::to_string(c.bought ? most : 1)) << label;
         if (c.bought) {
-            EXPECT_EQ(text("BitmapFontLabel_2"), "00:00");
+            EXPECT_EQ(text("BitmapFontLabel_2"), "Full");
         }
     }
 }

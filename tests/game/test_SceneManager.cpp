@@ -93,7 +93,7 @@ TEST_F(SceneManagerTest, LaunchAndBackground) {
 
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     ASSERT_NE(engine::getWindow(), nullptr);
-    EXPECT_EQ(engine::getWindow()->getTitle(), "My Game");
+    EXPECT_EQ(engine::getWindow()->getTitle(), "Reef");
     EXPECT_EQ(director().getWinSize(), engine::Size(800, 1280));
     EXPECT_DOUBLE_EQ(director().getAnimationInterval(), 1.0 / 60);
     EXPECT_NE(dynamic_cast<LoadingScene*>(screenOf(director().getRunningScene())), nullptr);
