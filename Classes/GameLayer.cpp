@@ -18,6 +18,7 @@ const char* const LABELS[4] = {"BitmapFontLabel_1", "BitmapFontLabel_2", "Bitmap
 const char* const TICKS[4] = {"dagou_12", "dagou_12_1", "dagou_12_2", "dagou_12_0"};
 const char* const STARS[3] = {"progross_star1_20", "progross_star1_21", "progross_star1_22"};
 const char* const STAR_ON = "progross_star2.png";
+constexpr float LEVEL_LINE_CENTRE_X = 618;
 
 // A reached goal reads "10/10" however far its tally ran past it; the tally itself keeps
 // counting for the stars.
@@ -109,6 +110,8 @@ void GameLayer::setTargetNumbers(int* numbers, int count) {
 void GameLayer::setLevel(int value) {
     level = value;
     if (levelLabel) levelLabel->setString(std::to_string(value));
+    // "LEVEL 1" to "LEVEL 80" centred between the star bar's middle and the pause button.
+    if (rootNode) ScreenUtil::lineUp(rootNode->getChildByName<Label>("level_title"), levelLabel, LEVEL_LINE_CENTRE_X);
 }
 
 void GameLayer::setMoves(int moves) {

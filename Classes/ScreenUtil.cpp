@@ -37,3 +37,14 @@ Node* ScreenUtil::find(Node* root, const std::string& name) {
     if (!node) log("ScreenUtil: no node %s", name.c_str());
     return node;
 }
+
+void ScreenUtil::lineUp(Label* first, Label* second, float centreX) {
+    if (!first || !second) return;
+    const float firstWidth = first->getContentSize().width * first->getScaleX();
+    const float secondWidth = second->getContentSize().width * second->getScaleX();
+    // A space of the first label's font: a quarter of its line height.
+    const float gap = first->getContentSize().height * first->getScaleY() * 0.25f;
+    const float left = centreX - (firstWidth + gap + secondWidth) * 0.5f;
+    first->setPositionX(left + firstWidth * first->getAnchorPoint().x);
+    second->setPositionX(left + firstWidth + gap + secondWidth * second->getAnchorPoint().x);
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace engine {
+class Label;
 class Node;
 class Timeline;
 }  // namespace engine
@@ -24,4 +25,7 @@ public:
     template <class T> static T* find(engine::Node* root, const std::string& name) {
         return dynamic_cast<T*>(find(root, name));
     }
+    // Sets two labels of one parent side by side as one line of text ("LEVEL 12") centred on
+    // `centreX`, one space apart, whatever the length of either.
+    static void lineUp(engine::Label* first, engine::Label* second, float centreX);
 };

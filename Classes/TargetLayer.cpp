@@ -38,7 +38,12 @@ bool TargetLayer::init(int value) {
     // Without its screen file the dialog could be neither played nor closed.
     if (!root) return false;
     Node* group = ScreenUtil::find(root, GROUP);
-    if (Label* number = ScreenUtil::find<Label>(root, "BitmapFontLabel_8")) number->setString(std::to_string(level));
+    if (Label* number = ScreenUtil::find<Label>(root, "BitmapFontLabel_8")) {
+        number->setString(std::to_string(level));
+        // "LEVEL 7" and "LEVEL 80" alike read as one title on the ribbon.
+        Node* ribbon = group ? group->getChildByName("title_ribbon") : nullptr;
+        if (ribbon) ScreenUtil::lineUp(group->getChildByName<Label>("title_text"), number, ribbon->getPositionX());
+    }
     initStar(root);
 
     Node* pictures[MAX_GOALS] = {};

@@ -38,6 +38,29 @@ TEST_F(LabelTest, SizeFollowsAdvancesKerningAndLines) {
     EXPECT_TRUE(logLines.empty());
 }
 
+// What the glyphs cover, inside the content size: layout tests check it against the picture a
+// text sits on.
+TEST_F(LabelTest, TextBoundsAreWhatTheGlyphsCover) {
+    struct Case {
+        const char* text;
+        Rect bounds;
+    } cases[] = {
+        {"A", Rect(1, 4, 10, 14)},          // offset (1, 2) in a 20-unit line
+        {"A B", Rect(1, 4, 25, 14)},        // the space draws nothing but moves B to 18
+        {"AB\nA", Rect(1, 4, 17, 34)},     // the second line's A centred under the first line
+        {" ", Rect()},
+        {"", Rect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Label* label = Label::createWithBMFont("ui/font.fnt", c.text);
+        ASSERT_NE(label, nullptr);
+        const Rect r = label->getTextBounds();
+        EXPECT_EQ(r.origin, c.bounds.origin);
+        EXPECT_EQ(r.size, c.bounds.size);
+    }
+}
+
 TEST_F(LabelTest, DrawsOneQuadPerVisibleGlyphFromThePage) {
     Scene* scene = runScene();
     Label* label = Label::createWithBMFont("ui/font.fnt", "A A");

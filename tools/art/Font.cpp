@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace art {
@@ -18,6 +19,12 @@ struct Glyph {
     int x = 0, y = 0;   // in the page
 };
 
+// What a character's glyph shows: counts are written "*10" and read as "×10".
+std::string drawnAs(int c) {
+    if (c == '*') return "\u00D7";
+    return std::string(1, char(c));
+}
+
 }  // namespace
 
 size_t writeBitmapFont(const FontStyle& st, const std::string& outDir) {
@@ -29,9 +36,8 @@ size_t writeBitmapFont(const FontStyle& st, const std::string& outDir) {
     cairo_font_extents(pc, &fe);
     std::vector<Glyph> glyphs;
     for (int c = 32; c < 127; ++c) {
-        const char s[2] = {char(c), 0};
         cairo_text_extents_t e;
-        cairo_text_extents(pc, s, &e);
+        cairo_text_extents(pc, drawnAs(c).c_str(), &e);
         Glyph g{c, 0, 0, 0, 0, int(std::lround(e.x_advance)) + 1};
         if (e.width > 0) {
             g.ox = int(std::floor(e.x_bearing)) - pad;
@@ -62,11 +68,10 @@ size_t writeBitmapFont(const FontStyle& st, const std::string& outDir) {
         setFont(cr, st.size);
         for (auto& g : glyphs) {
             if (g.w == 0) continue;
-            const char s[2] = {char(g.id), 0};
             const double penX = g.x - g.ox, penY = g.y - g.oy;
             cairo_new_path(cr);
             cairo_move_to(cr, penX, penY);
-            cairo_text_path(cr, s);
+            cairo_text_path(cr, drawnAs(g.id).c_str());
             setColor(cr, st.outline);
             cairo_set_line_width(cr, st.outlineWidth * 2);
             cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

@@ -1,5 +1,6 @@
 // Bitmap fonts in the text BMFont format ("fnt/NAME.fnt" + "fnt/NAME.png"): printable ASCII
-// drawn from DejaVu Sans Bold through FreeType, with an outline under a gradient fill.
+// drawn from DejaVu Sans Bold through FreeType, with an outline under a gradient fill. The
+// glyph of '*' is a multiplication sign, since the game writes counts as "*3".
 #pragma once
 
 #include <string>

@@ -436,8 +436,9 @@ void addHudFrames(Atlas& pic) {
              }, {}});
     pic.add({"hud_top.png", 800, 200, [](cairo_t* cr, double w, double h) {
                  cairo_new_path(cr);
-                 cairo_move_to(cr, 0, 0); cairo_line_to(cr, w, 0); cairo_line_to(cr, w, h - 40);
-                 cairo_curve_to(cr, w * 0.75, h - 10, w * 0.25, h - 10, 0, h - 40);
+                 // Deep enough at the sides for a second row of goals, lowest under the moves.
+                 cairo_move_to(cr, 0, 0); cairo_line_to(cr, w, 0); cairo_line_to(cr, w, h - 14);
+                 cairo_curve_to(cr, w * 0.75, h - 4, w * 0.25, h - 4, 0, h - 14);
                  cairo_close_path(cr);
                  cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
                  cairo_pattern_add_color_stop_rgba(g, 0, 0.03, 0.16, 0.32, 0.95);
@@ -496,8 +497,9 @@ void addHudFrames(Atlas& pic) {
                  cairo_set_source_rgba(cr, 1, 1, 1, 0.45); cairo_fill(cr);
              }, {}});
     pic.add({"price_tag.png", 96, 40, [](cairo_t* cr, double w, double h) {
+                 // The coin stands at the left end; the price goes in the part right of it.
                  panel(cr, 2, 2, w - 4, h - 2, 14, hex(0xFFF2C0), hex(0xF0C860), kSandDark, 3);
-                 drawIcon(cr, Icon::Coin, 4, 6, 26);
+                 drawIcon(cr, Icon::Coin, 3, 7, 26);
              }, {}});
     pic.add({"shou.png", 90, 110, [](cairo_t* cr, double, double) {
                  // a pointing hand, finger tip at the top left
@@ -588,7 +590,7 @@ void addMapFrames(Atlas& ele) {
                      cairo_translate(cr, cx, cy);
                      cairo_rotate(cr, k * M_PI / 4);
                      drawIcon(cr, kinds[k % 5], -36, -r * 0.66 - 36, 72);
-                     const std::string amount = k % 5 == 0 ? std::to_string(800 << (k / 5)) : "x" + std::to_string(k / 5 + 1);
+                     const std::string amount = k % 5 == 0 ? std::to_string(800 << (k / 5)) : "\u00D7" + std::to_string(k / 5 + 1);
                      text(cr, amount, 30, 0, -r * 0.88, hex(0xFFFFFF), hex(0xFFF0C0), kDeep, 3);
                      cairo_restore(cr);
                  }
@@ -615,8 +617,8 @@ void addMapFrames(Atlas& ele) {
                      if (free) {
                          text(cr, "FREE", 34, w / 2, h / 2 - 2, hex(0xFFFFFF), hex(0xE0FFE0), hex(0x135A22), 3);
                      } else {
-                         drawIcon(cr, Icon::Coin, 10, 12, 34);
-                         text(cr, "1000", 30, w / 2 + 16, h / 2 - 2, hex(0xFFFFFF), hex(0xFFF0C0), hex(0x7A4A0A), 3);
+                         drawIcon(cr, Icon::Coin, 8, 12, 34);
+                         text(cr, "1000", 30, w / 2 + 20, h / 2 - 2, hex(0xFFFFFF), hex(0xFFF0C0), hex(0x7A4A0A), 3);
                      }
                  }, {}});
 }

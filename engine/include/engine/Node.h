@@ -344,6 +344,9 @@ public:
     const std::string& getBMFontFilePath() const { return fontFile_; }
     void setAlignment(HAlign align);
     HAlign getAlignment() const { return align_; }
+    // The rectangle the glyphs' pictures cover, in node space (empty for no text): tighter than
+    // the content size, which spans whole line heights and advances.
+    Rect getTextBounds() const;
     void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
               const Color3B& color) override;
     ~Label() override;

@@ -19,7 +19,7 @@
 // Common attributes: name, tag, x, y, anchorX, anchorY, width, height, scale, scaleX, scaleY,
 // rotation, opacity, color="r,g,b", visible="0|1", zorder. Node types: Node, Sprite (file= or
 // frame=), ImageView (same), Button (normal, pressed, disabled, resType="file|plist", title,
-// titleFont), BitmapFontLabel (font, text), LoadingBar (image, resType, percent, direction="left|right"),
+// titleFont, titleScale), BitmapFontLabel (font, text), LoadingBar (image, resType, percent, direction="left|right"),
 // ScrollView (innerWidth, innerHeight, direction="vertical|horizontal|both"), LayerColor (color,
 // alpha, width, height), Particle (file), File (a nested screen file, file=; its timeline is not run).
 // Track node names are looked up in the tree (first match, depth first); keys interpolate linearly

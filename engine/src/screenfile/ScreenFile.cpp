@@ -334,6 +334,7 @@ Node* makeNode(const NodeDesc& d, int depth, std::vector<std::string>& files) {
         Button* b = Button::create(d.text("normal"), d.text("pressed"), d.text("disabled"), resType(d));
         if (d.get("titleFont")) b->setTitleFontName(d.text("titleFont"));
         if (d.get("title")) b->setTitleText(d.text("title"));
+        if (d.get("titleScale") && b->getTitleRenderer()) b->getTitleRenderer()->setScale(attr(d, "titleScale", 1));
         return b;
     }
     if (t == "BitmapFontLabel") return TextBMFont::create(d.text("text"), d.text("font"));

@@ -124,6 +124,18 @@ void Label::setAlignment(HAlign align) {
     layout();
 }
 
+Rect Label::getTextBounds() const {
+    if (quads_.empty()) return Rect();
+    float x0 = quads_[0].x0, y0 = quads_[0].y0, x1 = quads_[0].x1, y1 = quads_[0].y1;
+    for (const Quad& q : quads_) {
+        x0 = std::min(x0, q.x0);
+        y0 = std::min(y0, q.y0);
+        x1 = std::max(x1, q.x1);
+        y1 = std::max(y1, q.y1);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) {
     if (quads_.empty() || opacity == 0) return;
     // One draw call per page: glyphs of a page share a texture.
