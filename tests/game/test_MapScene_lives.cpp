@@ -49,8 +49,8 @@ TEST_F(MapLivesTest, MapShowsTheLivesRegeneratedSinceTheStamp) {
         // Damaged counts read as clamped to 0..max, without wrapping to "full".
         {INT_MIN, 100, 5, 0, "08:19", false, INT_MIN},   // 3000 - 100 - 1 = 2899 left
         {-5, 700, 5, 1, "08:19", false, -5},
-        {INT_MAX, 100, 5, 5, "00:00", true, 5},
-        {9, 0, 8, 8, "00:00", true, 8},
+        {INT_MAX, 100, 5, 5, "Full", true, 5},
+        {9, 0, 8, 8, "Full", true, 8},
     };
     for (const auto& c : cases) {
         resetWorld();
