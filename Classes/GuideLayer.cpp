@@ -1,10 +1,15 @@
 #include "GuideLayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
+#include "engine/Platform.h"
 
 using engine::MoveBy;
+using engine::Rect;
 using engine::RepeatForever;
 using engine::Sequence;
 using engine::Vec2;
@@ -76,4 +81,105 @@ void GuideLayer::setPropPosition(const Vec2& pos, int prop) {
     handSprite->setPosition(pos + Vec2(20, 0));
     handSprite->runAction(RepeatForever::create(
         Sequence::create(MoveBy::create(1.2f, reach), MoveBy::create(0.3f, Vec2(0, 0) - reach))));
+}
+
+namespace {
+Rect boundsOf(const engine::Node* node, const engine::AffineTransform& toLayer) {
+    const engine::Size& size = node->getContentSize();
+    const Vec2 corners[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
+    Vec2 lo = toLayer.apply(corners[0]), hi = lo;
+    for (const Vec2& corner : corners) {
+        Vec2 p = toLayer.apply(corner);
+        lo = Vec2(std::min(lo.x, p.x), std::min(lo.y, p.y));
+        hi = Vec2(std::max(hi.x, p.x), std::max(hi.y, p.y));
+    }
+    return Rect(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+}
+
+Rect unionOf(const std::vector<Rect>& rects) {
+    float x0 = rects[0].getMinX(), y0 = rects[0].getMinY(), x1 = rects[0].getMaxX(), y1 = rects[0].getMaxY();
+    for (const Rect& r : rects) {
+        x0 = std::min(x0, r.getMinX());
+        y0 = std::min(y0, r.getMinY());
+        x1 = std::max(x1, r.getMaxX());
+        y1 = std::max(y1, r.getMaxY());
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+bool inside(const Rect& outer, const Rect& r) {
+    return r.getMinX() >= outer.getMinX() && r.getMaxX() <= outer.getMaxX() && r.getMinY() >= outer.getMinY() &&
+           r.getMaxY() <= outer.getMaxY();
+}
+}  // namespace
+
+std::vector<Rect> GuideLayer::cutOutParts() const {
+    // The stencil is laid out in the clipping node's space, which is this layer's.
+    const engine::AffineTransform box = boxSprite->getNodeToParentTransform();
+    std::vector<Rect> parts{boundsOf(boxSprite, box)};
+    for (const engine::Node* tile : boxSprite->getChildren())
+        parts.push_back(boundsOf(tile, tile->getNodeToParentTransform().concat(box)));
+    return parts;
+}
+
+void GuideLayer::setSentence(const std::string& text) {
+    sentence = text;
+    if (isRunning()) placeSentence();
+}
+
+void GuideLayer::onEnter() {
+    Layer::onEnter();
+    if (!sentence.empty()) placeSentence();
+}
+
+void GuideLayer::placeSentence() {
+    if (sentenceLabel) sentenceLabel->removeFromParent();
+    if (sentenceBacking) sentenceBacking->removeFromParent();
+    sentenceLabel = engine::Label::createWithBMFont("fnt/gold_font.fnt", sentence);
+    if (!sentenceLabel) return;
+
+    engine::Director& director = engine::Director::instance();
+    const Vec2 v0 = convertToNodeSpace(director.getVisibleOrigin());
+    const Vec2 v1 = convertToNodeSpace(director.getVisibleOrigin() + Vec2(director.getVisibleSize().width,
+                                                                            director.getVisibleSize().height));
+    const Rect visible(std::min(v0.x, v1.x), std::min(v0.y, v1.y), std::abs(v1.x - v0.x), std::abs(v1.y - v0.y));
+
+    // Text about a third of a board square high, narrowed when the visible width asks for it;
+    // centred on the screen, which reads better than following the cut-out to an edge.
+    const float pad = 14;
+    const engine::Size textSize = sentenceLabel->getContentSize();
+    const float scale = std::min(0.62f, (visible.size.width * 0.9f - 2 * pad) / std::max(textSize.width, 1.0f));
+    const engine::Size backing(textSize.width * scale + 2 * pad, textSize.height * scale + pad);
+
+    const std::vector<Rect> parts = cutOutParts();
+    const Rect own = parts[0], all = unionOf(parts);
+    const float gap = 12;
+    // Above the box, above the whole cut-out, then below them: the first spot inside the visible
+    // area that covers no part of the cut-out.
+    const float tops[4] = {own.getMaxY() + gap, all.getMaxY() + gap, own.getMinY() - gap - backing.height,
+                           all.getMinY() - gap - backing.height};
+    Rect spot;
+    bool found = false;
+    for (float y : tops) {
+        float x = visible.getMidX() - backing.width / 2;
+        Rect r(x, y, backing.width, backing.height);
+        bool clear = inside(visible, r);
+        for (const Rect& part : parts) clear = clear && !part.intersectsRect(r);
+        if (clear) {
+            spot = r;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        engine::log("GuideLayer: no room beside the cut-out for \"%s\"", sentence.c_str());
+        spot = Rect(visible.getMidX() - backing.width / 2, visible.getMaxY() - backing.height - 4, backing.width,
+                    backing.height);
+    }
+    sentenceBacking = engine::LayerColor::create(engine::Color4B(8, 24, 48, 215), backing.width, backing.height);
+    sentenceBacking->setPosition(spot.origin);
+    addChild(sentenceBacking, 3);
+    sentenceLabel->setScale(scale);
+    sentenceLabel->setPosition(spot.getMidX(), spot.getMidY());
+    addChild(sentenceLabel, 4, "guide_sentence");
 }

@@ -3,6 +3,9 @@
 // The board adds it as its child "guide_layer" and removes it when the lesson is done.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/Node.h"
 
 namespace engine {
@@ -20,8 +23,22 @@ public:
     void setBoxPosition(const engine::Vec2& pos, int kind);
     // A booster lesson: the cut-out over booster prop's icon at pos, the hand pointing at the board.
     void setPropPosition(const engine::Vec2& pos, int prop);
+    // The lesson's sentence on a dark backing, beside the cut-out (above it where the visible area
+    // leaves room, else below), never over it. It is placed once the overlay is on the running
+    // screen, where the board's place on the screen is known.
+    void setSentence(const std::string& text);
+    void onEnter() override;
+
+    // The parts of the cut-out (the box and each of its tiles) as rectangles in this layer's space.
+    std::vector<engine::Rect> cutOutParts() const;
 
     engine::Sprite* boxSprite = nullptr;
     engine::Sprite* handSprite = nullptr;
     engine::ClippingNode* clipNode = nullptr;
+    engine::Label* sentenceLabel = nullptr;
+    engine::LayerColor* sentenceBacking = nullptr;
+
+private:
+    void placeSentence();
+    std::string sentence;
 };

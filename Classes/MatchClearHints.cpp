@@ -7,6 +7,18 @@
 namespace {
 constexpr int HINT_TAG = 200;
 
+// The swap each tutorial level teaches: the piece of (row, col) onto (row2, col2), and the
+// cut-out's kind over it.
+struct TaughtSwap {
+    int row, col, row2, col2, kind;
+};
+const TaughtSwap TAUGHT_SWAPS[3] = {{4, 4, 5, 4, 0}, {2, 4, 3, 4, 1}, {4, 5, 4, 4, 2}};
+const char* const SWAP_SENTENCES[3] = {"Swap to line up three", "Four in a row leave a line marker",
+                                       "Five in a row leave a colour marker"};
+const char* const SECOND_STEP_SENTENCE = "Match on the marker to fire it";
+const char* const PROP_SENTENCES[4] = {"Drag the harpoon onto a piece", "Drag the tornado onto a row",
+                                       "Drag the potion onto a goal piece", "Drag the bomb to clear a colour"};
+
 void pulse(engine::Node* piece, int z) {
     if (!piece) return;
     piece->setLocalZOrder(z);
@@ -18,6 +30,17 @@ void pulse(engine::Node* piece, int z) {
 }  // namespace
 
 void MatchClear::idleNotice() {
+    if (guideStep > 0 && getChildByName("guide_layer")) {
+        // A lesson is showing: hint only what its hand teaches, so the two never disagree.
+        if (level < 1 || level > 3) return;
+        const TaughtSwap& t = TAUGHT_SWAPS[level - 1];
+        if (!isMovableEgg(t.row, t.col) || !isMovableEgg(t.row2, t.col2)) return;
+        if (horizontalMatch(t.row, t.col, t.row2, t.col2) >= 3)
+            horizontalNotice(t.row, t.col, t.row2, t.col2);
+        else if (verticalMatch(t.row, t.col, t.row2, t.col2) >= 3)
+            verticalNotice(t.row, t.col, t.row2, t.col2);
+        return;
+    }
     static const int dirs[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (int n = 5; n >= 3; --n) {
         for (int r = 0; r < 8; ++r) {
@@ -60,7 +83,8 @@ void MatchClear::setGuideLayer() {
         auto* guide = GuideLayer::create();
         addChild(guide, 20, "guide_layer");
         guideStep = 1;
-        guide->setBoxPosition(positions[squares[level - 1][0]][squares[level - 1][1]], level - 1);
+        guide->setBoxPosition(positions[squares[level - 1][0]][squares[level - 1][1]], TAUGHT_SWAPS[level - 1].kind);
+        guide->setSentence(SWAP_SENTENCES[level - 1]);
     } else if (level >= 4 && level <= 7) {
         int prop = level - 4;
         if (SaveUtil::isPropLcok(prop)) return;
@@ -70,6 +94,7 @@ void MatchClear::setGuideLayer() {
         SaveUtil::addPropNum(3, prop);
         SaveUtil::unLockProp(prop);
         guide->setPropPosition(engine::Vec2(prop * 160 + 50.0f, -200), prop);
+        guide->setSentence(PROP_SENTENCES[prop]);
     }
 }
 
@@ -79,4 +104,5 @@ void MatchClear::showSecondGuideStep() {
     auto* guide = GuideLayer::create();
     addChild(guide, 100, "guide_layer");
     guide->setBoxPosition(positions[2][4], 0);
+    guide->setSentence(SECOND_STEP_SENTENCE);
 }
