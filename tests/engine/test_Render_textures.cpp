@@ -1,7 +1,9 @@
 // Pictures uploaded to one renderer stay correct when the renderer goes away first (the next
 // renderer uploads them again) or when the picture goes away first; a picture that cannot be
-// decoded draws nothing and the frame goes on.
+// decoded, or is larger than the renderer takes, draws nothing and the frame goes on.
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "RenderFixture.h"
 
@@ -45,6 +47,43 @@ TEST_F(RenderTest, UndecodablePictureDrawsNothing) {
         Image image = render();
         EXPECT_FALSE(isGreen(image.at(200, 640)));
         EXPECT_TRUE(isGreen(image.at(600, 640)));
+    }
+}
+
+TEST_F(RenderTest, PictureLargerThanTheRendererTakesIsRefusedBeforeDecoding) {
+    // A PNG signature and a header naming 32768 x 32768 pixels: 4 GB if it were decoded.
+    const std::string huge = picture("probe.png", 1, 1, [](int, int) { return Color4B(0, 0, 0, 255); }) + ".huge.png";
+    {
+        const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                      0, 0, 0x80, 0, 0, 0, 0x80, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+        std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(head), sizeof head);
+    }
+    const struct {
+        std::string path;
+        int width, height;
+    } cases[] = {
+        {huge, 32768, 32768},
+        {picture("wide.png", 32768, 1, [](int, int) { return Color4B(0, 255, 0, 255); }), 32768, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::string> lines;
+        setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+        Sprite* sprite = Sprite::create(c.path);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->getTexture()->getPixelsWide(), c.width);
+        sprite->setPosition(400, 640);
+        scene()->addChild(sprite);
+        render();
+        render();
+        setLogSink(nullptr);
+        int refused = 0;
+        for (const std::string& line : lines) {
+            refused += line.find("larger than the renderer takes") != std::string::npos;
+            EXPECT_EQ(line.find("cannot load picture"), std::string::npos) << line;
+        }
+        EXPECT_EQ(refused, 1);
+        sprite->removeFromParent();
     }
 }
 #endif

@@ -120,7 +120,12 @@ void quitVideo() {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info;
+    // SDL's software renderer names no limit: it gets the size GL renderers commonly take.
+    constexpr int kUnnamedLimit = 16384;
+    maxTextureWidth_ = maxTextureHeight_ = kUnnamedLimit;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        if (info.max_texture_width > 0) maxTextureWidth_ = info.max_texture_width;
+        if (info.max_texture_height > 0) maxTextureHeight_ = info.max_texture_height;
         for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
             if (SDL_ISPIXELFORMAT_ALPHA(info.texture_formats[i])) {
                 targetFormat_ = info.texture_formats[i];
@@ -232,6 +237,13 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     }
     if (record->failed) return nullptr;
     if (!record->texture) {
+        if (texture->getPixelsWide() > maxTextureWidth_ || texture->getPixelsHigh() > maxTextureHeight_) {
+            record->failed = true;
+            log("render: picture %s is %d x %d, larger than the renderer takes (%d x %d); not drawn",
+                texture->getPath().c_str(), texture->getPixelsWide(), texture->getPixelsHigh(), maxTextureWidth_,
+                maxTextureHeight_);
+            return nullptr;
+        }
         record->texture = IMG_LoadTexture(renderer_, texture->getPath().c_str());
         if (!record->texture) {
             record->failed = true;

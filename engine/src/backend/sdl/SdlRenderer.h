@@ -89,6 +89,9 @@ private:
     SDL_Texture* base_ = nullptr;
     int width_ = 0, height_ = 0;
     uint32_t targetFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    // The largest picture the renderer takes; a larger one is refused from its header size,
+    // before it is decoded (a 32768-square picture would take 4 GB).
+    int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
     float scaleX_ = 1, scaleY_ = 1;
     Vec2 origin_;
     bool customBlend_ = false;
