@@ -113,7 +113,7 @@ TEST_F(LoadingSceneTest, TheBarGrowsFromItsLeftEdge) {
     EXPECT_FLOAT_EQ(bar->getPercentage(), 0);
 }
 
-// Whatever order the atlases complete in, the bar moves in sevenths, every atlas's frames are
+// Whatever order the atlases complete in, the bar moves in sevenths, one a frame, every atlas's frames are
 // registered over its own texture, the animations start only after the fourth atlas, and the
 // menu is requested exactly 0.5 s after the seventh completion, the advertisement right after.
 TEST_F(LoadingSceneTest, CompletionsInAnyOrderLeadToTheMenu) {
@@ -142,10 +142,12 @@ TEST_F(LoadingSceneTest, CompletionsInAnyOrderLeadToTheMenu) {
         LoadingScene* loading = launch();
         EXPECT_FLOAT_EQ(loading->getProgressBar()->getPercentage(), 0);
         int frames = 0;
+        std::vector<int> shown;   // the counts the bar showed, each once
         while (loading->getLoadedCount() < LoadingScene::GROUPS && frames < 600) {
             step(1);
             ++frames;
             const int count = loading->getLoadedCount();
+            if (count > 0 && (shown.empty() || shown.back() != count)) shown.push_back(count);
             EXPECT_NEAR(loading->getProgressBar()->getPercentage(), expectedBar[count], 0.05f) << count << " loaded";
             if (loading->getLoadedCount() < LoadingScene::ATLASES) {
                 EXPECT_EQ(engine::ArmatureDataManager::instance().pendingAsyncLoads(), 0u)
@@ -154,6 +156,8 @@ TEST_F(LoadingSceneTest, CompletionsInAnyOrderLeadToTheMenu) {
         }
         ASSERT_EQ(loading->getLoadedCount(), LoadingScene::GROUPS);
         EXPECT_EQ(delivered, order);
+        // One completion a frame: every step, 57.1 % (the fourth atlas) included, shows for a frame.
+        EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
 
         for (const std::string& atlas : kAtlases) {
             const std::string base = atlas.substr(4, atlas.size() - 8);   // "img/NAME.png" -> NAME

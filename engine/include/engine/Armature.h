@@ -31,7 +31,8 @@ public:
     void addArmatureFileInfoAsync(const std::string& file, const std::function<void(float)>& done);
     const ArmatureData* getArmatureData(const std::string& name) const;
     void removeAll();
-    // Called by the director each frame: delivers at most one ready completion.
+    // Called by the director each frame: delivers at most one ready completion, and none when another
+    // loader has delivered one this frame (Director::claimCompletionTurn).
     void deliverAsyncCompletion();
     size_t pendingAsyncLoads() const;
     // Tests and tools: blocks until the loader thread has read every queued file, so that the

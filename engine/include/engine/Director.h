@@ -95,6 +95,10 @@ public:
     // Called at the very start of each frame step, before the actions, in the order added, for as
     // long as the process lives: a host hands over the answers queued for this frame here.
     void addFrameStartService(std::function<void()> service);
+    // The asynchronous loaders deliver one completion a frame between them: a loader with a
+    // completion ready asks first, and only the first to ask in a frame may deliver. So a screen
+    // that counts completions (the loading bar) shows each of its steps for a frame.
+    bool claimCompletionTurn();
     // Called by reset() after the scenes are gone, so that a module drops its caches.
     void addResetService(std::function<void()> service);
 
@@ -112,6 +116,7 @@ private:
     bool animating_ = true;
     unsigned long frames_ = 0;
     double time_ = 0;
+    bool completionClaimed_ = false;   // in this frame
 };
 
 // The game's application object: the host calls these on the main thread.

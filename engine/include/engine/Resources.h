@@ -90,7 +90,8 @@ public:
     // Decoded size of every cached texture (width × height × 4 bytes each).
     size_t getDecodedBytes() const;
     std::vector<Texture2D*> getAllTextures() const;
-    // Called by the director once per frame: delivers at most one ready completion.
+    // Called by the director once per frame: delivers at most one ready completion, and none when another
+    // loader has delivered one this frame (Director::claimCompletionTurn).
     void deliverAsyncCompletion();
     size_t pendingAsyncLoads() const;
     // Forgets every asynchronous load not yet delivered (their callbacks are never called).

@@ -153,7 +153,7 @@ void ArmatureDataManager::deliverAsyncCompletion() {
         // Waiting for the loader (the files are small) makes the frame of each completion
         // independent of thread timing, so replays and the bot see the same frames every run.
         std::unique_lock<std::mutex> lock(impl_->mutex);
-        if (impl_->queue.empty()) return;
+        if (impl_->queue.empty() || !Director::instance().claimCompletionTurn()) return;
         head = impl_->queue.front();
         impl_->idle.wait(lock, [&] { return head->ready; });
         impl_->queue.pop_front();

@@ -95,6 +95,7 @@ void Director::step(float dt) {
     if (!animating_) return;
     for (size_t i = 0; i < frameStartServices_.size(); ++i) frameStartServices_[i]();
     Scheduler::instance().beginFrame();
+    completionClaimed_ = false;
     ActionManager::instance().update(dt);
     Scheduler::instance().update(dt);
     for (size_t i = 0; i < frameServices_.size(); ++i) frameServices_[i]();
@@ -145,6 +146,12 @@ void Director::addFrameStartService(std::function<void()> service) {
     frameStartServices_.push_back(std::move(service));
 }
 
+bool Director::claimCompletionTurn() {
+    if (completionClaimed_) return false;
+    completionClaimed_ = true;
+    return true;
+}
+
 void Director::addResetService(std::function<void()> service) {
     resetServices_.push_back(std::move(service));
 }
@@ -178,6 +185,7 @@ void Director::reset() {
     animating_ = true;
     frames_ = 0;
     time_ = 0;
+    completionClaimed_ = false;
 }
 
 // --- application ----------------------------------------------------------------------------------

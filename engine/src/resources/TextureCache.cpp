@@ -164,7 +164,7 @@ void TextureCache::addImageAsync(const std::string& name,
 void TextureCache::setCompletionPicker(CompletionPicker picker) { picker_ = std::move(picker); }
 
 void TextureCache::deliverAsyncCompletion() {
-    if (pending_.empty()) return;
+    if (pending_.empty() || !Director::instance().claimCompletionTurn()) return;
     // Waiting for the loader keeps the order of completions independent of thread timing.
     size_t pick = 0;
     if (picker_) {

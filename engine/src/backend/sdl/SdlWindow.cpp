@@ -19,6 +19,21 @@ void installWindowFactory() {
     });
 }
 
+namespace {
+// The pixel format the game asks for (its Application's context attributes): SDL's GL renderer
+// makes the window's context with what is set here when the window is made.
+void requestContextAttributes() {
+    Application::ContextAttributes wanted;
+    if (Application* app = Application::getInstance()) wanted = app->getContextAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, wanted.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, wanted.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, wanted.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, wanted.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, wanted.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, wanted.stencil);
+}
+}  // namespace
+
 SdlWindow* SdlWindow::create(const std::string& title, float width, float height) {
     if (width < 1 || height < 1) {
         width = 800;
@@ -32,6 +47,7 @@ SdlWindow* SdlWindow::create(const std::string& title, float width, float height
         width *= fit;
         height *= fit;
     }
+    requestContextAttributes();
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           int(width), int(height), SDL_WINDOW_RESIZABLE);
     if (!window) {
