@@ -1,5 +1,6 @@
 #include "DailyLayer.h"
 
+#include "MapScene.h"
 #include "ScreenUtil.h"
 #include "ShowGoodsLayer.h"
 #include "engine/Action.h"
@@ -83,37 +84,37 @@ void DailyLayer::showReward(MapScene* map, int code) {
     goods->setPosition(0, 0);
     goods->setMapScene(map);
     addChild(goods, REWARD_Z);
-    goods->showGoods(code);
+    goods->showCredited(code);
 }
 
 void DailyLayer::getReword(MapScene* map) {
     const int day = dayIndex;
-    Store::instance().setIntegerForKey("record_id", day + 1);
+    {
+        // The calendar's step and the day's reward land together; the crab and the display only
+        // show them.
+        Store::Batch grant;
+        Store::instance().setIntegerForKey("record_id", day + 1);
+        ShowGoodsLayer::creditReward(day);
+    }
     if (day == 0 || !crab || !cells[day]) {
         showReward(map, day);
         return;
     }
     Node* cell = cells[day];
-    pendingCode = day;
-    pendingMap = map;
+    walking = true;
+    walkingMap = map;
     crab->runAction(Sequence::create(MoveTo::create(0.5f, cell->getPosition() + Vec2(0, CRAB_RAISE)),
                                      CallFunc::create([this, map, cell, day] {
-                                         pendingCode = -1;
+                                         walking = false;
                                          markReceived(cell);
                                          showReward(map, day);
                                      })));
 }
 
-// The day is counted as given the moment the grant starts: a dialog closed (or a map left)
-// during the crab's walk still credits it, unseen.
+// Closed (or the map left) during the crab's walk: the reward is credited already, unseen; a
+// coin reward still reaches the map's counter.
 void DailyLayer::onExit() {
-    if (pendingCode >= 0) {
-        const int code = pendingCode;
-        pendingCode = -1;
-        if (ShowGoodsLayer* goods = ShowGoodsLayer::create()) {
-            goods->setMapScene(pendingMap);
-            goods->recordEffectNum(code);
-        }
-    }
+    if (walking && walkingMap) walkingMap->addCoinNum(0);
+    walking = false;
     BaseLayer::onExit();
 }

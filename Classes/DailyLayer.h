@@ -24,7 +24,8 @@ public:
 
     static DailyLayer* create();
     bool init() override;
-    // Grants the current day's reward (the map's counter follows it) and advances "record_id".
+    // Grants the current day's reward and advances "record_id" in one store batch, then shows
+    // it: the crab walks to the day, and the map's counter follows.
     void getReword(MapScene* map);
     void seeReward(int day);
     void onExit() override;
@@ -44,6 +45,6 @@ private:
     engine::Node* box = nullptr;
     int dayIndex = 0;
     engine::Node* crab = nullptr;
-    int pendingCode = -1;             // a grant whose crab walk has not ended
-    MapScene* pendingMap = nullptr;   // borrowed
+    bool walking = false;             // a grant whose crab walk has not ended
+    MapScene* walkingMap = nullptr;   // borrowed
 };

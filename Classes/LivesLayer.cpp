@@ -5,6 +5,7 @@
 #include "SaveUtil.h"
 #include "ScreenUtil.h"
 #include "ShopLayer.h"
+#include "engine/Store.h"
 
 using namespace engine;
 
@@ -36,10 +37,14 @@ void LivesLayer::purchase(int price, void (*before)()) {
         addChild(shop, SHOP_Z);
         return;
     }
-    SaveUtil::addCoinNum(-price);
-    if (before) before();
-    DataUtil::recordLifeTime();
-    mapScene->setLivesFull();
+    {
+        // The price and the lives it buys land together.
+        Store::Batch bought;
+        SaveUtil::addCoinNum(-price);
+        if (before) before();
+        DataUtil::recordLifeTime();
+        mapScene->setLivesFull();
+    }
     mapScene->addCoinNum(-price);
     dismiss();
 }

@@ -160,6 +160,8 @@ void MapScene::checkDaily() {
     DailyLayer* daily = DailyLayer::create();
     if (!daily) return;
     addChild(daily, DIALOG_Z);
+    // The day is taken and its reward credited in one batch: a kill never gives one without the other.
+    Store::Batch grant;
     daily->getReword(this);
     DataUtil::recordTime(REWARD_TIME);
 }

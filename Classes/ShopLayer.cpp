@@ -8,6 +8,7 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Platform.h"
+#include "engine/Store.h"
 
 using namespace engine;
 
@@ -56,10 +57,14 @@ void ShopLayer::getBuyResult(int sku, int result) {
         log("ShopLayer: no pack %d, nothing credited", sku);
         return;
     }
-    SaveUtil::addCoinNum(COINS[sku]);
-    if (sku == 5) {
-        SaveUtil::addPropNum(PACK5_BOOSTERS, TORNADO);
-        SaveUtil::addPropNum(PACK5_BOOSTERS, BOMB);
+    {
+        // The pack lands whole or not at all.
+        Store::Batch pack;
+        SaveUtil::addCoinNum(COINS[sku]);
+        if (sku == 5) {
+            SaveUtil::addPropNum(PACK5_BOOSTERS, TORNADO);
+            SaveUtil::addPropNum(PACK5_BOOSTERS, BOMB);
+        }
     }
     showGoods(sku);
 }

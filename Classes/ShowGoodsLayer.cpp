@@ -61,9 +61,22 @@ void ShowGoodsLayer::showGoods(int code) {
         log("ShowGoodsLayer: no reward %d", code);
         return;
     }
-    SoundUtil::playSound("sound/rewardcoin.mp3");
     // Credited before anything is shown: dismissing the display early loses nothing.
     recordEffectNum(code);
+    display(code);
+}
+
+void ShowGoodsLayer::showCredited(int code) {
+    if (code < 0) {
+        log("ShowGoodsLayer: no reward %d", code);
+        return;
+    }
+    if (mapScene && rewardKind(code) == 0) mapScene->addCoinNum(0);
+    display(code);
+}
+
+void ShowGoodsLayer::display(int code) {
+    SoundUtil::playSound("sound/rewardcoin.mp3");
     Node* node = ScreenUtil::load(SCREEN_FILE, this, 1, 0, ScreenUtil::TO_END, true);
     if (!node) return;
     node->setPosition(visibleOrigin + Vec2(visibleSize.width / 2, visibleSize.height / 2));
@@ -81,15 +94,18 @@ void ShowGoodsLayer::seeReward(Node* node, int code) {
 }
 
 void ShowGoodsLayer::recordEffectNum(int code) {
+    creditReward(code);
+    if (mapScene && rewardKind(code) == 0) mapScene->addCoinNum(rewardAmount(code));
+}
+
+void ShowGoodsLayer::creditReward(int code) {
     const int kind = rewardKind(code);
     if (kind < 0) return;
     const int amount = rewardAmount(code);
-    if (kind > 0) {
+    if (kind > 0)
         SaveUtil::addPropNum(amount, kind - 1);
-        return;
-    }
-    SaveUtil::addCoinNum(amount);
-    if (mapScene) mapScene->addCoinNum(amount);
+    else
+        SaveUtil::addCoinNum(amount);
 }
 
 bool ShowGoodsLayer::onTouchBegan(Touch*, Event*) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "KilledChild.h"
 #include "engine/Platform.h"
 #include "engine/Store.h"
 
@@ -89,31 +90,20 @@ TEST(StoreDurability, KilledWriterLosesNothingCommitted) {
     const long kills = killCount();
 
     for (long k = 0; k < kills; ++k) {
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            writer(path, next, fds[1]);
-        }
-        close(fds[1]);
+        KilledChild child([&path, next](int ackFd) { writer(path, next, ackFd); });
+        ASSERT_GE(child.pid(), 0);
 
         // Let it get a random number of writes in, then kill it in the middle of whatever it does.
         long wanted = std::uniform_int_distribution<long>(1, 40)(rng);
         long got = 0, n = 0;
-        while (got < wanted && read(fds[0], &n, sizeof n) == sizeof n) {
+        while (got < wanted && read(child.readEnd(), &n, sizeof n) == sizeof n) {
             lastAcked[n % kKeyCount] = n;
             ++got;
         }
         usleep(std::uniform_int_distribution<unsigned>(0, 300)(rng));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+        ASSERT_TRUE(child.kill()) << "the writer stopped by itself";
         long lastStep = next - 1;
-        while (read(fds[0], &n, sizeof n) == sizeof n) lastAcked[n % kKeyCount] = n;
-        close(fds[0]);
+        while (read(child.readEnd(), &n, sizeof n) == sizeof n) lastAcked[n % kKeyCount] = n;
         for (const auto& [key, step] : lastAcked) lastStep = std::max(lastStep, step);
         const long inFlight = lastStep + 1;
         totalWrites += lastStep - next + 1;

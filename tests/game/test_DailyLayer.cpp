@@ -44,7 +44,14 @@ TEST_F(DailyLayerTest, GrantGivesTheDaysRewardAndAdvancesTheCalendar) {
         const Vec2 start = daily->getCrab()->getPosition();
         EXPECT_EQ(start, above(daily, c.day == 0 ? 0 : c.day - 1)) << c.stored;
         daily->getReword(map);
-        EXPECT_EQ(recordId(), c.day + 1) << c.stored;   // at once
+        // The day and its reward are stored at once, together; the walk and the display only show them.
+        auto credited = [&] {
+            EXPECT_EQ(recordId(), c.day + 1) << c.stored;
+            EXPECT_EQ(SaveUtil::getCoinNum(), c.coins) << c.stored;
+            for (int b = 0; b < 4; ++b)
+                EXPECT_EQ(SaveUtil::getPropNum(b), b == c.booster ? c.boosterCount : 0) << c.stored;
+        };
+        credited();
         if (c.day != 0) {
             EXPECT_EQ(findDialog<ShowGoodsLayer>(daily), nullptr);
             EXPECT_FALSE(DailyLayer::isReceived(daily->getCell(c.day)));
@@ -53,13 +60,14 @@ TEST_F(DailyLayerTest, GrantGivesTheDaysRewardAndAdvancesTheCalendar) {
         }
         EXPECT_EQ(DailyLayer::isReceived(daily->getCell(c.day)), c.day != 0) << c.stored;
         ASSERT_NE(findDialog<ShowGoodsLayer>(daily), nullptr) << c.stored;
-        EXPECT_EQ(SaveUtil::getCoinNum(), c.coins) << c.stored;
-        for (int b = 0; b < 4; ++b) EXPECT_EQ(SaveUtil::getPropNum(b), b == c.booster ? c.boosterCount : 0) << c.stored;
+        credited();   // and not again by the display
         if (c.day == 0) {
             EXPECT_EQ(daily->getCrab()->getPosition(), start);
         }
         seconds(1.1f);
         EXPECT_EQ(map->getShownCoins(), c.coins) << c.stored;
+        seconds(3);
+        credited();
     }
 }
 

@@ -1,5 +1,6 @@
 // The lucky wheel: the free spin of the day and the paid ones, the shop when coins are short,
-// presses while the wheel turns, the random slow-down and the prize of the stop frame.
+// presses while the wheel turns, the random slow-down, the prize decided and credited at the
+// press and shown at the stop, and a turn closed or left while the wheel turns.
 #include "MapFixture.h"
 #include "SaveUtil.h"
 #include "ShopLayer.h"
@@ -52,6 +53,12 @@ protected:
         add[ShowGoodsLayer::rewardKind(code)] = ShowGoodsLayer::rewardAmount(code);
         return add;
     }
+    // `wealth` with the prize of a stop on `frame` added.
+    static std::vector<int> plusPrizeOf(std::vector<int> wealth, int frame) {
+        const std::vector<int> won = prize(SpinLayer::prizeOfFrame(frame));
+        for (int i = 0; i < 5; ++i) wealth[i] += won[i];
+        return wealth;
+    }
     MapScene* map = nullptr;
 };
 
@@ -66,12 +73,13 @@ TEST_F(SpinLayerTest, FirstSpinOfTheDayIsFreeThenEachCostsAThousand) {
     EXPECT_EQ(countLogs("this is free!!"), 1);
     EXPECT_EQ(Store::instance().getStringForKey("spin_time", ""), "2026-12-22");
     EXPECT_TRUE(spin->isTurning());
-    EXPECT_EQ(SaveUtil::getCoinNum(), 2500);
+    // Free: nothing paid, and the prize of the frame the wheel will stop on is credited at once.
+    const std::vector<int> expected = plusPrizeOf(before, spin->getTargetFrame());
+    EXPECT_EQ(wealth(), expected);
+    const int target = spin->getTargetFrame();
     untilStopped(spin);
     EXPECT_EQ(badge(spin), "spin_2.png");
-    std::vector<int> expected = before;
-    const std::vector<int> won = prize(SpinLayer::prizeOfFrame(spin->getStopFrame()));
-    for (int i = 0; i < 5; ++i) expected[i] += won[i];
+    EXPECT_EQ(spin->getStopFrame(), target);
     EXPECT_EQ(wealth(), expected);
 
     seconds(3.5f);   // the prize's display goes by itself
@@ -80,8 +88,10 @@ TEST_F(SpinLayerTest, FirstSpinOfTheDayIsFreeThenEachCostsAThousand) {
     before = wealth();
     press(spin);
     EXPECT_EQ(countLogs("reduse gold!!"), 1);
-    EXPECT_EQ(SaveUtil::getCoinNum(), before[0] - 1000);
-    EXPECT_EQ(map->getTargetCoins(), before[0] - 1000);   // the map's counter follows the price
+    const int paidPrize = SpinLayer::prizeOfFrame(spin->getTargetFrame());
+    const int coinPrize = ShowGoodsLayer::rewardKind(paidPrize) == 0 ? ShowGoodsLayer::rewardAmount(paidPrize) : 0;
+    EXPECT_EQ(SaveUtil::getCoinNum(), before[0] - 1000 + coinPrize);
+    EXPECT_EQ(map->getTargetCoins(), before[0] - 1000 + coinPrize);   // the map's counter follows the price
     EXPECT_TRUE(spin->isTurning());
     untilStopped(spin);
     EXPECT_FALSE(spin->isTurning());
@@ -109,7 +119,7 @@ TEST_F(SpinLayerTest, PressesWhileTheWheelTurnsAreIgnored) {
     SaveUtil::setCoinNum(3000);
     SpinLayer* spin = openSpin();
     press(spin);   // yesterday's free spin is spent: today's is free
-    EXPECT_EQ(SaveUtil::getCoinNum(), 3000);
+    EXPECT_EQ(SaveUtil::getCoinNum(), 3000 + prize(SpinLayer::prizeOfFrame(spin->getTargetFrame()))[0]);
     frames(20);
     const std::vector<int> during = wealth();
     for (int i = 0; i < 3; ++i) {
@@ -123,32 +133,46 @@ TEST_F(SpinLayerTest, PressesWhileTheWheelTurnsAreIgnored) {
     EXPECT_EQ(displays, 1);   // one turn, one prize
 }
 
-TEST_F(SpinLayerTest, WheelSlowsFromARandomSpeedAndItsStopFrameGivesThePrize) {
-    for (long seed : {1L, 2L, 3L, 5L, 8L, 13L}) {
+TEST_F(SpinLayerTest, WheelSlowsFromARandomSpeedAndStopsOnTheFrameItsPressDecided) {
+    // Even frames stop right on the decided frame; uneven ones leave the wheel short of it or
+    // past it, and it creeps on to it.
+    const struct {
+        long seed;
+        bool uneven;
+    } cases[] = {{1, false}, {2, false}, {3, false}, {5, false}, {8, false}, {13, false},
+                 {4, true},  {7, true},  {9, true},  {21, true}};
+    const float steps[] = {1 / 25.0f, 1 / 90.0f, 1 / 60.0f, 1 / 40.0f};
+    for (const auto& c : cases) {
         resetWorld();
-        random::setFixedSeed(seed);
+        random::setFixedSeed(c.seed);
         SpinLayer* spin = openSpin();
-        press(spin);
-        frames(1);   // the first turning frame draws the cut
-        const float speed = spin->getSpeed();
-        EXPECT_GT(speed, 2.48f - 1e-4f) << seed;
-        EXPECT_LE(speed, 4.48f + 1e-4f) << seed;
-        EXPECT_TRUE(spin->getTimeline()->isPlaying());
         const std::vector<int> before = wealth();
-        const int turning = untilStopped(spin);
-        EXPECT_NEAR(turning, speed / 0.02f, 2) << seed;
+        press(spin);
+        // The press decided where the wheel stops and credited its prize; the turn only shows it.
+        const int target = spin->getTargetFrame();
+        ASSERT_GE(target, 0);
+        ASSERT_LE(target, 7);
+        EXPECT_EQ(wealth(), plusPrizeOf(before, target)) << c.seed;
+        if (c.uneven) {
+            for (int n = 0; spin->isTurning() && n < 4000; ++n) Director::instance().step(steps[n % 4]);
+            EXPECT_FALSE(spin->isTurning()) << c.seed;
+        } else {
+            frames(1);   // the first turning frame takes the cut
+            const float speed = spin->getSpeed();
+            EXPECT_GT(speed, 2.48f - 1e-4f) << c.seed;
+            EXPECT_LE(speed, 4.48f + 1e-4f) << c.seed;
+            EXPECT_TRUE(spin->getTimeline()->isPlaying());
+            const int turning = untilStopped(spin);
+            EXPECT_NEAR(turning, speed / 0.02f, 2) << c.seed;   // no creeping on even frames
+        }
         const int frame = spin->getStopFrame();
-        ASSERT_GE(frame, 0);
-        ASSERT_LE(frame, 7);
+        EXPECT_EQ(frame, target) << c.seed;
         // The wheel still shows the stop frame (45 degrees a frame), its playhead is back at 0.
-        EXPECT_NEAR(spin->findChildByName("spin_wheel")->getRotation(), 45.0f * frame, 1e-3) << seed;
+        EXPECT_NEAR(spin->findChildByName("spin_wheel")->getRotation(), 45.0f * frame, 1e-3) << c.seed;
         EXPECT_EQ(spin->getTimeline()->getCurrentFrame(), 0);
         EXPECT_FLOAT_EQ(spin->getTimeline()->getTimeSpeed(), 0.5f);
         EXPECT_FLOAT_EQ(spin->getSpeed(), 5.0f);
-        std::vector<int> expected = before;
-        const std::vector<int> won = prize(SpinLayer::prizeOfFrame(frame));
-        for (int i = 0; i < 5; ++i) expected[i] += won[i];
-        EXPECT_EQ(wealth(), expected) << seed << " frame " << frame;
+        EXPECT_EQ(wealth(), plusPrizeOf(before, target)) << c.seed << " frame " << frame;
     }
 }
 
@@ -166,5 +190,37 @@ TEST_F(SpinLayerTest, StopFramesAndTheirPrizes) {
         EXPECT_EQ(SpinLayer::prizeOfFrame(c.frame), c.code);
         spin->showGoods(SpinLayer::prizeOfFrame(c.frame));
         EXPECT_EQ(wealth(), c.add) << c.frame;
+    }
+}
+
+TEST_F(SpinLayerTest, ClosingOrLeavingWhileItTurnsKeepsThePricePaidAndThePrizeCreditedOnce) {
+    enum class Away { Close, MapLeft, BackKey, Stays };
+    for (Away away : {Away::Close, Away::MapLeft, Away::BackKey, Away::Stays}) {
+        resetWorld();
+        Store::instance().setStringForKey("spin_time", date());   // a paid spin
+        SaveUtil::setCoinNum(5000);
+        SpinLayer* spin = openSpin();
+        std::vector<int> paid = wealth();
+        paid[0] -= 1000;
+        press(spin);
+        ASSERT_TRUE(spin->isTurning());
+        const std::vector<int> expected = plusPrizeOf(paid, spin->getTargetFrame());
+        frames(30);
+        const std::string label = std::to_string(int(away));
+        RefPtr<MapScene> keepMap(map);
+        switch (away) {
+        case Away::Close: tap(spin->findChildByName("Button_8")); break;
+        case Away::MapLeft: map->removeFromParent(); break;
+        case Away::BackKey: EventDispatcher::instance().dispatchKeyReleased(KeyCode::Back); break;
+        case Away::Stays: break;
+        }
+        if (away == Away::Close) {
+            EXPECT_EQ(map->getTargetCoins(), expected[0]) << label;   // the counter follows, unseen
+        }
+        seconds(5);
+        EXPECT_EQ(wealth(), expected) << label;
+        if (away != Away::Stays) {   // nothing is shown for a turn left unseen
+            EXPECT_EQ(findDialog<ShowGoodsLayer>(Director::instance().getActiveScene()), nullptr) << label;
+        }
     }
 }

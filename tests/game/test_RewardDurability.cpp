@@ -1,0 +1,315 @@
+// Rewards and payments survive a process killed at any moment, and a full disk: nothing paid is
+// lost and nothing is credited twice.
+//
+// A child process plays the economy's flows over and over on one store file: the purchase of
+// pack 5 (coins and two booster stocks), the daily reward of a new day (the map's check, the
+// crab's walk, the display) and two spins of the wheel (the day's free one, then a paid one),
+// each left at a random point: closed, left with its screen, or run to its end. It reports each
+// flow before it starts and the stored wealth after it ends; the parent kills it with SIGKILL at
+// a random moment and reads the store: it must hold the last reported wealth, or that wealth
+// changed by exactly the whole flow that was in flight. Each reported wealth is checked the same
+// way against the one before. The kill count is REEF_REWARD_KILLS (default 100).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DailyLayer.h"
+#include "GameApp.h"
+#include "KilledChild.h"
+#include "MapFixture.h"
+#include "SaveUtil.h"
+#include "ShopLayer.h"
+#include "ShowGoodsLayer.h"
+#include "SpinLayer.h"
+#include "TmpfsMount.h"
+
+using namespace engine;
+
+namespace {
+
+// Everything a reward or a payment changes.
+struct Wealth {
+    int coins = 0;
+    int props[4] = {};
+    int record = 0;
+    std::string rewardTime = "-", spinTime = "-";
+
+    bool operator==(const Wealth& o) const {
+        return coins == o.coins && std::equal(props, props + 4, o.props) && record == o.record &&
+               rewardTime == o.rewardTime && spinTime == o.spinTime;
+    }
+    std::string text() const {
+        std::ostringstream out;
+        out << coins << " " << props[0] << " " << props[1] << " " << props[2] << " " << props[3] << " " << record
+            << " " << rewardTime << " " << spinTime;
+        return out.str();
+    }
+    static Wealth parse(std::istream& in) {
+        Wealth w;
+        in >> w.coins >> w.props[0] >> w.props[1] >> w.props[2] >> w.props[3] >> w.record >> w.rewardTime >>
+            w.spinTime;
+        return w;
+    }
+    static Wealth stored() {
+        Store& s = Store::instance();
+        Wealth w;
+        w.coins = SaveUtil::getCoinNum();
+        for (int i = 0; i < 4; ++i) w.props[i] = SaveUtil::getPropNum(i);
+        w.record = s.getIntegerForKey("record_id", 0);
+        w.rewardTime = s.getStringForKey("reward_time", "-");
+        w.spinTime = s.getStringForKey("spin_time", "-");
+        return w;
+    }
+    void credit(int code) {
+        const int amount = ShowGoodsLayer::rewardAmount(code);
+        if (ShowGoodsLayer::rewardKind(code) == 0)
+            coins += amount;
+        else
+            props[ShowGoodsLayer::rewardKind(code) - 1] += amount;
+    }
+};
+
+enum class Flow { Pack, Daily, Spin };
+// Flows come in fours: a purchase, the daily reward of a new day, and two spins on that day.
+Flow flowOf(long n) { return n % 4 == 0 ? Flow::Pack : n % 4 == 1 ? Flow::Daily : Flow::Spin; }
+
+}  // namespace
+
+class RewardDurabilityTest : public MapTest {
+protected:
+    // Noon of the day flow n plays on.
+    time_t dayOf(long n) const { return now + (n / 4 + 1) * 86400L; }
+    std::string dateOf(long n) const {
+        std::tm t = clock::localTime(dayOf(n));
+        return std::to_string(t.tm_year + 1900) + "-" + std::to_string(t.tm_mon + 1) + "-" + std::to_string(t.tm_mday);
+    }
+
+    // The wealth after the whole of flow n from `before`, for each prize a spin may give.
+    std::vector<Wealth> outcomes(const Wealth& before, long n) const {
+        std::vector<Wealth> out;
+        Wealth w = before;
+        switch (flowOf(n)) {
+        case Flow::Pack:
+            w.coins += 8000;
+            w.props[1] += 2;
+            w.props[3] += 2;
+            out.push_back(w);
+            break;
+        case Flow::Daily: {
+            const int day = before.record >= 0 && before.record < DailyLayer::DAYS ? before.record : 0;
+            w.record = day + 1;
+            w.rewardTime = dateOf(n);
+            w.credit(day);
+            out.push_back(w);
+            break;
+        }
+        case Flow::Spin:
+            if (before.spinTime != dateOf(n)) {
+                w.spinTime = dateOf(n);
+            } else if (w.coins >= SpinLayer::PRICE) {
+                w.coins -= SpinLayer::PRICE;
+            } else {
+                return out;   // the shop opens instead
+            }
+            for (int code = 0; code < 8; ++code) {
+                Wealth won = w;
+                won.credit(code);
+                out.push_back(won);
+            }
+            break;
+        }
+        return out;
+    }
+    // `after` is `before`, or `before` changed by the whole of flow n.
+    bool isWholeStep(const Wealth& before, const Wealth& after, long n) const {
+        if (after == before) return true;
+        for (const Wealth& w : outcomes(before, n))
+            if (after == w) return true;
+        return false;
+    }
+
+    void report(int fd, char kind, long n) {
+        std::string line = std::string(1, kind) + " " + std::to_string(n);
+        if (kind == 'A') line += " " + Wealth::stored().text();
+        line += "\n";
+        if (write(fd, line.data(), line.size()) != ssize_t(line.size())) _exit(4);
+    }
+
+    // The child: flows first, first + 1, ... for ever.
+    [[noreturn]] void playFlows(const std::string& path, long first, int fd, unsigned seed) {
+        setLogSink([](const std::string&) {});
+        if (!Store::instance().open(path)) _exit(3);
+        std::mt19937 rng(seed);
+        auto some = [&rng](int most) { return int(rng() % unsigned(most + 1)); };
+        for (long n = first;; ++n) {
+            clock::setNow(dayOf(n));
+            report(fd, 'B', n);
+            switch (flowOf(n)) {
+            case Flow::Pack: {
+                ShopLayer* shop = ShopLayer::create();
+                scene()->addChild(shop, 10);
+                shop->getBuyResult(5, 1);
+                frames(some(300));
+                shop->removeFromParent();
+                break;
+            }
+            case Flow::Daily: {
+                MapScene* map = MapScene::create();
+                scene()->addChild(map);
+                frames(60 + some(40));   // the check after 1 s, then into the crab's walk
+                DailyLayer* daily = findDialog<DailyLayer>(map);
+                if (daily && some(1)) tap(daily->findChildByName("Button_1"));   // closed
+                frames(some(200));
+                map->removeFromParent();   // the map left
+                break;
+            }
+            case Flow::Spin: {
+                SpinLayer* spin = SpinLayer::create();
+                scene()->addChild(spin, 10);
+                frames(1);
+                tap(spin->findChildByName("Button_9"));
+                frames(some(250));
+                if (some(1)) tap(spin->findChildByName("Button_8"));   // closed, maybe while it turns
+                frames(some(60));
+                if (spin->getParent()) spin->removeFromParent();   // left with its screen
+                break;
+            }
+            }
+            frames(1);
+            report(fd, 'A', n);
+        }
+    }
+};
+
+TEST_F(RewardDurabilityTest, AKilledGameNeverLosesAPaymentNorCreditsARewardTwice) {
+    char dir[] = "/tmp/reef-reward-kill-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/store.db";
+    Store::instance().close();   // the children open the file; no handle crosses a fork
+
+    const char* env = std::getenv("REEF_REWARD_KILLS");
+    const long kills = env && std::atol(env) > 0 ? std::atol(env) : 100;
+    std::mt19937 rng(20261224);
+    Wealth known;   // what the store held after the last kill, checked
+    long next = 0, flows = 0, inFlightKills = 0, inFlightCommitted = 0;
+    for (long k = 0; k < kills && !HasFailure(); ++k) {
+        const unsigned seed = unsigned(rng());
+        KilledChild child([this, &path, next, seed](int fd) { playFlows(path, next, fd, seed); });
+        ASSERT_GE(child.pid(), 0);
+        usleep(std::uniform_int_distribution<unsigned>(2000, 40000)(rng));
+        ASSERT_TRUE(child.kill()) << "the child stopped by itself";
+
+        // Every report the child made before it died.
+        std::string reports;
+        char buffer[4096];
+        for (ssize_t got; (got = read(child.readEnd(), buffer, sizeof buffer)) > 0;) reports.append(buffer, size_t(got));
+        std::istringstream lines(reports);
+        Wealth last = known;
+        long inFlight = -1;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream in(line);
+            char kind = 0;
+            long n = -1;
+            in >> kind >> n;
+            if (kind == 'B') {
+                inFlight = n;
+                continue;
+            }
+            if (kind != 'A' || !in) break;   // a line cut by the kill
+            const Wealth after = Wealth::parse(in);
+            EXPECT_TRUE(isWholeStep(last, after, n))
+                << "flow " << n << " went from " << last.text() << " to " << after.text();
+            last = after;
+            inFlight = -1;
+            next = n + 1;
+            ++flows;
+        }
+
+        ASSERT_TRUE(Store::instance().open(path));
+        const Wealth stored = Wealth::stored();
+        Store::instance().close();
+        if (inFlight >= 0) {
+            ++inFlightKills;
+            EXPECT_TRUE(isWholeStep(last, stored, inFlight))
+                << "killed in flow " << inFlight << ": " << last.text() << " became " << stored.text();
+            inFlightCommitted += !(stored == last);
+            next = inFlight + 1;
+        } else {
+            EXPECT_EQ(stored, last) << "killed between flows: " << last.text() << " became " << stored.text();
+        }
+        known = stored;
+    }
+    std::printf("rewards: %ld kills, %ld whole flows, %ld kills inside a flow (%ld after its payment)\n", kills,
+                flows, inFlightKills, inFlightCommitted);
+    EXPECT_GT(inFlightKills, 0);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(RewardDurabilityTest, RewardsOnAFullDiskAreKeptAndReachTheDiskOnceThereIsRoom) {
+    TmpfsMount disk(512);
+    if (!disk.mounted()) GTEST_SKIP() << "no full-disk test: " << disk.reason();
+    const std::string path = disk.path("store.db");
+    ASSERT_TRUE(Store::instance().open(path));
+    Store::instance().setStringForKey("reward_time", date(-1));
+    SaveUtil::setCoinNum(1000);
+    Store::instance().setStringForKey("spin_time", date());   // today's free spin is spent
+    disk.fill();
+    logs.clear();
+
+    // A purchase, the day's reward and a paid spin, all on the full disk.
+    Wealth expected = Wealth::stored();
+    ShopLayer* shop = ShopLayer::create();
+    scene()->addChild(shop, 10);
+    shop->getBuyResult(5, 1);
+    expected.coins += 8000;
+    expected.props[1] += 2;
+    expected.props[3] += 2;
+    EXPECT_EQ(Wealth::stored(), expected);
+    seconds(4);
+    shop->removeFromParent();
+
+    MapScene* map = openMap();
+    seconds(1.5f);
+    ASSERT_NE(findDialog<DailyLayer>(map), nullptr);
+    expected.record = 1;
+    expected.rewardTime = date();
+    expected.credit(0);
+    EXPECT_EQ(Wealth::stored(), expected);
+
+    SpinLayer* spin = SpinLayer::create();
+    spin->setMapScene(map);
+    map->addChild(spin, 20);
+    frames(1);
+    tap(spin->findChildByName("Button_9"));
+    ASSERT_TRUE(spin->isTurning());
+    expected.coins -= SpinLayer::PRICE;
+    expected.credit(SpinLayer::prizeOfFrame(spin->getTargetFrame()));
+    EXPECT_EQ(Wealth::stored(), expected);
+    seconds(5);
+    EXPECT_FALSE(spin->isTurning());
+    EXPECT_EQ(Wealth::stored(), expected);   // the stop showed it, credited nothing more
+    EXPECT_EQ(map->getTargetCoins(), expected.coins);
+    EXPECT_EQ(countLogs("Store: writing"), 1);
+
+    // Room again, and the game goes to the background: everything reaches the file, once.
+    disk.emptyFiller();
+    {
+        GameApp app;
+        app.applicationDidEnterBackground();
+        app.applicationWillEnterForeground();
+    }
+    EXPECT_EQ(countLogs("values kept in memory are written"), 1);
+    EXPECT_EQ(Store::instance().unwrittenCount(), 0u);
+    map->removeFromParent();
+    frames(1);
+    Store::instance().close();
+    ASSERT_TRUE(Store::instance().open(path));
+    EXPECT_EQ(Wealth::stored(), expected);
+    Store::instance().close();
+}
