@@ -206,36 +206,63 @@ Painter band(double (*dist)(double x, double y)) {
     };
 }
 
-// Line markers lie under the piece of their square, so they reach 20 units past it on both
-// sides, where the gaps between pieces show them. Drawn in a 140 × 140 box centred on the square.
-void markerArrows(cairo_t* cr, bool horizontal, RGB c) {
+// Line markers lie under the piece of their square, so the stripe runs the whole 140-unit box
+// (20 units past the square on both sides) and is tall enough to show above and below a piece:
+// a white-hot core in a coloured glow, with an arrow tip at each end. Drawn in a 140 × 140 box
+// centred on the square.
+void markerStripe(cairo_t* cr, bool horizontal, RGB c) {
     cairo_save(cr);
     cairo_translate(cr, 70, 70);
     if (!horizontal) cairo_rotate(cr, M_PI / 2);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, -16, 0, 16);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, -34, 0, 34);
     cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 0.95);
+    cairo_pattern_add_color_stop_rgba(g, 0.25, c.r, c.g, c.b, 0.85);
+    cairo_pattern_add_color_stop_rgba(g, 0.42, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.58, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(g, 0.75, c.r, c.g, c.b, 0.85);
     cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
     cairo_set_source(cr, g);
-    cairo_rectangle(cr, -56, -16, 112, 32);
+    cairo_rectangle(cr, -58, -34, 116, 68);
     cairo_fill(cr);
     cairo_pattern_destroy(g);
-    glow(cr, 0, 0, 56, c, 0.55);
     for (int side = -1; side <= 1; side += 2) {
-        const double tip = side * 68, base = side * 44;
-        cairo_move_to(cr, tip, 0);
-        cairo_line_to(cr, base, -20);
-        cairo_line_to(cr, base + side * 6, 0);
-        cairo_line_to(cr, base, 20);
+        cairo_move_to(cr, side * 70, 0);
+        cairo_line_to(cr, side * 52, -24);
+        cairo_line_to(cr, side * 52, 24);
         cairo_close_path(cr);
-        setColor(cr, lighter(c, 0.45));
+        setColor(cr, lighter(c, 0.7));
         cairo_fill_preserve(cr);
-        setColor(cr, darker(c, 0.45));
-        cairo_set_line_width(cr, 2.5);
+        setColor(cr, darker(c, 0.3));
+        cairo_set_line_width(cr, 2);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
         cairo_stroke(cr);
     }
     cairo_restore(cr);
+}
+
+// The colour marker: a glowing orb of all six piece colours, wider than the piece it lies under,
+// so that its many-coloured rim and rays ring the piece. Drawn in a 120 × 120 box.
+void markerOrb(cairo_t* cr) {
+    const double c = 60;
+    glow(cr, c, c, 60, hex(0xFFFFFF), 0.9);
+    for (int i = 0; i < 12; ++i) {
+        const RGB col = pieceColor(i % 6 + 1);
+        const double a0 = i * M_PI / 6 - M_PI / 2, a1 = a0 + M_PI / 6;
+        cairo_move_to(cr, c, c);
+        cairo_arc(cr, c, c, 58, a0, a1);
+        cairo_close_path(cr);
+        cairo_pattern_t* g = cairo_pattern_create_radial(c, c, 30, c, c, 58);
+        cairo_pattern_add_color_stop_rgba(g, 0, col.r, col.g, col.b, 1);
+        cairo_pattern_add_color_stop_rgba(g, 0.8, lighter(col, 0.25).r, lighter(col, 0.25).g, lighter(col, 0.25).b, 1);
+        cairo_pattern_add_color_stop_rgba(g, 1, col.r, col.g, col.b, 0.2);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    }
+    pathCircle(cr, c, c, 52);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
 }
 
 void iceCube(cairo_t* cr, int cracks) {
@@ -286,29 +313,13 @@ void addBoardFrames(Atlas& pic) {
         pic.add({"candy" + std::to_string(k) + ".png", 100, 100, p, {}});
     }
     // Markers sit under the piece of their square: they show around it.
-    pic.add({"clear_horizontal.png", 140, 140, [](cairo_t* cr, double, double) { markerArrows(cr, true, hex(0x35D0FF)); }, {}});
-    pic.add({"clear_vertical.png", 140, 140, [](cairo_t* cr, double, double) { markerArrows(cr, false, hex(0x35D0FF)); }, {}});
+    pic.add({"clear_horizontal.png", 140, 140, [](cairo_t* cr, double, double) { markerStripe(cr, true, hex(0x35D0FF)); }, {}});
+    pic.add({"clear_vertical.png", 140, 140, [](cairo_t* cr, double, double) { markerStripe(cr, false, hex(0x35D0FF)); }, {}});
     pic.add({"clear_both.png", 140, 140, [](cairo_t* cr, double, double) {
-                 markerArrows(cr, true, hex(0xFF9F3A));
-                 markerArrows(cr, false, hex(0xFF9F3A));
+                 markerStripe(cr, true, hex(0xFF9F3A));
+                 markerStripe(cr, false, hex(0xFF9F3A));
              }, {}});
-    pic.add({"clear_color.png", 120, 120, [](cairo_t* cr, double, double) {
-                 cairo_translate(cr, 10, 10);
-                 glow(cr, 50, 50, 60, hex(0xFFFFFF), 0.5);
-                 for (int i = 0; i < 6; ++i) {
-                     const RGB c = pieceColor(i + 1);
-                     cairo_new_path(cr);
-                     cairo_arc(cr, 50, 50, 46, i * M_PI / 3 - M_PI / 2, (i + 1) * M_PI / 3 - M_PI / 2);
-                     setColor(cr, c);
-                     cairo_set_line_width(cr, 10);
-                     cairo_stroke(cr);
-                 }
-                 cairo_new_path(cr);
-                 pathCircle(cr, 50, 50, 50);
-                 cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-                 cairo_set_line_width(cr, 2);
-                 cairo_stroke(cr);
-             }, {}});
+    pic.add({"clear_color.png", 120, 120, [](cairo_t* cr, double, double) { markerOrb(cr); }, {}});
     // Covers and marks.
     pic.add({"longzi.png", 100, 100, [](cairo_t* cr, double, double) {
                  pathCircle(cr, 50, 50, 46);

@@ -14,6 +14,7 @@
 #include "Anim.h"
 #include "Atlas.h"
 #include "Font.h"
+#include "Legibility.h"
 #include "Pictures.h"
 #include "ScreenRefs.h"
 #include "Sound.h"
@@ -49,13 +50,18 @@ bool writePlaceholderFile(const std::string& path, const std::string& name, int 
 
 int main(int argc, char** argv) {
     std::string out, csb, wav;
+    if (argc == 2 && !std::strcmp(argv[1], "--check-markers")) {
+        Atlas pic("pic");
+        addBoardFrames(pic);
+        return checkMarkers(pic) ? 0 : 1;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
         else if (!std::strcmp(argv[i], "--csb")) csb = argv[i + 1];
         else if (!std::strcmp(argv[i], "--wav")) wav = argv[i + 1];
     }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: reef-art --out DIR [--csb DIR] [--wav DIR]\n");
+        std::fprintf(stderr, "usage: reef-art --out DIR [--csb DIR] [--wav DIR] | --check-markers\n");
         return 2;
     }
     bool ok = true;
