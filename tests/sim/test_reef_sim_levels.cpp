@@ -68,7 +68,7 @@ TEST(LevelCheckTest, EachKindOfErrorIsNamed) {
         {14, "level 14 ok"},   // new pieces drop in through its top row of holes
         {15, "level 15 error: the board in mapdata.xml holds only blockers, frozen pieces and holes"},
         {16, "level 16 ok"},   // "id" is not the first attribute of its entries
-        {17, "level 17 error: target.xml has no entry"},
+        {17, "level 17 error: the same board as level 1"},
         {80, "level 80 error: target.xml has no entry"},
     };
     for (const auto& c : cases) EXPECT_EQ(out[size_t(c.level - 1)], c.line);

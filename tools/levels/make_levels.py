@@ -62,6 +62,30 @@ TUTORIAL_2 = board("21343212",
 TUTORIAL_3 = board("00000000", "00001000", "00001000", "00002100",
                    "00001000", "00001000", "00000000", "00000000")
 
+# ---- more shapes -----------------------------------------------------------------------------
+TOP_CORNERS = board("aa0000aa", "a000000a", "00000000", "00000000",
+                    "00000000", "00000000", "00000000", "00000000")
+BOTTOM_CORNERS = board("00000000", "00000000", "00000000", "00000000",
+                       "00000000", "00000000", "a000000a", "aa0000aa")
+EDGE_BITES = board("00000000", "00000000", "a000000a", "00000000",
+                   "00000000", "a000000a", "00000000", "00000000")
+# Six columns wide below the top two rows, which feed it from all eight.
+NARROW = board("00000000", "00000000", "a000000a", "a000000a",
+               "a000000a", "a000000a", "a000000a", "a000000a")
+ARCH = board("00000000", "00000000", "00000000", "00000000",
+             "00000000", "00000000", "000aa000", "00aaaa00")
+# Two squares wide in the middle: the halves below are fed diagonally through the waist.
+HOURGLASS = board("00000000", "a000000a", "aa0000aa", "aaa00aaa",
+                  "aaa00aaa", "aa0000aa", "a000000a", "00000000")
+TWIN_WELLS = board("00000000", "00000000", "00a00a00", "00a00a00",
+                   "00a00a00", "00000000", "00000000", "00000000")
+STEPS = board("00000000", "00000000", "00000000", "00000000",
+              "00000000", "a000000a", "aa0000aa", "aaa00aaa")
+SPLIT = board("00000000", "00000000", "00000000", "000aa000",
+              "000aa000", "000aa000", "000aa000", "000aa000")
+GATES = board("00000000", "00000000", "aaa00aaa", "00000000",
+              "00000000", "aaa00aaa", "00000000", "00000000")
+
 # ---- blockers, cages, merge pieces, frozen pieces, repair squares -------------------------------
 BLOCKERS_A = board("00000000", "00000000", "00000000", "00900900",
                    "09000090", "00000000", "00000000", "00000000")
@@ -69,6 +93,18 @@ BLOCKERS_B = board("00000000", "00000000", "09000090", "00099000",
                    "00099000", "09000090", "00000000", "00000000")
 BLOCKERS_C = board("a000000a", "00000000", "90000009", "00900900",
                    "00900900", "90000009", "00000000", "a000000a")
+BLOCKERS_ROW = board("00000000", "00000000", "00000000", "00000000",
+                     "09900990", "00000000", "00000000", "00000000")
+BLOCKERS_LOW = board("00000000", "00000000", "00000000", "00000000",
+                     "00000000", "00000000", "90900909", "09099090")
+BLOCKERS_DIAG = board("00000000", "00000000", "90000000", "09000000",
+                      "00900000", "00090000", "00009000", "00000900")
+BLOCKERS_RING = board("00000000", "00000000", "00999900", "00900900",
+                      "00900900", "00999900", "00000000", "00000000")
+BLOCKERS_X = board("00000000", "09000090", "00900900", "00000000",
+                   "00000000", "00900900", "09000090", "00000000")
+BLOCKERS_SIDES = board("00000000", "00000000", "90000009", "90000009",
+                       "90000009", "90000009", "00000000", "00000000")
 # Merge pieces stand where nothing can pull them apart: on the bottom row, or low in a column
 # where a fall only brings them together (no effect clears a free 7 or 8). Each group allows one
 # merging swap and no other run of merge pieces.
@@ -80,6 +116,10 @@ MERGE_C = board("00000000", "00000000", "00000000", "00000000",
                 "00000000", "00000000", "77070000", "88080000")
 MERGE_D = board("00000000", "00000000", "00000000", "00000000",
                 "80000000", "00000000", "80000000", "80008088")
+MERGE_E = board("00000000", "00000000", "00000000", "00000000",
+                "00000000", "00000000", "00000000", "08808000")
+MERGE_F = board("00000000", "00000000", "00000000", "00000000",
+                "00000000", "00000000", "00000000", "88088088")
 MERGE_FROZEN = board("00000000", "00000000", "00000000", "00000000",
                      "00000000", "0b0000b0", "00000000", "88080000")
 FROZEN_A = board("00000000", "00000000", "00000000", "00000000",
@@ -90,6 +130,18 @@ FROZEN_C = board("00000000", "00000000", "00000000", "00000000",
                  "00000000", "0b0bb0b0", "00000000", "b0b00b0b")
 FROZEN_D = board("00000000", "00000000", "00000000", "00000000",
                  "00000000", "0c0000c0", "00c00c00", "0c0cc0c0")
+FROZEN_E = board("00000000", "00000000", "00000000", "00000000",
+                 "00000000", "00000000", "00000000", "b00bb00b")
+FROZEN_F = board("00000000", "00000000", "00000000", "00000000",
+                 "00000000", "00000000", "0c0000c0", "c00cc00c")
+FROZEN_G = board("00000000", "00000000", "00000000", "00000000",
+                 "000bc000", "00000000", "0b0000c0", "00000000")
+FROZEN_I = board("00000000", "00000000", "00000000", "00000000",
+                 "00000000", "00000000", "00c00c00", "0c0000c0")
+FROZEN_J = board("00000000", "00000000", "00000000", "00000000",
+                 "00000000", "00000000", "000b0000", "0b0000b0")
+FROZEN_H = board("00000000", "00000000", "00000000", "00000000",
+                 "00000000", "b000000b", "00000000", "0bc00cb0")
 
 CAGE_ROW = board("00000000", "00000000", "00000000", "00000000",
                  "00000000", "00000000", "00aaaa00", "00000000")
@@ -99,12 +151,34 @@ CAGE_BAND = board("00000000", "00000000", "00000000", "aa0000aa",
                   "aa0000aa", "00000000", "00000000", "00000000")
 CAGE_CENTRE = board("00000000", "00000000", "00000000", "000aa000",
                     "000aa000", "00000000", "00000000", "00000000")
+CAGE_X = board("00000000", "0a0000a0", "00a00a00", "000aa000",
+               "000aa000", "00a00a00", "0a0000a0", "00000000")
+CAGE_COLUMNS = board("00000000", "00000000", "0a0000a0", "0a0000a0",
+                     "0a0000a0", "0a0000a0", "00000000", "00000000")
+CAGE_FLOOR = board("00000000", "00000000", "00000000", "00000000",
+                   "00000000", "00000000", "aaaaaaaa", "aaaaaaaa")
+CAGE_CHECKER = board("00000000", "00000000", "0a0a0a0a", "a0a0a0a0",
+                     "0a0a0a0a", "a0a0a0a0", "00000000", "00000000")
+CAGE_TOP = board("00000000", "aaaaaaaa", "00000000", "00000000",
+                 "00000000", "00000000", "00000000", "00000000")
 REPAIR_A = board("00000000", "00000000", "00000000", "000cc000",
                  "000cc000", "00000000", "00000000", "00000000")
 REPAIR_B = board("00000000", "00000000", "0c0000c0", "00000000",
                  "00000000", "0c0000c0", "00000000", "00000000")
 REPAIR_CAGE = board("00000000", "00000000", "00000000", "00dccd00",
                     "00000000", "00000000", "00000000", "00000000")
+REPAIR_ROW = board("00000000", "00000000", "00000000", "00000000",
+                   "00000000", "00000000", "cccccccc", "00000000")
+REPAIR_LONE = board("00000000", "00000000", "00000000", "00000000",
+                    "00000000", "00000000", "000c0000", "00000000")
+REPAIR_SLEEPERS = board("00000000", "00000000", "00b00b00", "00000000",
+                        "000ee000", "00000000", "00b00b00", "00000000")
+REPAIR_DIAG = board("00000000", "c0000000", "0c000000", "00c00000",
+                    "00000c00", "000000c0", "0000000c", "00000000")
+REPAIR_EDGES = board("00000000", "00000000", "c000000c", "00000000",
+                     "00000000", "c000000c", "00000000", "00000000")
+REPAIR_CAGED = board("00000000", "00000000", "00d00d00", "00000000",
+                     "00000000", "0d0000d0", "00000000", "00000000")
 
 
 def L(moves, rand, goals, kinds=FULL, covers=FULL, sleep=0, teaches=""):
@@ -116,86 +190,129 @@ def merge(a, b):
     return [''.join(y if x == '0' else x for x, y in zip(ra, rb)) for ra, rb in zip(a, b)]
 
 
+def lift(a, rows):
+    """Map `a` moved up by `rows` rows (its top rows dropped, plain rows below)."""
+    return list(a[rows:]) + ["00000000"] * rows
+
+
+def mirror(a):
+    """Map `a` seen in a mirror: columns right to left."""
+    return [r[::-1] for r in a]
+
+
 LEVELS = {
     1: L(7, "abcd", [("a", 10)], TUTORIAL_1, teaches="a swap that runs three"),
     2: L(9, "abcd", [("b", 12), ("c", 12)], TUTORIAL_2, teaches="a run of four and its line"),
     3: L(7, "abcde", [("a", 6), ("d", 6)], TUTORIAL_3, teaches="a run of five and its colour marker"),
+    # Episode 1, first steps: the boosters, one a level, on open boards; then the first holes.
     4: L(22, "abcde", [("c", 20), ("e", 15)], teaches="the harpoon"),
-    5: L(22, "abcde", [("a", 18), ("b", 18)], teaches="the tornado"),
-    6: L(24, "abcde", [("d", 20), ("e", 20), ("a", 12)], teaches="the potion"),
-    7: L(25, "abcde", [("b", 15), ("c", 15)], teaches="the bomb"),
-    8: L(25, "abcde", [("b", 20), ("c", 20)], CORNERS, teaches="a board with notches"),
-    9: L(25, "abcdef", [("e", 18), ("f", 18), ("a", 15)], CENTRE_HOLE, teaches="holes in the board"),
-    10: L(28, "abcdef", [("a", 15), ("b", 15), ("c", 15), ("d", 15)]),
-    11: L(25, "abcde", [("b", 22), ("d", 22)], NOTCHES),
+    5: L(22, "abcde", [("a", 18), ("b", 18)], TOP_CORNERS, teaches="the tornado"),
+    6: L(24, "abcde", [("d", 20), ("e", 20), ("a", 12)], BOTTOM_CORNERS, teaches="the potion"),
+    7: L(25, "abcde", [("b", 15), ("c", 15)], CORNERS, teaches="the bomb"),
+    8: L(25, "abcde", [("b", 20), ("c", 20)], EDGE_BITES, teaches="a board with notches"),
+    9: L(25, "abcde", [("e", 15), ("b", 15), ("a", 12)], CENTRE_HOLE, teaches="holes in the board"),
+    10: L(20, "abcdef", [("a", 15), ("b", 15), ("c", 15), ("d", 15)], ARCH),
+    # Episode 2, board shapes: outlines that steer the falls.
+    11: L(25, "abcde", [("b", 20), ("d", 20)], NOTCHES, teaches="shapes: notches and narrows"),
     12: L(25, "abcde", [("a", 20), ("c", 20), ("e", 15)], SIDE_COLUMN),
-    13: L(25, "abcde", [("b", 25), ("e", 25)], PILLARS),
+    13: L(25, "abcde", [("b", 25), ("e", 22)], PILLARS),
     14: L(25, "abcde", [("c", 25), ("d", 20)], DIAMOND),
-    15: L(25, "abcdef", [("a", 25), ("b", 25), ("f", 20)], CROSS),
-    16: L(25, "abcde", [("a", 22), ("c", 22)], BLOCKERS_A, teaches="blockers"),
-    17: L(25, "abcde", [("b", 22), ("d", 22)], BLOCKERS_B),
-    18: L(25, "abcde", [("e", 25), ("a", 20)], merge(CORNERS, BLOCKERS_A)),
-    19: L(25, "abcde", [("c", 20), ("d", 20), ("b", 15)], BLOCKERS_C),
-    20: L(25, "abcdef", [("a", 25), ("e", 25), ("f", 15)], BLOCKERS_B),
-    21: L(25, "abcde", [("b", 20), ("c", 20)], covers=CAGE_ROW, teaches="cages"),
-    22: L(25, "abcde", [("a", 22), ("d", 22)], covers=CAGE_CORNERS),
-    23: L(25, "abcde", [("e", 22), ("b", 22)], CORNERS, CAGE_BAND),
-    24: L(25, "abcde", [("a", 20), ("c", 20), ("d", 15)], covers=CAGE_CENTRE),
-    25: L(25, "abcdef", [("b", 25), ("d", 25)], BLOCKERS_A, CAGE_BAND),
-    26: L(25, "abcde", [("g", 1), ("a", 20)], MERGE_A, teaches="merge pieces and a goal of 9s"),
-    27: L(25, "abcde", [("g", 2), ("c", 18)], MERGE_B),
-    28: L(25, "abcde", [("g", 1), ("e", 22), ("b", 15)], MERGE_C),
-    29: L(25, "abcde", [("g", 2), ("d", 20)], MERGE_D),
-    30: L(25, "abcdef", [("g", 2), ("a", 22), ("b", 22)], MERGE_B),
-    31: L(25, "abcde", [("h", 4), ("a", 15)], FROZEN_A, teaches="frozen pieces under ice"),
-    32: L(25, "abcde", [("h", 2), ("i", 2)], FROZEN_B),
-    33: L(25, "abcde", [("h", 6), ("c", 18)], FROZEN_C),
-    34: L(25, "abcde", [("i", 7), ("b", 15)], FROZEN_D),
-    35: L(25, "abcdef", [("h", 2), ("i", 2), ("d", 20)], FROZEN_B),
-    36: L(25, "abcde", [("a", 18), ("c", 18)], covers=REPAIR_A, sleep=1, teaches="sleeping pieces and repair squares"),
-    37: L(25, "abcde", [("b", 20), ("e", 20)], covers=REPAIR_B, sleep=1),
-    38: L(25, "abcde", [("d", 20), ("a", 15)], CORNERS, REPAIR_A, sleep=1),
-    39: L(25, "abcde", [("c", 20), ("e", 20)], covers=REPAIR_CAGE, sleep=1),
-    40: L(25, "abcdef", [("a", 20), ("b", 20), ("f", 15)], covers=REPAIR_B, sleep=1),
+    15: L(25, "abcde", [("a", 24), ("d", 24)], NARROW),
+    16: L(25, "abcde", [("b", 22), ("c", 22), ("e", 15)], TWIN_WELLS),
+    17: L(25, "abcde", [("a", 25), ("e", 25)], CROSS),
+    18: L(25, "abcde", [("c", 22), ("d", 22)], SPLIT),
+    19: L(25, "abcdef", [("a", 22), ("b", 22), ("f", 18)], HOURGLASS),
+    20: L(25, "abcde", [("b", 25), ("d", 25)], RING),
+    # Episode 3, blockers: pieces that never match and clog the falls.
+    21: L(25, "abcde", [("a", 20), ("c", 20)], BLOCKERS_A, teaches="blockers"),
+    22: L(25, "abcde", [("b", 22), ("d", 22)], BLOCKERS_ROW),
+    23: L(25, "abcde", [("e", 22), ("a", 20)], merge(CORNERS, BLOCKERS_B)),
+    24: L(25, "abcde", [("c", 22), ("d", 22)], BLOCKERS_LOW),
+    25: L(25, "abcde", [("c", 20), ("d", 20), ("b", 15)], BLOCKERS_C),
+    26: L(25, "abcde", [("a", 24), ("e", 22)], BLOCKERS_DIAG),
+    27: L(25, "abcde", [("b", 24), ("c", 24)], merge(NOTCHES, BLOCKERS_X)),
+    28: L(25, "abcde", [("a", 24), ("d", 24)], BLOCKERS_RING),
+    29: L(25, "abcdef", [("a", 22), ("e", 22), ("f", 15)], BLOCKERS_X),
+    30: L(25, "abcde", [("b", 24), ("e", 24)], mirror(BLOCKERS_DIAG)),
+    # Episode 4, cages: pieces held in place until a match or a line frees them.
+    31: L(25, "abcde", [("b", 20), ("c", 20)], covers=CAGE_ROW, teaches="cages"),
+    32: L(25, "abcde", [("a", 22), ("d", 22)], covers=CAGE_CORNERS),
+    33: L(25, "abcde", [("e", 22), ("b", 22)], CORNERS, CAGE_BAND),
+    34: L(25, "abcde", [("a", 20), ("c", 20), ("d", 15)], covers=CAGE_CENTRE),
+    35: L(25, "abcde", [("c", 24), ("e", 22)], covers=CAGE_COLUMNS),
+    36: L(25, "abcde", [("a", 22), ("b", 22)], covers=CAGE_FLOOR),
+    37: L(25, "abcde", [("b", 24), ("d", 24)], covers=CAGE_X),
+    38: L(25, "abcde", [("c", 24), ("e", 24)], PILLARS, CAGE_TOP),
+    39: L(25, "abcdef", [("a", 22), ("d", 22), ("f", 18)], covers=CAGE_CHECKER),
+    40: L(25, "abcde", [("b", 24), ("c", 24)], BLOCKERS_A, CAGE_BAND),
+    # Episode 5, merge pieces: three 7s make an 8, three 8s a 9, and the goals ask for 9s.
+    41: L(25, "abcde", [("g", 1), ("a", 20)], MERGE_A, teaches="merge pieces and a goal of 9s"),
+    42: L(25, "abcde", [("g", 1), ("c", 20)], mirror(MERGE_A)),
+    43: L(25, "abcde", [("g", 1), ("e", 22), ("b", 15)], MERGE_C),
+    44: L(25, "abcde", [("g", 2), ("c", 18)], MERGE_B),
+    45: L(25, "abcde", [("g", 1), ("d", 22)], merge(MERGE_E, TOP_CORNERS)),
+    46: L(25, "abcde", [("g", 2), ("d", 20)], MERGE_D),
+    47: L(25, "abcde", [("g", 1), ("a", 22), ("e", 18)], mirror(MERGE_C), CAGE_CORNERS),
+    48: L(25, "abcde", [("g", 1), ("b", 22)], merge(MERGE_A, NOTCHES), CAGE_ROW),
+    49: L(25, "abcdef", [("g", 2), ("a", 20), ("b", 20)], merge(MERGE_B, BLOCKERS_ROW)),
+    50: L(25, "abcde", [("g", 2), ("e", 22)], merge(mirror(MERGE_D), BLOCKERS_A)),
+    # Episode 6, frozen pieces: ice that breaks on the third hit from the matches beside it.
+    51: L(25, "abcde", [("h", 3), ("a", 18)], lift(FROZEN_J, 3), teaches="frozen pieces under ice"),
+    52: L(25, "abcde", [("h", 3), ("c", 20)], lift(FROZEN_E, 3)),
+    53: L(25, "abcde", [("h", 2), ("i", 2), ("b", 20)], lift(FROZEN_B, 2)),
+    54: L(25, "abcde", [("h", 6), ("d", 20)], lift(FROZEN_C, 2)),
+    55: L(25, "abcde", [("h", 2), ("i", 2), ("e", 20)], FROZEN_G),
+    56: L(25, "abcde", [("i", 5), ("a", 20)], lift(FROZEN_F, 2)),
+    57: L(25, "abcde", [("i", 7), ("b", 20)], lift(FROZEN_D, 1)),
+    58: L(25, "abcde", [("h", 4), ("i", 2), ("c", 20)], merge(lift(FROZEN_H, 1), TOP_CORNERS)),
+    59: L(25, "abcde", [("h", 4), ("d", 22), ("e", 22)], merge(lift(FROZEN_A, 1), BLOCKERS_A)),
+    60: L(25, "abcde", [("i", 4), ("a", 20)], merge(lift(FROZEN_I, 1), NOTCHES)),
+    # Episode 7, sleeping pieces: matched sleepers count for nothing until a repair square wakes them.
+    61: L(25, "abcde", [("a", 15), ("c", 15)], covers=REPAIR_A, sleep=1, teaches="sleeping pieces and repair squares"),
+    62: L(25, "abcde", [("b", 20), ("e", 20)], covers=REPAIR_B, sleep=1),
+    63: L(25, "abcde", [("d", 20), ("a", 18)], CORNERS, REPAIR_A, sleep=1),
+    64: L(25, "abcde", [("c", 20), ("e", 20)], covers=REPAIR_CAGE, sleep=1),
+    65: L(25, "abcde", [("a", 22), ("b", 20)], covers=REPAIR_ROW, sleep=1),
+    66: L(25, "abcde", [("d", 22), ("e", 20)], covers=REPAIR_SLEEPERS, sleep=1),
+    67: L(25, "abcde", [("b", 22), ("c", 22)], covers=REPAIR_DIAG, sleep=1),
+    68: L(25, "abcde", [("a", 22), ("d", 22)], NOTCHES, REPAIR_EDGES, sleep=1),
+    69: L(25, "abcdef", [("a", 20), ("b", 20), ("f", 15)], covers=REPAIR_LONE, sleep=1),
+    70: L(25, "abcde", [("c", 22), ("e", 22)], PILLARS, REPAIR_CAGED, sleep=1),
+    # Episode 8, everything together: each level a mixture of what the episodes brought.
+    71: L(25, "abcde", [("a", 22), ("e", 22)], merge(NOTCHES, BLOCKERS_A), CAGE_CORNERS, teaches="mixtures of everything"),
+    72: L(25, "abcde", [("g", 1), ("b", 20), ("d", 15)], merge(NOTCHES, MERGE_A), CAGE_CENTRE),
+    73: L(25, "abcde", [("h", 3), ("c", 20)], merge(CENTRE_HOLE, lift(FROZEN_J, 1))),
+    74: L(25, "abcde", [("a", 16), ("d", 16)], BLOCKERS_B, REPAIR_B, sleep=1),
+    75: L(25, "abcde", [("g", 2), ("a", 20)], MERGE_D, CAGE_CORNERS),
+    76: L(25, "abcde", [("i", 6), ("e", 20)], merge(CORNERS, FROZEN_D)),
+    77: L(25, "abcde", [("c", 22), ("d", 22)], merge(PILLARS, BLOCKERS_A), REPAIR_A, sleep=1),
+    78: L(25, "abcde", [("h", 2), ("g", 1), ("b", 18)], MERGE_FROZEN, CAGE_ROW),
+    79: L(25, "abcdef", [("b", 22), ("c", 22), ("e", 18)], merge(DIAMOND, BLOCKERS_A), CAGE_BAND),
+    80: L(25, "abcdef", [("a", 22), ("b", 22), ("c", 22)], BLOCKERS_C, CAGE_X),
 }
 
-# Mixtures: levels 41 to 80 combine what came before.
-MIXES = [
-    (L(25, "abcde", [("a", 22), ("e", 22)], merge(NOTCHES, BLOCKERS_A), CAGE_CORNERS)),
-    (L(25, "abcde", [("g", 1), ("b", 20), ("d", 15)], merge(NOTCHES, MERGE_A), CAGE_CENTRE)),
-    (L(25, "abcde", [("h", 4), ("c", 20)], merge(CENTRE_HOLE, FROZEN_A))),
-    (L(25, "abcde", [("a", 20), ("d", 20)], BLOCKERS_B, REPAIR_B, sleep=1)),
-    (L(25, "abcdef", [("b", 22), ("c", 22), ("e", 18)], merge(DIAMOND, BLOCKERS_A), CAGE_BAND)),
-    (L(25, "abcde", [("g", 2), ("a", 18)], MERGE_D, CAGE_CORNERS)),
-    (L(25, "abcde", [("i", 6), ("e", 18)], merge(CORNERS, FROZEN_D))),
-    (L(25, "abcde", [("c", 20), ("d", 20)], merge(PILLARS, BLOCKERS_A), REPAIR_A, sleep=1)),
-    (L(25, "abcde", [("h", 2), ("g", 1), ("b", 15)], MERGE_FROZEN)),
-    (L(25, "abcdef", [("a", 22), ("b", 22), ("c", 22)], BLOCKERS_C, CAGE_CORNERS)),
+EPISODES = [
+    (1, "first steps: the four boosters and the first holes"),
+    (11, "board shapes"),
+    (21, "blockers"),
+    (31, "cages"),
+    (41, "merge pieces"),
+    (51, "frozen pieces under ice"),
+    (61, "sleeping pieces and repair squares"),
+    (71, "everything together"),
 ]
 
 
-def mixtures():
-    """Levels 41 to 80: the ten mixtures four times, each round with more to collect."""
-    what = ["notches, blockers, cages", "merge pieces, notches, cages", "frozen pieces, holes",
-            "blockers, sleep, repair squares", "a diamond, blockers, cages", "merge pieces, cages",
-            "frozen pieces, notches", "pillars, blockers, sleep, repair squares", "frozen and merge pieces",
-            "blockers, cages, six colours"]
-    out = {}
-    n = 41
-    for round_ in range(4):
-        for m in MIXES:
-            level = dict(m)
-            level["goals"] = [(k, v if k in "ghi" else v + 2 * round_) for k, v in m["goals"]]
-            if round_ % 2 == 1:
-                level["rand"] = m["rand"] if len(m["rand"]) == 6 else m["rand"] + "f"
-                level["goals"] = [(k, v) for k, v in level["goals"]]
-            level["teaches"] = ("mixture: " + what[MIXES.index(m)]) if round_ == 0 else ""
-            out[n] = level
-            n += 1
-    return out
+def distinct_boards():
+    """Every level is a board of its own (both maps), as the level checker demands."""
+    seen = {}
+    for n in sorted(LEVELS):
+        key = (tuple(LEVELS[n]["kinds"]), tuple(LEVELS[n]["covers"]))
+        assert key not in seen, "level %d repeats the board of level %d" % (n, seen[key])
+        seen[key] = n
 
 
-LEVELS.update(mixtures())
+distinct_boards()
 
 
 def entry(level, body):
@@ -230,81 +347,81 @@ MOVES = {
     3: 7,
     4: 13,
     5: 12,
-    6: 14,
-    7: 12,
+    6: 15,
+    7: 11,
     8: 14,
-    9: 26,
-    10: 13,
+    9: 15,
+    10: 14,
     11: 15,
     12: 12,
-    13: 14,
-    14: 12,
-    15: 17,
+    13: 15,
+    14: 14,
+    15: 13,
     16: 16,
-    17: 17,
-    18: 14,
-    19: 14,
-    20: 22,
-    21: 14,
-    22: 12,
-    23: 12,
-    24: 10,
-    25: 18,
-    26: 11,
-    27: 11,
-    28: 12,
-    29: 9,
-    30: 15,
-    31: 31,
-    32: 22,
-    33: 19,
-    34: 23,
-    35: 24,
-    36: 20,
-    37: 20,
-    38: 16,
-    39: 16,
-    40: 24,
-    41: 18,
-    42: 14,
-    43: 32,
-    44: 25,
-    45: 18,
-    46: 11,
-    47: 26,
-    48: 22,
-    49: 11,
-    50: 19,
-    51: 29,
-    52: 23,
-    53: 51,
-    54: 45,
-    55: 20,
-    56: 20,
-    57: 38,
-    58: 40,
-    59: 16,
-    60: 20,
-    61: 20,
-    62: 17,
-    63: 32,
-    64: 29,
-    65: 21,
-    66: 13,
-    67: 26,
+    17: 13,
+    18: 16,
+    19: 20,
+    20: 16,
+    21: 16,
+    22: 15,
+    23: 18,
+    24: 13,
+    25: 15,
+    26: 14,
+    27: 17,
+    28: 19,
+    29: 19,
+    30: 14,
+    31: 14,
+    32: 13,
+    33: 12,
+    34: 13,
+    35: 13,
+    36: 13,
+    37: 14,
+    38: 23,
+    39: 18,
+    40: 14,
+    41: 12,
+    42: 10,
+    43: 13,
+    44: 10,
+    45: 11,
+    46: 10,
+    47: 11,
+    48: 11,
+    49: 17,
+    50: 12,
+    51: 14,
+    52: 13,
+    53: 17,
+    54: 13,
+    55: 15,
+    56: 15,
+    57: 19,
+    58: 17,
+    59: 22,
+    60: 22,
+    61: 19,
+    62: 20,
+    63: 18,
+    64: 19,
+    65: 18,
+    66: 19,
+    67: 16,
     68: 25,
-    69: 11,
-    70: 21,
-    71: 32,
-    72: 27,
-    73: 51,
-    74: 49,
-    75: 23,
-    76: 23,
-    77: 38,
-    78: 45,
-    79: 18,
-    80: 22,
+    69: 30,
+    70: 24,
+    71: 18,
+    72: 16,
+    73: 20,
+    74: 25,
+    75: 10,
+    76: 21,
+    77: 22,
+    78: 13,
+    79: 20,
+    80: 27,
 }
 
 if __name__ == "__main__":

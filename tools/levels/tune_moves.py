@@ -4,27 +4,34 @@ bisection over the moves (the win rate grows with them). Prints the MOVES table 
 make_levels.py and leaves the tuned files in RESOURCES.
 
     python3 tools/levels/tune_moves.py REEF_SIM RESOURCES [GAMES [LEVEL,LEVEL,...]]
+
+REEF_WORKERS sets the bot's worker processes (default 6: the machine is shared).
 """
+import os
 import re
 import subprocess
 import sys
 
 import make_levels
 
-HARD = set(range(10, 81, 5))
+# Place in an episode of ten (1 to 10) -> the greedy win rate aimed at: an easy opener, a climb,
+# the hard level ninth, and a breather to close the episode.
+CLIMB = {1: 0.95, 2: 0.92, 3: 0.88, 4: 0.84, 5: 0.80, 6: 0.76, 7: 0.72, 8: 0.68, 9: 0.42, 10: 0.75}
 
 
 def target(level):
-    """The greedy win rate a level aims at."""
+    """The greedy win rate a level aims at. The first episode stays easy until its last level,
+    which is its hard one."""
     if level <= 9:
-        return 0.97
-    if level in HARD:
-        return 0.30 if level >= 40 else 0.40
-    return {1: 0.93, 2: 0.88, 3: 0.80, 4: 0.70}[level % 5]
+        return 0.96
+    if level == 10:
+        return 0.45
+    return CLIMB[(level - 1) % 10 + 1]
 
 
 def rates(sim, resources, levels, games):
-    args = [sim, "--resources", resources, "bot", "--games", str(games), "--seed", "100000"]
+    args = [sim, "--resources", resources, "bot", "--games", str(games), "--seed", "100000",
+            "--workers", os.environ.get("REEF_WORKERS", "6")]
     for n in levels:
         args += ["--level", str(n)]
     out = subprocess.run(args, capture_output=True, text=True, check=True).stdout

@@ -118,6 +118,18 @@ std::string refillProblem(const int map[8][8]) {
     return "";
 }
 
+// Every level is a board of its own: both maps equal to an earlier level's make a repeat.
+std::string sameBoardProblem(const Document& map, const Document& covers, int level,
+                             const std::vector<std::string>& kindRows, const std::vector<std::string>& coverRows) {
+    for (int earlier = 1; earlier < level; ++earlier) {
+        std::vector<std::string> kinds, coverMap;
+        if (readRows(map, earlier, "0123456789abc", kinds).empty() &&
+            readRows(covers, earlier, "0abcde", coverMap).empty() && kinds == kindRows && coverMap == coverRows)
+            return "the same board as level " + std::to_string(earlier);
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string checkLevel(int level) {
@@ -177,7 +189,8 @@ std::string checkLevel(int level) {
     }
     problem = GameScene::refusal(level);
     if (problem.empty()) problem = refillProblem(kinds);
-    return problem.empty() ? fillProblem(kinds, header.rand) : problem;
+    if (problem.empty()) problem = fillProblem(kinds, header.rand);
+    return problem.empty() ? sameBoardProblem(map, covers, level, kindRows, coverRows) : problem;
 }
 
 }  // namespace levels

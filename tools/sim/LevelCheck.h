@@ -3,7 +3,8 @@
 // goals say: rows not of eight characters, unknown characters, missing attributes, too few or
 // unknown spawn letters, no goals or more than four, a frozen kind on the board that no goal
 // names, a goal of 9s without 7s or 8s, a goal kind that can never appear, a board that the
-// start fill cannot fill. Whether the bot can win a level is checked by the caller.
+// start fill cannot fill, a board (both maps) identical to an earlier level's. Whether the bot can
+// win a level is checked by the caller.
 #pragma once
 
 #include <string>
