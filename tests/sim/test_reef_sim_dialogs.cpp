@@ -1,5 +1,6 @@
 // reef-sim plays levels to their end and reaches the won and lost dialogs, and leaves them: a
-// hand-set board, and level 1 on its own board with its tutorial.
+// hand-set board, and level 1 on its own board with its tutorial. A board command whose level a
+// dialog's button leaves meanwhile ends with a script error, never with the board gone under it.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -49,4 +50,27 @@ TEST(ReefSimDialogsTest, StarterLevelWonByItsTutorialSwap) {
 TEST(ReefSimDialogsTest, StarterLevelLostOnItsOnlyMove) {
     std::string err;
     EXPECT_EQ(runScript("starter_lost.script", err, "starter_lost"), "GuideLayer\nLoseLayer\nMapScene\n") << err;
+}
+
+TEST(ReefSimDialogsTest, BoardCommandsEndWhenADialogLeavesTheLevel) {
+    const std::string start = "start\ngoto level 12\nsettle\n";
+    const struct {
+        const char* steps;   // after the level has settled; the pause dialog's restart leaves it
+        const char* error;
+    } cases[] = {
+        // The swap's cascade still runs when the level leaves for the map. The restart leaves
+        // 0.3 s after the tap: the swap and the drop below are under way then.
+        {"swap 0 1 up\ntap Button_1\ntap Button_1_0\nsettle\n", "-:7: settle: the level left before its board settled"},
+        {"tap Button_1\ntap Button_1_0\nwait 0.2\nswap 0 1 up\n", "-:7: swap: the level left during the gesture"},
+        {"tap Button_1\ntap Button_1_0\nwait 0.28\ndrop 0 3 3\n", "-:7: drop: the level left during the gesture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        std::istringstream in(start + c.steps + "print scene\n");
+        std::ostringstream out, err;
+        const std::string fixture = std::string(REEF_SOURCE_DIR) + "/tests/fixtures/sim/dialogs";
+        EXPECT_EQ(sim::run({"--resources", fixture, "--seed", "7", "run", "-"}, in, out, err), 2);
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
 }

@@ -16,11 +16,25 @@ const sim::DialogRule guideRule([](const engine::Node* node) { return dynamic_ca
 
 GameScene* level(sim::Context& sim) { return dynamic_cast<GameScene*>(sim.screen()); }
 
-MatchClear* board(sim::Context& sim, const char* what) {
+// The board of the running level, or null. Commands that step frames look it up again after each
+// one: a dialog's buttons can leave the level meanwhile, and the board goes with it.
+MatchClear* currentBoard(sim::Context& sim) {
     GameScene* scene = level(sim);
-    MatchClear* b = scene ? scene->getMatchClear() : nullptr;
+    return scene ? scene->getMatchClear() : nullptr;
+}
+
+MatchClear* board(sim::Context& sim, const char* what) {
+    MatchClear* b = currentBoard(sim);
     if (!b) sim.fail(std::string(what) + ": no level is running");
     return b;
+}
+
+// One frame of a gesture on `b`: a script error, the finger lifted first, when the level has left.
+void stepGesture(sim::Context& sim, MatchClear* b, const engine::Vec2& finger, const char* what) {
+    sim.stepFrame();
+    if (currentBoard(sim) == b) return;
+    engine::EventDispatcher::instance().dispatchTouchEnded(finger);
+    sim.fail(std::string(what) + ": the level left during the gesture");
 }
 
 GameLayer* display(sim::Context& sim, const char* what) {
@@ -34,7 +48,15 @@ const sim::Command settleCommand("settle", [](sim::Context& sim, const sim::Args
     args.expectCount(1, 2, "settle [S]");
     double seconds = args.size() > 1 ? args.number(1, "seconds") : 30;
     MatchClear* b = board(sim, "settle");
-    if (!sim.runUntil([b] { return b->isSettled(); }, seconds))
+    bool left = false;
+    const bool settled = sim.runUntil(
+        [&] {
+            left = currentBoard(sim) != b;
+            return left || b->isSettled();
+        },
+        seconds);
+    if (left) sim.fail("settle: the level left before its board settled");
+    if (!settled)
         sim.fail("settle: the board did not settle within " + (args.size() > 1 ? args[1] : std::string("30")) + " s");
 });
 
@@ -52,13 +74,13 @@ const sim::Command swapCommand("swap", [](sim::Context& sim, const sim::Args& ar
     MatchClear* b = board(sim, "swap");
     auto& input = engine::EventDispatcher::instance();
     engine::Vec2 centre = b->positions[row][col];
-    input.dispatchTouchBegan(b->convertToWorldSpace(centre));
-    sim.stepFrame();
-    engine::Vec2 last;
+    engine::Vec2 last = b->convertToWorldSpace(centre);
+    input.dispatchTouchBegan(last);
+    stepGesture(sim, b, last, "swap");
     for (int step = 5; step <= 50; step += 5) {
         last = b->convertToWorldSpace(centre + dir * float(step));
         input.dispatchTouchMoved(last);
-        sim.stepFrame();
+        stepGesture(sim, b, last, "swap");
     }
     input.dispatchTouchEnded(last);
     sim.stepFrame();
@@ -73,11 +95,12 @@ const sim::Command dropCommand("drop", [](sim::Context& sim, const sim::Args& ar
     engine::Node* icon = prop == 4 ? static_cast<engine::Node*>(b->octopusBar) : b->propButtons[prop];
     if (!icon || !icon->getParent()) sim.fail("drop: the level has no booster " + args[1]);
     auto& input = engine::EventDispatcher::instance();
-    input.dispatchTouchBegan(icon->getParent()->convertToWorldSpace(icon->getPosition()));
-    sim.stepFrame();
+    const engine::Vec2 down = icon->getParent()->convertToWorldSpace(icon->getPosition());
+    input.dispatchTouchBegan(down);
+    stepGesture(sim, b, down, "drop");
     engine::Vec2 over = b->convertToWorldSpace(b->positions[row][col] - engine::Vec2(0, 80));
     input.dispatchTouchMoved(over);
-    sim.stepFrame();
+    stepGesture(sim, b, over, "drop");
     input.dispatchTouchEnded(over);
     sim.stepFrame();
 });
