@@ -1,18 +1,39 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the game. Without a display it plays a scripted
 # session headless and writes its pictures to out/play/.
+#   ./play.sh [--java] [reef's options]   --java: the game under our Java host (see README)
 set -euo pipefail
 cd "$(dirname "$0")"
+java_host=0
+if [ "${1:-}" = "--java" ]; then
+  java_host=1
+  shift
+fi
 bash scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x build/host/reef ]; then
-  exec build/host/reef --resources resources "$@"
+jar=build/host/jni/reef-host.jar
+if [ $java_host = 1 ] && [ ! -f $jar ]; then
+  echo "No Java host was built (no JDK found; scripts/deps.sh installs openjdk-17-jdk-headless)." >&2
+  exit 1
+fi
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  if [ $java_host = 1 ]; then
+    data=${XDG_DATA_HOME:-$HOME/.local/share}/reef
+    mkdir -p "$data"
+    exec java -cp $jar com.quorvex.bridge.DesktopGame --resources resources --store "$data/reef.sqlite" "$@"
+  elif [ -x build/host/reef ]; then
+    exec build/host/reef --resources resources "$@"
+  fi
 fi
 mkdir -p out/play
 rm -f out/play/*.png
 echo "No display: playing a scripted session headless (tools/sim/play.script)."
-build/tools/sim/reef-sim --resources resources run tools/sim/play.script
+if [ $java_host = 1 ]; then
+  java -cp $jar com.quorvex.bridge.DesktopGame --resources resources --script tools/sim/play.script
+else
+  build/tools/sim/reef-sim --resources resources run tools/sim/play.script
+fi
 shopt -s nullglob
 shots=(out/play/*.png)
 if [ ${#shots[@]} -gt 0 ]; then

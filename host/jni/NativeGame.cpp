@@ -5,8 +5,12 @@
 //
 // Answers a Java thread posts (HostBridge.post) wait in a Java queue; at the start of every frame
 // the engine's thread calls HostBridge.deliverPosted, which hands each one to CPPNativeCallHandler.
+//
+// On the desktop the game can also play in an SDL window whose frames the Java side's loop asks
+// for one at a time (openWindow, frame), as the phone's view asks its render thread.
 #include <jni.h>
 
+#include <algorithm>
 #include <atomic>
 #include <iostream>
 #include <memory>
@@ -14,9 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "GameApp.h"
 #include "NDKHelper.h"
 #include "Sim.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Window.h"
+#ifdef ENGINE_HAS_SDL
+#include "engine/SdlBackend.h"
+#endif
 #include "engine/Jni.h"
 #include "engine/Platform.h"
 
@@ -28,7 +38,17 @@ constexpr const char* DELIVER_METHOD = "deliverPosted";
 // Never destroyed at exit: a VM that exits without stop() may still run Java code while the
 // library's statics go; the store keeps what was written either way.
 sim::Interpreter* game = nullptr;
-std::atomic<bool> running{false};   // a run() is under way (on the engine's thread)
+std::atomic<bool> running{false};   // a run() or frame() is under way (on the engine's thread)
+GameApp* windowApp = nullptr;         // the application launched into a window by openWindow()
+
+void closeWindow() {
+    if (!windowApp) return;
+    engine::Director::instance().reset();
+    engine::setWindow(nullptr);
+    delete windowApp;
+    windowApp = nullptr;
+    engine::Audio::instance().setBackend(nullptr);
+}
 
 // Throws `className(message)`, the message built from UTF-16 so that any character survives.
 void throwJava(JNIEnv* env, const char* className, const std::string& message) {
@@ -143,10 +163,61 @@ extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_NativeGame_stop(JNIEnv
         return;
     }
     try {
+        closeWindow();
         sim::Interpreter* ending = game;
         game = nullptr;
         delete ending;   // the session's end: the game goes, the store is closed
     } catch (const std::exception& e) {
         engine::log("NativeGame.stop: %s", e.what());
     }
+}
+
+extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_openWindow(JNIEnv* env, jclass) {
+    if (!game || running || windowApp) {
+        throwJava(env, "java/lang/IllegalStateException",
+                  "NativeGame.openWindow: needs a started game without a window, between runs");
+        return JNI_FALSE;
+    }
+#ifdef ENGINE_HAS_SDL
+    engine::Audio::instance().setBackend(engine::sdl::createAudioBackend());
+    engine::sdl::installWindowFactory();
+    windowApp = new GameApp();
+    const bool launched = windowApp->applicationDidFinishLaunching();
+    auto* window = dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow());
+    if (launched && window && window->isOnDisplay()) return JNI_TRUE;
+    engine::log("NativeGame.openWindow: no display to open the window on");
+    closeWindow();
+#else
+    engine::log("NativeGame.openWindow: this library was built without SDL2: no window");
+#endif
+    return JNI_FALSE;
+}
+
+extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_frame(JNIEnv* env, jclass, jdouble seconds) {
+#ifdef ENGINE_HAS_SDL
+    auto* window = windowApp ? dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow()) : nullptr;
+    if (!window || running.exchange(true)) {
+        throwJava(env, "java/lang/IllegalStateException", "NativeGame.frame: no window, or a run is under way");
+        return JNI_FALSE;
+    }
+    bool open = true;
+    try {
+        open = window->pollEvents();
+        if (open && window->isMinimized()) {
+            window->waitEvent(100);   // the frame loop is stopped; nothing to draw
+        } else if (open) {
+            // A stall (a dragged window, a slow frame) is not replayed as one huge step.
+            engine::Director::instance().step(float(std::clamp(seconds, 0.0, 0.1)));
+            window->drawFrame();
+        }
+    } catch (const std::exception& e) {
+        engine::log("NativeGame.frame: %s", e.what());
+        open = false;
+    }
+    running = false;
+    return open ? JNI_TRUE : JNI_FALSE;
+#else
+    throwJava(env, "java/lang/IllegalStateException", "NativeGame.frame: no window");
+    return JNI_FALSE;
+#endif
 }

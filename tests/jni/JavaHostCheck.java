@@ -107,6 +107,10 @@ public final class JavaHostCheck {
         check(NativeGame.run("store set nickname string " + emojiName + "\nprint store nickname\n").equals(emojiName + "\n"),
                 "a printed emoji comes back as the same Java string");
 
+        expectThrows(IllegalStateException.class, () -> NativeGame.frame(0.02));
+        if (System.getenv("DISPLAY") == null && System.getenv("WAYLAND_DISPLAY") == null)
+            check(!NativeGame.openWindow(), "no window opens without a display");
+
         NativeGame.stop();
         NativeGame.start(options);
         String stored = NativeGame.run("print store loadMsg\n");

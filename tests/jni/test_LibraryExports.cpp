@@ -24,6 +24,8 @@ TEST(LibraryExports, OnlyTheJniEntryPointsAreExported) {
     const std::set<std::string> expected = {
         "JNI_OnLoad",
         "Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler",
+        "Java_com_quorvex_bridge_NativeGame_frame",
+        "Java_com_quorvex_bridge_NativeGame_openWindow",
         "Java_com_quorvex_bridge_NativeGame_run",
         "Java_com_quorvex_bridge_NativeGame_start",
         "Java_com_quorvex_bridge_NativeGame_stop",

@@ -29,6 +29,22 @@ public final class NativeGame {
      */
     public static native String run(String script);
 
-    /** Ends the game and closes the store; nothing happens when no game runs. */
+    /** Ends the game (and its window) and closes the store; nothing happens when no game runs. */
     public static native void stop();
+
+    /**
+     * Launches the game into an SDL window, the way the phone's view starts it. Between runs, once
+     * per start.
+     *
+     * @return false when there is no display to open it on (nothing is opened then)
+     */
+    public static native boolean openWindow();
+
+    /**
+     * One frame of the window: its input, the game's step by the seconds since the last frame
+     * (at most 0.1), the picture. The caller's loop paces the frames.
+     *
+     * @return false once the player closed the window
+     */
+    public static native boolean frame(double seconds);
 }
