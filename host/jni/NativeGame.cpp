@@ -178,6 +178,10 @@ extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_openWin
                   "NativeGame.openWindow: needs a started game without a window, between runs");
         return JNI_FALSE;
     }
+    if (engine::Application::getInstance()) {
+        throwJava(env, "java/lang/IllegalStateException", "NativeGame.openWindow: a script's start launched the game already");
+        return JNI_FALSE;
+    }
 #ifdef ENGINE_HAS_SDL
     engine::Audio::instance().setBackend(engine::sdl::createAudioBackend());
     engine::sdl::installWindowFactory();

@@ -52,6 +52,8 @@ public final class JavaHostCheck {
 
         NativeGame.start(options);
         expectThrows(IllegalStateException.class, () -> NativeGame.start(options));
+        if (System.getenv("DISPLAY") == null && System.getenv("WAYLAND_DISPLAY") == null)
+            check(!NativeGame.openWindow(), "no window opens without a display");
 
         // The shop's purchase: the answer comes from another thread, as a store's callback does.
         final CountDownLatch answered = new CountDownLatch(1);
@@ -108,8 +110,7 @@ public final class JavaHostCheck {
                 "a printed emoji comes back as the same Java string");
 
         expectThrows(IllegalStateException.class, () -> NativeGame.frame(0.02));
-        if (System.getenv("DISPLAY") == null && System.getenv("WAYLAND_DISPLAY") == null)
-            check(!NativeGame.openWindow(), "no window opens without a display");
+        expectThrows(IllegalStateException.class, NativeGame::openWindow);   // launched by the script's start
 
         NativeGame.stop();
         NativeGame.start(options);

@@ -38,7 +38,8 @@ bool shows(sim::Context& sim, const engine::Scene* scene) {
 
 const sim::Command start("start", [](sim::Context& sim, const sim::Args& args) {
     args.expectCount(1, "start");
-    if (app()) sim.fail("start: the game has already started");
+    // The host may have launched the game itself (the Java host's window).
+    if (app() || engine::Application::getInstance()) sim.fail("start: the game has already started");
     app() = std::make_unique<GameApp>();
     app()->applicationDidFinishLaunching();
     const bool shown = sim.runUntil(
