@@ -73,9 +73,14 @@ inline std::string describe(const engine::Rect& r) {
     return text;
 }
 
-// A node that draws a picture of its own: a sprite with one, a button, an image view.
+// A node that draws a picture of its own: a sprite with one, a button, an image view, a colour
+// panel smaller than the screen (not a dialog's backdrop).
 inline bool drawsPicture(const engine::Node* node) {
     if (dynamic_cast<const engine::Button*>(node) || dynamic_cast<const engine::ImageView*>(node)) return true;
+    if (dynamic_cast<const engine::LayerColor*>(node)) {
+        const engine::Rect box = worldBox(node);
+        return box.size.width < 800 && box.size.height < 1280;
+    }
     // A button's own pictures are the button.
     if (dynamic_cast<const engine::Button*>(node->getParent())) return false;
     auto* sprite = dynamic_cast<const engine::Sprite*>(node);
