@@ -1,4 +1,5 @@
-// The cost of one store write (its own transaction, on a file) and of one read.
+// The cost of one store write (its own transaction, on a file), of one read, and of a reward of
+// several values written one by one or as one batch.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -52,5 +53,23 @@ void BM_StoreReadAbsent(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(engine::Store::instance().getIntegerForKey("absent", 1));
 }
 BENCHMARK(BM_StoreReadAbsent);
+
+// A reward of several values (pack 5: coins and two booster stocks): three single writes, each
+// its own transaction (batch:0), against one batch (batch:1).
+void BM_StorePack(benchmark::State& state) {
+    TempStore temp;
+    engine::Store& store = engine::Store::instance();
+    const bool batch = state.range(0) != 0;
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        if (batch) store.beginBatch();
+        store.setIntegerForKey("coin_num", i * 8000);
+        store.setIntegerForKey("prog_1", i * 2);
+        store.setIntegerForKey("prog_3", i * 2);
+        if (batch) store.commitBatch();
+    }
+}
+BENCHMARK(BM_StorePack)->ArgName("batch")->Arg(0)->Arg(1);
 
 }  // namespace

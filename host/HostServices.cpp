@@ -230,19 +230,36 @@ void HostServices::showPurchase(const std::string& group, const std::string& pac
         answer(group, "BuyCallBack", "{\"buyCallBack\":{\"resultCode\":0,\"sku\":-1}}");
         return;
     }
-    engine::Node* overlay =
-        addOverlay(PURCHASE_NODE, 560, 380, purchaseLines(pack), true,
-                   [this, group, pack](engine::Node* overlay, const engine::Vec2& at) {
-                       bool buy = hits(overlay, BUY_BUTTON, at);
-                       if (!buy && !hits(overlay, CANCEL_BUTTON, at)) return false;
-                       engine::log("host: buyGoods: pack %d %s", pack, buy ? "bought" : "cancelled");
-                       answer(group, "BuyCallBack",
-                              "{\"buyCallBack\":{\"resultCode\":" + std::string(buy ? "1" : "0") +
-                                  ",\"sku\":" + std::to_string(pack) + "}}");
-                       return true;
-                   });
+    auto decide = [this, group, pack](bool buy) {
+        engine::log("host: buyGoods: pack %d %s", pack, buy ? "bought" : "cancelled");
+        answer(group, "BuyCallBack",
+               "{\"buyCallBack\":{\"resultCode\":" + std::string(buy ? "1" : "0") + ",\"sku\":" +
+                   std::to_string(pack) + "}}");
+    };
+    engine::Node* overlay = addOverlay(PURCHASE_NODE, 560, 380, purchaseLines(pack), true,
+                                       [decide](engine::Node* overlay, const engine::Vec2& at) {
+                                           bool buy = hits(overlay, BUY_BUTTON, at);
+                                           if (!buy && !hits(overlay, CANCEL_BUTTON, at)) return false;
+                                           decide(buy);
+                                           return true;
+                                       });
     addButton(overlay, BUY_BUTTON, "BUY", engine::Vec2(150, 90), engine::Color4B(40, 160, 70, 255));
     addButton(overlay, CANCEL_BUTTON, "CANCEL", engine::Vec2(410, 90), engine::Color4B(190, 50, 50, 255));
+
+    // Modal for the back key too, as a store's purchase sheet is: the key cancels the purchase and
+    // goes no further, so the screen that asked is still there to take the answer.
+    auto* keys = engine::KeyListener::create();
+    keys->onKeyPressed = [](engine::KeyCode key, engine::Event* event) {
+        if (key == engine::KeyCode::Back) event->stopPropagation();
+    };
+    keys->onKeyReleased = [this, overlay, decide](engine::KeyCode key, engine::Event* event) {
+        if (key != engine::KeyCode::Back) return;
+        event->stopPropagation();
+        engine::RefPtr<engine::Node> keep(overlay);
+        decide(false);
+        closeOverlay(overlay);
+    };
+    engine::EventDispatcher::instance().addKeyListener(keys, overlay);
 }
 
 void HostServices::showExitPrompt() {

@@ -4,8 +4,8 @@
 // - every message is logged ("host: ..." lines);
 // - "showAdmobI", "showChartboostI" and "showFull" show a full-screen placeholder advertisement
 //   over the game that a click dismisses (only logged when ads are off, `--no-ads`), one at a time;
-// - "buyGoods" asks to confirm the purchase (buy / cancel) and answers "BuyCallBack" with
-//   resultCode 1 or 0 and the pack as sku;
+// - "buyGoods" asks to confirm the purchase (buy / cancel; the back key cancels and reaches no
+//   screen below) and answers "BuyCallBack" with resultCode 1 or 0 and the pack as sku;
 // - "showExit" asks whether to quit (once: a second request while asking is only logged); yes sets
 //   the quit request the main loop reads;
 // - "Rating", "More", "GoogleSbLeader", "GoogleJia" and the banner actions are logged only;

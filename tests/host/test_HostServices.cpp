@@ -62,10 +62,21 @@ protected:
 
 TEST_F(HostServicesTest, APurchaseIsConfirmedOrCancelledAndAnsweredAtTheNextFrame) {
     struct Case {
-        const char* button;
+        const char* button;   // nullptr: the back key
         int result;
     };
-    for (const Case& c : {Case{HostServices::BUY_BUTTON, 1}, Case{HostServices::CANCEL_BUTTON, 0}}) {
+    // The screen below, as the map is: the back key would leave it.
+    auto* screenBelow = engine::Node::create();
+    scene()->addChild(screenBelow);
+    int backKeysBelow = 0;
+    auto* keys = engine::KeyListener::create();
+    keys->onKeyReleased = [&backKeysBelow](engine::KeyCode key, engine::Event*) {
+        backKeysBelow += key == engine::KeyCode::Back;
+    };
+    engine::EventDispatcher::instance().addKeyListener(keys, screenBelow);
+
+    for (const Case& c : {Case{HostServices::BUY_BUTTON, 1}, Case{HostServices::CANCEL_BUTTON, 0}, Case{nullptr, 0}}) {
+        const std::string label = c.button ? c.button : "back key";
         Screen shop, other;
         shop.addBuyEvent(3);
         engine::Node* overlay = shown(HostServices::PURCHASE_NODE);
@@ -74,13 +85,22 @@ TEST_F(HostServicesTest, APurchaseIsConfirmedOrCancelledAndAnsweredAtTheNextFram
 
         clickAt(engine::Vec2(20, 20));   // outside both buttons: still asking
         ASSERT_NE(shown(HostServices::PURCHASE_NODE), nullptr);
-        click(HostServices::PURCHASE_NODE, c.button);
-        EXPECT_EQ(shown(HostServices::PURCHASE_NODE), nullptr);
+        if (c.button) {
+            click(HostServices::PURCHASE_NODE, c.button);
+        } else {
+            engine::EventDispatcher::instance().dispatchKeyPressed(engine::KeyCode::Back);
+            engine::EventDispatcher::instance().dispatchKeyReleased(engine::KeyCode::Back);
+        }
+        EXPECT_EQ(shown(HostServices::PURCHASE_NODE), nullptr) << label;
+        EXPECT_EQ(backKeysBelow, 0) << label;   // the prompt took it
         EXPECT_TRUE(shop.buys.empty());   // not before the next frame
         frame();
-        EXPECT_EQ(shop.buys, (std::vector<std::pair<int, int>>{{3, c.result}})) << c.button;
+        EXPECT_EQ(shop.buys, (std::vector<std::pair<int, int>>{{3, c.result}})) << label;
         EXPECT_TRUE(other.buys.empty());
     }
+    // Without a prompt the back key reaches the screen.
+    engine::EventDispatcher::instance().dispatchKeyReleased(engine::KeyCode::Back);
+    EXPECT_EQ(backKeysBelow, 1);
 }
 
 TEST_F(HostServicesTest, ThePurchasePromptNamesWhatThePackHolds) {

@@ -281,13 +281,15 @@ void Store::commitBatch() {
 bool Store::flush() {
     if (unwritten_.empty()) return true;
     if (!db_) return false;
-    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // One value is one statement, a transaction of its own already.
+    const bool several = unwritten_.size() > 1;
+    bool ok = !several || sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     for (auto it = unwritten_.begin(); ok && it != unwritten_.end(); ++it) {
         const Pending& p = it->second;
         ok = p.removed ? runKeyStatement(g_statements.remove, it->first, nullptr, nullptr)
                        : runKeyStatement(g_statements.upsert, it->first, &p.type, &p.text);
     }
-    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (ok && several) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
         const std::string reason = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
