@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/Platform.h"
+#include "engine/Scheduler.h"
 
 namespace {
 
@@ -164,5 +165,14 @@ extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_HostBridge_CPPNativeCa
                                                                                          jobject,
                                                                                          jstring text) {
     if (!env || !text) return;
-    NDKHelper::HandleIncoming(engine::jni::toUtf8(env, text));
+    std::string message = engine::jni::toUtf8(env, text);
+    if (!engine::Scheduler::instance().isMainThread()) {
+        // The callbacks change screens and the store: the answer waits for the engine's thread.
+        engine::Scheduler::instance().performInMainThread([message] {
+            engine::log("NDKHelper: an answer that arrived off the engine's thread is delivered now");
+            NDKHelper::HandleIncoming(message);
+        });
+        return;
+    }
+    NDKHelper::HandleIncoming(message);
 }

@@ -6,8 +6,9 @@
 // and the host answers through the exported native function below with
 //   {"to_group": GROUP, "calling_method_name": CALLBACK, "calling_method_params": {...}}.
 // An answer reaches the first callback registered under that group and callback name, with the
-// whole text; the callback reads its own payload. Nothing is queued here: the host must call the
-// native function on the engine's main thread, where registration happens too.
+// whole text; the callback reads its own payload. The host calls the native function on the
+// engine's main thread, where registration happens too; an answer that arrives on another thread
+// while a host has claimed the main thread (engine::Scheduler) waits for the next frame there.
 #pragma once
 
 #include <functional>

@@ -29,6 +29,7 @@
 #endif
 #include "engine/Jni.h"
 #include "engine/Platform.h"
+#include "engine/Scheduler.h"
 
 namespace {
 
@@ -40,6 +41,19 @@ constexpr const char* DELIVER_METHOD = "deliverPosted";
 sim::Interpreter* game = nullptr;
 std::atomic<bool> running{false};   // a run() or frame() is under way (on the engine's thread)
 GameApp* windowApp = nullptr;         // the application launched into a window by openWindow()
+
+// One run or frame: the calling thread is the engine's until it ends, so that an answer another
+// thread hands to CPPNativeCallHandler meanwhile waits for a frame.
+class EngineTurn {
+public:
+    EngineTurn() { engine::Scheduler::instance().claimMainThread(); }
+    ~EngineTurn() {
+        engine::Scheduler::instance().releaseMainThread();
+        running = false;
+    }
+    EngineTurn(const EngineTurn&) = delete;
+    EngineTurn& operator=(const EngineTurn&) = delete;
+};
 
 void closeWindow() {
     if (!windowApp) return;
@@ -140,20 +154,17 @@ extern "C" JNIEXPORT jstring JNICALL Java_com_quorvex_bridge_NativeGame_run(JNIE
         throwJava(env, "java/lang/IllegalStateException", "NativeGame.run: a run is already under way");
         return nullptr;
     }
-    const std::string text = engine::jni::toUtf8(env, script);
+    EngineTurn turn;
     std::string printed;
     try {
-        printed = game->run(text);
+        printed = game->run(engine::jni::toUtf8(env, script));
     } catch (const std::invalid_argument& e) {
-        running = false;
         throwJava(env, "java/lang/IllegalArgumentException", e.what());
         return nullptr;
     } catch (const std::exception& e) {
-        running = false;
         throwJava(env, "java/lang/RuntimeException", e.what());
         return nullptr;
     }
-    running = false;
     return engine::jni::newString(env, printed);
 }
 
@@ -204,6 +215,7 @@ extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_frame(J
         throwJava(env, "java/lang/IllegalStateException", "NativeGame.frame: no window, or a run is under way");
         return JNI_FALSE;
     }
+    EngineTurn turn;
     bool open = true;
     try {
         open = window->pollEvents();
@@ -218,7 +230,6 @@ extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_frame(J
         engine::log("NativeGame.frame: %s", e.what());
         open = false;
     }
-    running = false;
     return open ? JNI_TRUE : JNI_FALSE;
 #else
     throwJava(env, "java/lang/IllegalStateException", "NativeGame.frame: no window");

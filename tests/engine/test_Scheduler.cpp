@@ -175,6 +175,22 @@ TEST_F(SchedulerTest, MainThreadTasksFromAnyThreadRunInTheNextStep) {
     EXPECT_EQ(nested, 1);
 }
 
+TEST_F(SchedulerTest, TheClaimedMainThreadIsTheOnlyOneUntilReleased) {
+    auto onOtherThread = [] {
+        bool main = false;
+        std::thread other([&] { main = Scheduler::instance().isMainThread(); });
+        other.join();
+        return main;
+    };
+    EXPECT_TRUE(Scheduler::instance().isMainThread());
+    EXPECT_TRUE(onOtherThread());   // nobody claimed it: every thread may drive the engine
+    Scheduler::instance().claimMainThread();
+    EXPECT_TRUE(Scheduler::instance().isMainThread());
+    EXPECT_FALSE(onOtherThread());
+    Scheduler::instance().releaseMainThread();
+    EXPECT_TRUE(onOtherThread());
+}
+
 TEST_F(SchedulerTest, GlobalTimersRunWithoutANode) {
     int fired = 0;
     Scheduler::instance().schedule([&](float) { ++fired; }, nullptr, 0.1f, 1, 0, "global");

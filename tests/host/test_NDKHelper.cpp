@@ -1,9 +1,13 @@
 #include <jansson.h>
 
+#include <thread>
+
 #include "HostTestUtil.h"
 #include "NDKHelper.h"
 #include "QuorvexUtil.h"
+#include "engine/Director.h"
 #include "engine/Jni.h"
+#include "engine/Scheduler.h"
 #include "engine/Value.h"
 
 namespace {
@@ -255,6 +259,19 @@ TEST(NDKHelperJni, TextsCrossAsUtf16BothWays) {
     EXPECT_EQ(engine::jni::toUtf8(env, s), "x\xEF\xBF\xBDy");
     env->DeleteLocalRef(s);
     EXPECT_EQ(engine::jni::liveLocalStrings(), live);
+}
+
+TEST_F(NDKHelperTest, AnAnswerFromAnotherThreadWaitsForTheClaimedMainThread) {
+    AddSelector("g", "Cb", record("cb"));
+    const std::string text = answer("g", "Cb", "{}");
+    engine::Scheduler::instance().claimMainThread();
+    std::thread other([&] { RecordingHost::deliver(text); });
+    other.join();
+    EXPECT_TRUE(calls.empty());
+    engine::Director::instance().step(1.0f / 60);
+    engine::Scheduler::instance().releaseMainThread();
+    EXPECT_EQ(calls, std::vector<std::string>{"cb:" + text});
+    EXPECT_TRUE(log.has("NDKHelper: an answer that arrived off the engine's thread is delivered now"));
 }
 
 TEST_F(NDKHelperTest, AnAnswerWithAnEmojiReachesItsCallbackIntact) {

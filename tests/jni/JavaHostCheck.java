@@ -59,10 +59,24 @@ public final class JavaHostCheck {
         final CountDownLatch answered = new CountDownLatch(1);
         final String emojiName = "Ann \uD83D\uDE00 \u00e9";   // U+1F600, outside the BMP
         final Thread[] store0 = new Thread[1];
+        final boolean[] answerDirectly = {false};
         HostBridge.setListener(message -> {
             sent.add(message);
             if (!message.contains("\"eventcode\":\"buyGoods\"")) return;
             final String shop = group(message);
+            if (answerDirectly[0]) {
+                // The wrong way in: the native entry on another thread, while the engine's is busy.
+                Thread direct = new Thread(() -> HostBridge.CPPNativeCallHandler("{\"to_group\":\"" + shop
+                        + "\",\"calling_method_name\":\"BuyCallBack\",\"calling_method_params\":"
+                        + "{\"buyCallBack\":{\"resultCode\":1,\"sku\":0}}}"), "direct");
+                direct.start();
+                try {
+                    direct.join();
+                } catch (InterruptedException e) {
+                    throw new AssertionError(e);
+                }
+                return;
+            }
             store0[0] = new Thread(() -> {
                 HostBridge.post("{\"to_group\":\"" + shop + "\",\"calling_method_name\":\"BuyCallBack\","
                         + "\"calling_method_params\":{\"buyCallBack\":{\"resultCode\":1,\"sku\":0}}}");
@@ -89,6 +103,13 @@ public final class JavaHostCheck {
         String[] got = after.split("\n");
         check(number(got[0]) == coins + 6000, "the purchase is credited once: " + coins + " -> " + got[0]);
         check(got[1].equals("r1|7|" + emojiName + "|askLives|1;"), "the emoji survives into the store: " + got[1]);
+
+        answerDirectly[0] = true;
+        String direct = NativeGame.run("print dialogs\ntap Button_1\nwait 0.5\nprint store coin_num\n");
+        answerDirectly[0] = false;
+        check(direct.startsWith("ShopLayer\n"), "the shop is still open: " + direct);
+        check(number(direct.split("\n")[1]) == coins + 12000,
+                "an answer handed over on another thread waits for the engine's and is credited once");
 
         // Thousands of messages in one run: the pause dialog asks for an advertisement each time.
         StringBuilder script = new StringBuilder("goto level 12\nsettle\n");

@@ -9,8 +9,10 @@
 // without accumulating time; a global timer (no node) always runs.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -41,6 +43,13 @@ public:
     // through this.
     void performInMainThread(std::function<void()> task);
 
+    // The thread driving the frames, for a host that calls in from several threads (a JVM's):
+    // claimed by the thread a host runs the engine on, for as long as it does. While no thread
+    // claims it, every thread counts as the main thread. Safe to call from any thread.
+    void claimMainThread();
+    void releaseMainThread();
+    bool isMainThread() const;
+
     // The director calls beginFrame() at the start of each frame step, before the actions, and
     // update() after them: what is scheduled from then on in the frame waits for the next one.
     void beginFrame();
@@ -61,6 +70,7 @@ private:
     unsigned long frame_ = 0;      // the frame step running, 0 between steps
     unsigned long frames_ = 0;
     TaskQueue* tasks_;
+    std::atomic<std::thread::id> mainThread_{};
     bool updating_ = false;
     bool removedDuringUpdate_ = false;
 };

@@ -31,6 +31,15 @@ constexpr double kEpsilon = 1e-5;
 
 Scheduler::Scheduler() : tasks_(new TaskQueue()) {}
 
+void Scheduler::claimMainThread() { mainThread_ = std::this_thread::get_id(); }
+
+void Scheduler::releaseMainThread() { mainThread_ = std::thread::id(); }
+
+bool Scheduler::isMainThread() const {
+    const std::thread::id main = mainThread_;
+    return main == std::thread::id() || main == std::this_thread::get_id();
+}
+
 Scheduler& Scheduler::instance() {
     static Scheduler* scheduler = new Scheduler();   // outlives every node
     return *scheduler;
