@@ -2,8 +2,13 @@
 # Installs what is missing, builds, and starts the game. Without a display it plays a scripted
 # session headless and writes its pictures to out/play/.
 #   ./play.sh [--java] [reef's options]   --java: the game under our Java host (see README)
+#   ./play.sh --web [PORT]                 the browser version, served on 127.0.0.1 (port 8080)
 set -euo pipefail
 cd "$(dirname "$0")"
+if [ "${1:-}" = "--web" ]; then
+  bash scripts/web.sh build build-web
+  exec bash scripts/web.sh serve build-web "${2:-8080}"
+fi
 java_host=0
 if [ "${1:-}" = "--java" ]; then
   java_host=1

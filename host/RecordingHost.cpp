@@ -6,9 +6,12 @@
 #include "NDKHelper.h"
 #include "engine/Jni.h"
 
-RecordingHost::RecordingHost() {
+RecordingHost::RecordingHost(std::function<void(const std::string& text)> forward) {
     engine::jni::setStaticStringMethod(NDKHelper::HOST_CLASS, NDKHelper::HOST_METHOD,
-                                       [this](const std::string& text) { messages_.push_back(text); });
+                                       [this, forward = std::move(forward)](const std::string& text) {
+                                           messages_.push_back(text);
+                                           if (forward) forward(text);
+                                       });
 }
 
 RecordingHost::~RecordingHost() {

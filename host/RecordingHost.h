@@ -5,12 +5,15 @@
 // one at a time.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 class RecordingHost {
 public:
-    RecordingHost();
+    // Each outgoing text is recorded, then handed to `forward` when one is given (a host that
+    // answers as well, like the browser page's).
+    explicit RecordingHost(std::function<void(const std::string& text)> forward = nullptr);
     ~RecordingHost();
     RecordingHost(const RecordingHost&) = delete;
     RecordingHost& operator=(const RecordingHost&) = delete;

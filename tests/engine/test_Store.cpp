@@ -360,3 +360,33 @@ TEST_F(StoreTest, UnopenablePathKeepsTheStoreInMemoryAndMovesNothing) {
 }
 
 }  // namespace
+
+// A host that keeps the database elsewhere (the browser page) hears of every committed change,
+// after it is readable, and of nothing else.
+TEST_F(StoreTest, WriteListenerHearsEachCommittedChangeWithItsValueInPlace) {
+    ASSERT_TRUE(Store::instance().open(path_));
+    std::vector<std::string> heard;
+    Store::instance().setWriteListener([&](const std::string& key) {
+        auto text = Store::instance().getText(key);
+        heard.push_back(key + "=" + (text ? *text : "-"));
+    });
+    Store& store = Store::instance();
+    store.setIntegerForKey("coin_num", 800);
+    store.setBoolForKey("soundable", false);
+    store.setFloatForKey("LevelPos", 0.5f);
+    store.setStringForKey("LifeTime", "2026-12-24-7-0-0");
+    store.getIntegerForKey("coin_num");
+    store.hasKey("soundable");
+    store.removeKey("LevelPos");
+    {
+        Store::Batch batch;
+        store.setIntegerForKey("prog_0", 3);
+        store.setIntegerForKey("coin_num", 200);
+        EXPECT_EQ(heard.size(), 5u);   // not before the batch's commit
+    }
+    Store::instance().setWriteListener(nullptr);
+    store.setIntegerForKey("coin_num", 1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"coin_num=800", "soundable=0", "LevelPos=0.5",
+                                               "LifeTime=2026-12-24-7-0-0", "LevelPos=-", "coin_num=200",
+                                               "prog_0=3"}));
+}

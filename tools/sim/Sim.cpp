@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -177,7 +178,89 @@ public:
 const char* const kUsage = "usage: reef-sim [--resources DIR]... [--store FILE] [--now Y-M-D-h-m-s] [--seed N] "
                            "run SCRIPT|-";
 
-class Session : public Context {
+// The commands' view of the game as it runs: frames on the virtual clock, the running scene.
+class GameContext : public Context {
+public:
+    void stepFrames(int frames) override {
+        engine::Director& director = engine::Director::instance();
+        engine::ArmatureDataManager& armatures = engine::ArmatureDataManager::instance();
+        for (int i = 0; i < frames; ++i) {
+            // Virtual time outruns the loader thread; waiting for it keeps every run alike.
+            armatures.waitForLoader();
+            director.step(float(director.getAnimationInterval()));
+        }
+    }
+
+    bool runUntil(const std::function<bool()>& done, double seconds) override {
+        const long frames = std::lround(seconds * 60);
+        for (long i = 0; i < frames; ++i) {
+            if (done()) return true;
+            stepFrame();
+        }
+        return done();
+    }
+
+    engine::Scene* scene() const override { return engine::Director::instance().getActiveScene(); }
+
+    engine::Node* screen() const override {
+        engine::Scene* s = scene();
+        if (s == nullptr) return nullptr;
+        engine::Node* first = nullptr;
+        for (engine::Node* child : s->getChildren())
+            if (first == nullptr || child->getOrderOfArrival() < first->getOrderOfArrival()) first = child;
+        return first;
+    }
+
+    engine::Node* findVisibleNode(const std::string& name) const override {
+        engine::Node* found = nullptr;
+        forEachInDrawOrder(scene(), [&](engine::Node* node) {
+            if (node->getName() == name && node->isVisibleOnScreen()) found = node;
+        });
+        return found;
+    }
+
+    struct Failure {
+        int line;
+        std::string message;   // "internal error: ..." for anything but a script error
+        bool scriptError;
+    };
+
+    // Runs the lines up to the first error, which it returns; the session stays open.
+    std::optional<Failure> runLines(std::istream& script) {
+        std::string line;
+        int number = 0;
+        while (std::getline(script, line)) {
+            ++number;
+            const Args args(line);
+            if (args.size() == 0) continue;
+            try {
+                dispatch(args);
+            } catch (const ScriptError& e) {
+                return Failure{number, e.what(), true};
+            } catch (const std::exception& e) {
+                return Failure{number, std::string("internal error: ") + e.what(), false};
+            }
+        }
+        return std::nullopt;
+    }
+
+protected:
+    void dispatch(const Args& args) {
+        Registry& r = registry();
+        if (args[0] == "print") {
+            if (args.size() < 2) fail("usage: print WHAT");
+            auto it = r.prints.find(args[1]);
+            if (it == r.prints.end()) fail("unknown print '" + args[1] + "'");
+            it->second(*this, args);
+            return;
+        }
+        auto it = r.commands.find(args[0]);
+        if (it == r.commands.end()) fail("unknown command '" + args[0] + "'");
+        it->second(*this, args);
+    }
+};
+
+class Session : public GameContext {
 public:
     Session(const Options& options, std::ostream& out, std::ostream& err) : options_(options), out_(out), err_(err) {}
     ~Session() override { end(); }
@@ -251,73 +334,10 @@ public:
     // Context
     void print(const std::string& line) override { out_ << line << '\n'; }
 
-    void stepFrames(int frames) override {
-        engine::Director& director = engine::Director::instance();
-        engine::ArmatureDataManager& armatures = engine::ArmatureDataManager::instance();
-        for (int i = 0; i < frames; ++i) {
-            // Virtual time outruns the loader thread; waiting for it keeps every run alike.
-            armatures.waitForLoader();
-            director.step(float(director.getAnimationInterval()));
-        }
-    }
-
-    bool runUntil(const std::function<bool()>& done, double seconds) override {
-        const long frames = std::lround(seconds * 60);
-        for (long i = 0; i < frames; ++i) {
-            if (done()) return true;
-            stepFrame();
-        }
-        return done();
-    }
-
-    engine::Scene* scene() const override { return engine::Director::instance().getActiveScene(); }
-
-    engine::Node* screen() const override {
-        engine::Scene* s = scene();
-        if (s == nullptr) return nullptr;
-        engine::Node* first = nullptr;
-        for (engine::Node* child : s->getChildren())
-            if (first == nullptr || child->getOrderOfArrival() < first->getOrderOfArrival()) first = child;
-        return first;
-    }
-
-    engine::Node* findVisibleNode(const std::string& name) const override {
-        engine::Node* found = nullptr;
-        forEachInDrawOrder(scene(), [&](engine::Node* node) {
-            if (node->getName() == name && node->isVisibleOnScreen()) found = node;
-        });
-        return found;
-    }
-
     std::vector<std::string> takeLog() override {
         std::vector<std::string> lines;
         lines.swap(log_);
         return lines;
-    }
-
-    struct Failure {
-        int line;
-        std::string message;   // "internal error: ..." for anything but a script error
-        bool scriptError;
-    };
-
-    // Runs the lines up to the first error, which it returns; the session stays open.
-    std::optional<Failure> runLines(std::istream& script) {
-        std::string line;
-        int number = 0;
-        while (std::getline(script, line)) {
-            ++number;
-            const Args args(line);
-            if (args.size() == 0) continue;
-            try {
-                dispatch(args);
-            } catch (const ScriptError& e) {
-                return Failure{number, e.what(), true};
-            } catch (const std::exception& e) {
-                return Failure{number, std::string("internal error: ") + e.what(), false};
-            }
-        }
-        return std::nullopt;
     }
 
     int runScript(std::istream& script, const std::string& name) {
@@ -330,20 +350,6 @@ public:
     }
 
 private:
-    void dispatch(const Args& args) {
-        Registry& r = registry();
-        if (args[0] == "print") {
-            if (args.size() < 2) fail("usage: print WHAT");
-            auto it = r.prints.find(args[1]);
-            if (it == r.prints.end()) fail("unknown print '" + args[1] + "'");
-            it->second(*this, args);
-            return;
-        }
-        auto it = r.commands.find(args[0]);
-        if (it == r.commands.end()) fail("unknown command '" + args[0] + "'");
-        it->second(*this, args);
-    }
-
     Options options_;
     std::ostream& out_;
     std::ostream& err_;
@@ -353,14 +359,42 @@ private:
     bool began_ = false;
 };
 
+// The driver over the page's game: lines for `print log` are kept (the newest kLogLines) from
+// the driver's creation on.
+class LiveContext : public GameContext {
+public:
+    static constexpr size_t kLogLines = 2000;
+
+    void print(const std::string& line) override { out_ += line + '\n'; }
+    std::vector<std::string> takeLog() override {
+        std::vector<std::string> lines(log_.begin(), log_.end());
+        log_.clear();
+        return lines;
+    }
+    void keepLog(std::string line) {
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        log_.push_back(std::move(line));
+        if (log_.size() > kLogLines) log_.pop_front();
+    }
+
+    bool run(const std::string& script, std::string& out, std::string& error) {
+        out_.clear();
+        std::istringstream lines(script);
+        const std::optional<Failure> failure = runLines(lines);
+        out = out_;
+        if (failure) error = std::to_string(failure->line) + ": " + failure->message;
+        return !failure;
+    }
+
+private:
+    std::string out_;
+    std::deque<std::string> log_;
+};
+
 time_t parseMoment(const std::string& text) {
-    int v[6];
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d-%d-%d-%d-%d-%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &tail) != 6 ||
-        v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 || v[3] > 23 || v[4] < 0 || v[4] > 59 ||
-        v[5] < 0 || v[5] > 60)
-        throw UsageError("reef-sim: --now wants Y-M-D-h-m-s, not '" + text + "'");
-    return engine::clock::fromLocal(v[0], v[1], v[2], v[3], v[4], v[5]);
+    time_t moment = 0;
+    if (!sim::parseMoment(text, moment)) throw UsageError("reef-sim: --now wants Y-M-D-h-m-s, not '" + text + "'");
+    return moment;
 }
 
 long parseSeed(const std::string& text) {
@@ -470,6 +504,39 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         err << "reef-sim: " << e.what() << '\n';
         return 2;
     }
+}
+
+bool parseMoment(const std::string& text, time_t& moment) {
+    int v[6];
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d-%d-%d-%d-%d-%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &tail) != 6 ||
+        v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 || v[3] > 23 || v[4] < 0 || v[4] > 59 ||
+        v[5] < 0 || v[5] > 60)
+        return false;
+    moment = engine::clock::fromLocal(v[0], v[1], v[2], v[3], v[4], v[5]);
+    return true;
+}
+
+struct LiveDriver::Impl {
+    LiveContext context;
+};
+
+LiveDriver::LiveDriver(RecordingHost& host, std::function<void(const std::string&)> forward)
+    : impl_(std::make_unique<Impl>()) {
+    setRecordingHost(&host);
+    engine::setLogSink([impl = impl_.get(), forward = std::move(forward)](const std::string& line) {
+        impl->context.keepLog(line);
+        if (forward) forward(line);
+    });
+}
+
+LiveDriver::~LiveDriver() {
+    engine::setLogSink(nullptr);
+    setRecordingHost(nullptr);
+}
+
+bool LiveDriver::run(const std::string& script, std::string& out, std::string& error) {
+    return impl_->context.run(script, out, error);
 }
 
 }  // namespace sim

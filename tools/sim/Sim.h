@@ -2,10 +2,14 @@
 // script runner, so that tests drive the very program in-process.
 #pragma once
 
+#include <ctime>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
+
+class RecordingHost;
 
 namespace sim {
 
@@ -34,6 +38,27 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
+// The local moment of a "Y-M-D-h-m-s" text (the --now option's form); false when it is not one.
+bool parseMoment(const std::string& text, time_t& moment);
+
+// The driver's script lines over the game as it already runs, for a host that embeds the driver
+// (the browser page's reef.run): no session of its own (the host's store, clock, resources and
+// frame loop stay), frames step the director on the virtual clock. `host` records what the game
+// sends, for `host` and `print host`. While it exists the driver is the log's sink: it keeps the
+// lines for `print log` and hands each to `forward`.
+class LiveDriver {
+public:
+    LiveDriver(RecordingHost& host, std::function<void(const std::string& line)> forward);
+    ~LiveDriver();
+    LiveDriver(const LiveDriver&) = delete;
+    LiveDriver& operator=(const LiveDriver&) = delete;
+    // Runs the lines of `script`: true with what `print` printed in `out` (a line each), or false
+    // at the first failing line with "LINE: message" in `error` (`out` holds what came before).
+    bool run(const std::string& script, std::string& out, std::string& error);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace sim

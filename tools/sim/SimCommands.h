@@ -41,6 +41,7 @@ namespace engine {
 class Node;
 class Scene;
 }  // namespace engine
+class RecordingHost;
 
 namespace sim {
 
@@ -131,5 +132,8 @@ std::string className(const engine::Node* node);     // of the dynamic type; "-"
 // Visits `root` and its subtree in draw order (children below zero, the node, the others).
 void forEachInDrawOrder(engine::Node* root, const std::function<void(engine::Node*)>& visit);
 bool isDialog(const engine::Node* node);
+// Makes `host` the recording host of the `host` commands (the session's own, or the one a
+// LiveDriver runs with); null for none.
+void setRecordingHost(RecordingHost* host);
 
 }  // namespace sim

@@ -10,18 +10,27 @@
 
 namespace {
 
-std::unique_ptr<RecordingHost>& recorder() {
+RecordingHost* g_host = nullptr;
+
+std::unique_ptr<RecordingHost>& sessionRecorder() {
     static std::unique_ptr<RecordingHost> host;
     return host;
 }
 
 RecordingHost& host(const sim::Context& sim) {
-    if (!recorder()) sim.fail("no host in this session");
-    return *recorder();
+    if (!g_host) sim.fail("no host in this session");
+    return *g_host;
 }
 
-const sim::SessionHooks hostLifetime([](sim::Context&) { recorder() = std::make_unique<RecordingHost>(); },
-                                     [](sim::Context&) { recorder().reset(); });
+const sim::SessionHooks hostLifetime(
+    [](sim::Context&) {
+        sessionRecorder() = std::make_unique<RecordingHost>();
+        g_host = sessionRecorder().get();
+    },
+    [](sim::Context&) {
+        g_host = nullptr;
+        sessionRecorder().reset();
+    });
 
 const sim::Command hostCommand("host", [](sim::Context& sim, const sim::Args& args) {
     const std::string& verb = args[1];
@@ -48,3 +57,5 @@ const sim::Print hostPrint("host", [](sim::Context& sim, const sim::Args& args) 
 });
 
 }  // namespace
+
+void sim::setRecordingHost(RecordingHost* host) { g_host = host; }

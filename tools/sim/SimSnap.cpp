@@ -6,13 +6,15 @@
 
 #include "SimCommands.h"
 #include "engine/Director.h"
-#ifdef ENGINE_HAS_SDL
+// The browser's page has one canvas and no offscreen driver: a screenshot of the page shows the frame.
+#if defined(ENGINE_HAS_SDL) && !defined(__EMSCRIPTEN__)
+#define SIM_SNAP 1
 #include "engine/SdlBackend.h"
 #endif
 
 namespace {
 
-#ifdef ENGINE_HAS_SDL
+#ifdef SIM_SNAP
 // One offscreen frame for the session: the renderer and its uploaded pictures are reused by
 // every snap of a script.
 std::unique_ptr<engine::sdl::OffscreenFrame>& sessionFrame() {
@@ -25,7 +27,7 @@ const sim::SessionHooks snapSession([](sim::Context&) {}, [](sim::Context&) { se
 
 const sim::Command snapCommand("snap", [](sim::Context& sim, const sim::Args& args) {
     if (args.size() < 2) sim.fail("usage: snap FILE");   // FILE is the rest of the line
-#ifdef ENGINE_HAS_SDL
+#ifdef SIM_SNAP
     auto& frame = sessionFrame();
     if (!frame) frame = engine::sdl::OffscreenFrame::create(800, 1280);
     if (!frame) sim.fail("snap: no renderer could be started");
@@ -35,6 +37,8 @@ const sim::Command snapCommand("snap", [](sim::Context& sim, const sim::Args& ar
         std::filesystem::create_directories(file.parent_path(), error);
     }
     if (!frame->snapshot(file.string())) sim.fail("snap: cannot write " + file.string());
+#elif defined(__EMSCRIPTEN__)
+    sim.fail("snap: not in the browser (a screenshot of the page shows the frame)");
 #else
     sim.fail("snap: this reef-sim was built without the rendering backend (SDL2)");
 #endif

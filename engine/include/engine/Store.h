@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,6 +58,12 @@ public:
     std::optional<std::string> getText(const std::string& key);
     std::optional<Type> getType(const std::string& key);
 
+    // Called with each written or removed key once it is committed to the file (a batch's keys
+    // at its commit): a host whose file system is not the device's (the browser's) copies the
+    // database out from there.
+    using WriteListener = std::function<void(const std::string& key)>;
+    void setWriteListener(WriteListener listener) { writeListener_ = std::move(listener); }
+
 private:
     // A value not yet in the file: written, or removed when `removed`.
     struct Pending {
@@ -73,6 +80,7 @@ private:
     std::map<std::string, Pending> unwritten_;
     int batchDepth_ = 0;
     bool failing_ = false;   // the last attempt to write failed
+    WriteListener writeListener_;
 };
 
 // Scoped batch: the writes made while it lives land in one transaction when it ends.

@@ -24,9 +24,14 @@ struct Parsed {
     std::string error;
 };
 
-// Reads and parses one file; runs on either thread, touches nothing shared.
+// Reads and parses one file ("" when it was not found); runs on either thread, touches nothing
+// shared.
 Parsed readArmature(const std::string& fullPath) {
     Parsed out;
+    if (fullPath.empty()) {
+        out.error = "not found";
+        return out;
+    }
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) {
         out.error = "cannot be read";
@@ -38,6 +43,14 @@ Parsed readArmature(const std::string& fullPath) {
     out.data = data;
     return out;
 }
+
+// Without threads (the browser's build) a file is read on the main thread by the frame that
+// delivers its completion: one file a frame, as with the loader thread.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kLoaderThread = false;
+#else
+constexpr bool kLoaderThread = true;
+#endif
 
 std::string baseName(const std::string& file) {
     size_t slash = file.rfind('/');
@@ -90,7 +103,7 @@ struct ArmatureDataManager::Impl {
             next->taken = true;
             std::string path = next->fullPath;
             lock.unlock();
-            Parsed result = path.empty() ? Parsed{nullptr, "not found"} : readArmature(path);
+            Parsed result = readArmature(path);
             lock.lock();
             next->result = std::move(result);
             next->ready = true;
@@ -128,7 +141,7 @@ ArmatureDataManager::ArmatureDataManager() : impl_(std::make_shared<Impl>()) {
 
 bool ArmatureDataManager::addArmatureFileInfo(const std::string& file) {
     std::string full = FileUtils::instance().fullPathForFilename(file);
-    Parsed parsed = full.empty() ? Parsed{nullptr, "not found"} : readArmature(full);
+    Parsed parsed = readArmature(full);
     return impl_->finish(file, parsed);
 }
 
@@ -142,7 +155,7 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, cons
         if (impl_->queue.empty()) impl_->batchTotal = impl_->batchDone = 0;
         impl_->queue.push_back(request);
         ++impl_->batchTotal;
-        if (!impl_->thread.joinable()) impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
+        if (kLoaderThread && !impl_->thread.joinable()) impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
     }
     impl_->wake.notify_one();
 }
@@ -155,8 +168,12 @@ void ArmatureDataManager::deliverAsyncCompletion() {
         std::unique_lock<std::mutex> lock(impl_->mutex);
         if (impl_->queue.empty() || !Director::instance().claimCompletionTurn()) return;
         head = impl_->queue.front();
-        impl_->idle.wait(lock, [&] { return head->ready; });
+        if (kLoaderThread) impl_->idle.wait(lock, [&] { return head->ready; });
         impl_->queue.pop_front();
+    }
+    if (!head->ready) {
+        head->result = readArmature(head->fullPath);
+        head->ready = true;
     }
     impl_->finish(head->file, head->result);
     ++impl_->batchDone;
@@ -170,6 +187,7 @@ size_t ArmatureDataManager::pendingAsyncLoads() const {
 }
 
 void ArmatureDataManager::waitForLoader() {
+    if (!kLoaderThread) return;   // nothing runs behind the frames
     std::unique_lock<std::mutex> lock(impl_->mutex);
     impl_->idle.wait(lock, [&] {
         return std::all_of(impl_->queue.begin(), impl_->queue.end(), [](const auto& r) { return r->ready; });

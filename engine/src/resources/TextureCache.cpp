@@ -37,7 +37,15 @@ struct LoadJob {
     int width = 0, height = 0;
 };
 
-// The loader thread: reads picture headers in request order.
+// The loader: reads picture headers in request order, on a thread of its own where there are
+// threads; in a build without them (the browser's), a waited-for job is read on the main thread
+// when the frame asks for its completion, so each frame reads at most the file it delivers.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kLoaderThread = false;
+#else
+constexpr bool kLoaderThread = true;
+#endif
+
 class Loader {
 public:
     static Loader& instance() {
@@ -47,6 +55,7 @@ public:
 
     void submit(const std::shared_ptr<LoadJob>& job) {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (!kLoaderThread) return;   // read when waited for
         queue_.push_back(job);
         if (!started_) {
             started_ = true;
@@ -56,6 +65,12 @@ public:
     }
 
     void wait(const std::shared_ptr<LoadJob>& job) {
+        if (!kLoaderThread && !job->done) {
+            int w = 0, h = 0;
+            bool ok = imageFileSize(job->path, w, h);
+            finishNow(job, ok, w, h);
+            return;
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return job->done; });
     }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <vector>
 
 #include "engine/Platform.h"
 
@@ -301,7 +302,11 @@ bool Store::flush() {
     }
     if (failing_) log("Store: %zu values kept in memory are written to %s now", unwritten_.size(), path_.c_str());
     failing_ = false;
+    std::vector<std::string> keys;
+    if (writeListener_)
+        for (const auto& entry : unwritten_) keys.push_back(entry.first);
     unwritten_.clear();
+    for (const std::string& key : keys) writeListener_(key);
     return true;
 }
 

@@ -1,8 +1,10 @@
 #include "backend/sdl/SdlRenderer.h"
 
 #include <SDL_image.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +56,9 @@ int g_videoUsers = 0;
 // SDL unloads the GL driver with its last window; Mesa's driver keeps allocations in its own
 // globals, which then look leaked to LeakSanitizer, and the next frame pays for reloading it.
 // So the graphics libraries, once loaded, stay loaded for the life of the process.
+// (The browser has no libraries to unload: WebGL is the page's.)
 void pinGraphicsLibraries() {
+#ifndef __EMSCRIPTEN__
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const char* name = info->dlpi_name;
@@ -70,6 +74,7 @@ void pinGraphicsLibraries() {
             return 0;
         },
         nullptr);
+#endif
 }
 
 }  // namespace

@@ -48,8 +48,10 @@ SdlWindow* SdlWindow::create(const std::string& title, float width, float height
         height *= fit;
     }
     requestContextAttributes();
+    // High-DPI: the renderer draws at the screen's pixels (it scales the design area to its output),
+    // so text and pieces stay sharp on a phone's screen; touches stay in window units.
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          int(width), int(height), SDL_WINDOW_RESIZABLE);
+                                          int(width), int(height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         log("render: cannot open a window: %s", SDL_GetError());
         quitVideo();
@@ -114,6 +116,7 @@ void SdlWindow::handleWindowEvent(const void* data) {
         Director::instance().setFrameSize(frameSize_.width, frameSize_.height);
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:   // a browser tab put away
         minimized_ = true;
         enterBackground();
         break;

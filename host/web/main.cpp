@@ -1,0 +1,275 @@
+// The game in a browser page: the same game and SDL backend as the desktop program, with the
+// frame loop on the browser's animation frames, the store on IndexedDB (page.js keeps it there),
+// and the host's Java side played by the page's JavaScript host.
+//
+//   arguments (page.js makes them from the address's query): [--seed N] [--now Y-M-D-h-m-s]
+//   (ads=0 and fresh=1 are the page's own: its host shows no advertisements, its store starts empty)
+//
+// Resources are preloaded at /resources; the store is /data/reef.sqlite on the IndexedDB-backed
+// file system page.js mounts at /data before main runs.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "GameApp.h"
+#include "MenuScene.h"
+#include "RecordingHost.h"
+#include "ShopLayer.h"
+#include "Sim.h"
+#include "engine/Director.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/SdlBackend.h"
+
+// The page's side (page.js); each is a method of Module.reefPage.
+EM_JS(void, page_host_receive, (const char* text), { Module.reefPage.hostReceive(UTF8ToString(text)); });
+EM_JS(void, page_store_changed, (const char* key, int type, const char* text),
+      { Module.reefPage.storeChanged(UTF8ToString(key), type, text ? UTF8ToString(text) : null); });
+EM_JS(char*, page_store_journal, (), {
+    var text = Module.reefPage.storeJournal();
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+EM_JS(void, page_store_replayed, (int count), { Module.reefPage.storeReplayed(count); });
+EM_JS(void, page_menu_shown, (), { Module.reefPage.menuShown(); });
+
+namespace {
+
+const char* const kStorePath = "/data/reef.sqlite";
+
+struct Page {
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<RecordingHost> host;
+    std::unique_ptr<sim::LiveDriver> driver;
+    std::deque<std::string> answers;   // from the page's host, delivered at the next frame
+    int backPresses = 0;               // the browser's Back, delivered at the next frame
+    double lastFrame = 0;              // ms, emscripten_get_now()
+    bool menuShown = false;
+    bool paused = false;               // the page's loop draws but does not step (tests)
+    // Milliseconds spent in step and in draw, summed since the last reef_frame_times call.
+    double stepMs = 0, drawMs = 0;
+    int frames = 0;
+    std::string result;                // of the last reef_run
+};
+
+Page& page() {
+    static Page* p = new Page();   // lives as long as the page
+    return *p;
+}
+
+void parseArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--seed" && value) {
+            errno = 0;
+            char* end = nullptr;
+            long seed = std::strtol(value, &end, 10);
+            if (errno != 0 || *end != '\0' || !*value) {
+                std::fprintf(stderr, "reef: seed=%s is not an integer; ignored\n", value);
+            } else {
+                engine::random::setFixedSeed(seed);
+            }
+            ++i;
+        } else if (arg == "--now" && value) {
+            time_t moment = 0;
+            if (sim::parseMoment(value, moment)) {
+                engine::clock::setNow(moment);
+            } else {
+                std::fprintf(stderr, "reef: now=%s is not Y-M-D-h-m-s; the system clock is used\n", value);
+            }
+            ++i;
+        } else {
+            std::fprintf(stderr, "reef: unknown argument %s; ignored\n", arg.c_str());
+        }
+    }
+}
+
+// Writes a killed page would lose before the database reaches IndexedDB are journalled by the
+// page (synchronously, in localStorage); a journal left by the last visit is replayed here.
+void replayStoreJournal() {
+    char* text = page_store_journal();
+    rapidjson::Document doc;
+    doc.Parse(text);
+    std::free(text);
+    if (doc.HasParseError() || !doc.IsArray()) {
+        engine::log("Store: the page's write journal is not a JSON array; ignored");
+        page_store_replayed(0);
+        return;
+    }
+    engine::Store& store = engine::Store::instance();
+    int count = 0;
+    for (const rapidjson::Value& entry : doc.GetArray()) {
+        ++count;
+        if (!entry.IsArray() || entry.Size() != 3 || !entry[0].IsString() || !entry[1].IsInt()) {
+            engine::log("Store: a journal entry of the page is malformed; skipped");
+            continue;
+        }
+        const std::string key = entry[0].GetString();
+        const int type = entry[1].GetInt();
+        if (entry[2].IsNull()) {
+            store.removeKey(key);
+            continue;
+        }
+        if (!entry[2].IsString()) continue;
+        const std::string value = entry[2].GetString();
+        switch (engine::Store::Type(type)) {
+        case engine::Store::Type::Integer: store.setIntegerForKey(key, std::atoi(value.c_str())); break;
+        case engine::Store::Type::Boolean: store.setBoolForKey(key, value != "0"); break;
+        case engine::Store::Type::Float: store.setFloatForKey(key, std::strtof(value.c_str(), nullptr)); break;
+        case engine::Store::Type::String: store.setStringForKey(key, value); break;
+        default: engine::log("Store: a journal entry of the page has type %d; skipped", type);
+        }
+    }
+    if (count > 0) engine::log("Store: %d writes of the last visit replayed from the page's journal", count);
+    page_store_replayed(count);
+}
+
+void openStore() {
+    engine::FileUtils::instance().setWritablePath("/data/");
+    engine::Store& store = engine::Store::instance();
+    store.open(kStorePath);
+    replayStoreJournal();
+    store.setWriteListener([](const std::string& key) {
+        engine::Store& s = engine::Store::instance();
+        std::optional<engine::Store::Type> type = s.getType(key);
+        std::optional<std::string> text = s.getText(key);
+        page_store_changed(key.c_str(), type ? int(*type) : 0, text ? text->c_str() : nullptr);
+    });
+}
+
+void deliverPageInput() {
+    Page& p = page();
+    while (!p.answers.empty()) {
+        std::string text = std::move(p.answers.front());
+        p.answers.pop_front();
+        RecordingHost::deliver(text);
+    }
+    for (; p.backPresses > 0; --p.backPresses) {
+        engine::EventDispatcher::instance().dispatchKeyPressed(engine::KeyCode::Back);
+        engine::EventDispatcher::instance().dispatchKeyReleased(engine::KeyCode::Back);
+    }
+}
+
+void checkMenuShown() {
+    Page& p = page();
+    if (p.menuShown) return;
+    engine::Director& director = engine::Director::instance();
+    engine::Scene* scene = director.getRunningScene();
+    if (!scene || director.isInTransition()) return;
+    for (engine::Node* child : scene->getChildren()) {
+        if (dynamic_cast<MenuScene*>(child)) {
+            p.menuShown = true;
+            page_menu_shown();
+            return;
+        }
+    }
+}
+
+void frame() {
+    Page& p = page();
+    auto* window = dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow());
+    if (!window) return;
+    const double now = emscripten_get_now();
+    // A stall (a hidden tab, a long reef.run) is not replayed as one huge step.
+    const double dt = std::min((now - p.lastFrame) / 1000.0, 0.1);
+    p.lastFrame = now;
+    window->pollEvents();
+    if (!p.paused && !window->isMinimized()) {
+        engine::Director::instance().step(float(dt));
+        checkMenuShown();
+    }
+    const double stepped = emscripten_get_now();
+    window->drawFrame();
+    const double drawn = emscripten_get_now();
+    p.stepMs += stepped - now;
+    p.drawMs += drawn - stepped;
+    ++p.frames;
+}
+
+}  // namespace
+
+extern "C" {
+
+// An answer of the page's host (a host-to-game message), delivered at the next frame.
+EMSCRIPTEN_KEEPALIVE void reef_host_answer(const char* text) {
+    if (text) page().answers.emplace_back(text);
+}
+
+// The browser's Back button: the Android back key, at the next frame.
+EMSCRIPTEN_KEEPALIVE void reef_back_key() { ++page().backPresses; }
+
+// The coins of shop pack `pack` (the purchase prompt names them); 0 for no such pack.
+EMSCRIPTEN_KEEPALIVE int reef_pack_coins(int pack) { return ShopLayer::packCoins(pack); }
+
+// The page's loop steps the game (0) or only draws it (1).
+EMSCRIPTEN_KEEPALIVE void reef_set_paused(int paused) { page().paused = paused != 0; }
+
+// Mean step and draw milliseconds of the frames since the last call, and their count.
+EMSCRIPTEN_KEEPALIVE void reef_frame_times(double* stepMs, double* drawMs, int* frames) {
+    Page& p = page();
+    *frames = p.frames;
+    *stepMs = p.frames ? p.stepMs / p.frames : 0;
+    *drawMs = p.frames ? p.drawMs / p.frames : 0;
+    p.stepMs = p.drawMs = 0;
+    p.frames = 0;
+}
+
+// Runs driver script lines on the virtual clock; the page's loop does not step meanwhile, and the
+// time the call took is not replayed after it. Returns what `print` printed, or (with *failed set)
+// the driver's "LINE: message".
+EMSCRIPTEN_KEEPALIVE const char* reef_run(const char* script, int* failed) {
+    Page& p = page();
+    std::string out, error;
+    *failed = 0;
+    if (!p.driver) {
+        *failed = 1;
+        p.result = "0: the game has not started";
+        return p.result.c_str();
+    }
+    const bool ok = p.driver->run(script ? script : "", out, error);
+    checkMenuShown();
+    p.lastFrame = emscripten_get_now();
+    if (auto* window = dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow())) window->drawFrame();
+    *failed = ok ? 0 : 1;
+    p.result = ok ? out : error;
+    return p.result.c_str();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    parseArguments(argc, argv);
+    engine::FileUtils::instance().setSearchPaths({"/resources"});
+    openStore();
+
+    Page& p = page();
+    p.host = std::make_unique<RecordingHost>([](const std::string& text) { page_host_receive(text.c_str()); });
+    p.driver = std::make_unique<sim::LiveDriver>(*p.host, [](const std::string& line) {
+        std::fprintf(stderr, "%s%s", line.c_str(), !line.empty() && line.back() == '\n' ? "" : "\n");
+    });
+    engine::Director::instance().addFrameService(deliverPageInput);
+    engine::Audio::instance().setBackend(engine::sdl::createAudioBackend());
+    engine::sdl::installWindowFactory();
+
+    p.app = std::make_unique<GameApp>();
+    if (!p.app->applicationDidFinishLaunching()) {
+        std::fprintf(stderr, "reef: the game did not start\n");
+        return 1;
+    }
+    p.lastFrame = emscripten_get_now();
+    emscripten_set_main_loop(frame, 0, 0);
+    return 0;
+}

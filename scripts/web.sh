@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The game in a browser (WebAssembly through Debian's emscripten).
+#
+#   scripts/web.sh build [DIR]          installs what is missing, builds the libraries once into
+#                                       DIR/deps/ (from Debian's source packages), then the game;
+#                                       the site is DIR/site/ (DIR defaults to build-web)
+#   scripts/web.sh serve [DIR] [PORT]   serves DIR/site/ on 127.0.0.1:PORT (8080)
+#   scripts/web.sh test [DIR]           the browser test in headless Chromium (tests/web/)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cmd=${1:-build}
+dir=${2:-build-web}
+case "$dir" in /*) ;; *) dir="$PWD/$dir" ;; esac
+
+# Debian's emscripten runs its tools under Debian's node modules; another node on PATH needs them
+# pointed out.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+sudo_() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
+
+install_tools() {
+    local want=(emscripten dpkg-dev cmake make pkg-config python3 rapidjson-dev gzip tcl)
+    [ "${1:-}" = browser ] && want=(chromium nodejs npm)
+    local missing=()
+    for p in "${want[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "web: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    sudo_ apt-get update -qq
+    sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The source packages, fetched with a private apt state: the system's apt configuration is not
+# touched.
+fetch_sources() {
+    local src=$dir/deps/src apt=$dir/deps/apt
+    mkdir -p "$src" "$apt/lists/partial" "$apt/cache/archives/partial"
+    local pkgs=(libsdl2 libsdl2-image libsdl2-mixer tinyxml2 jansson sqlite3) need=()
+    for p in "${pkgs[@]}"; do [ -e "$src/.$p" ] || need+=("$p"); done
+    [ ${#need[@]} -eq 0 ] && return 0
+    local list=$apt/sources.list
+    {
+        echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main"
+        echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm-updates main"
+        echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian-security bookworm-security main"
+    } >"$list"
+    local opts=(-o "Dir::Etc::SourceList=$list" -o Dir::Etc::SourceParts=/dev/null
+        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "Dir::State::Status=/var/lib/dpkg/status"
+        -o APT::Sandbox::User=root)
+    apt-get "${opts[@]}" update -qq
+    for p in "${need[@]}"; do
+        (cd "$src" && apt-get "${opts[@]}" source -qq --download-only "$p" && \
+            dpkg-source --no-check -x "$(ls -t "$p"_*.dsc | head -1)" "$p" >/dev/null)
+        touch "$src/.$p"
+    done
+}
+
+build_libs() {
+    local src=$dir/deps/src b=$dir/deps/build prefix=$dir/deps/prefix
+    mkdir -p "$b" "$prefix/lib" "$prefix/include"
+    local j=${REEF_JOBS:-$(nproc)}
+    [ "$j" -gt 8 ] && j=8
+    local flags="-O2"
+    local ecm=(emcmake cmake -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
+        -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags")
+    if [ ! -e "$prefix/.sdl2" ]; then
+        echo "web: building SDL2"
+        "${ecm[@]}" -S "$src/libsdl2" -B "$b/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+            -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF >"$b/sdl2.log" 2>&1 || { tail -30 "$b/sdl2.log"; exit 1; }
+        cmake --build "$b/sdl2" -j"$j" >>"$b/sdl2.log" 2>&1 && cmake --install "$b/sdl2" >>"$b/sdl2.log" 2>&1 \
+            || { tail -30 "$b/sdl2.log"; exit 1; }
+        touch "$prefix/.sdl2"
+    fi
+    if [ ! -e "$prefix/.sdl2image" ]; then
+        echo "web: building SDL2_image"
+        "${ecm[@]}" -S "$src/libsdl2-image" -B "$b/sdl2image" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
+            -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+            -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+            -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON >"$b/sdl2image.log" 2>&1 \
+            || { tail -30 "$b/sdl2image.log"; exit 1; }
+        cmake --build "$b/sdl2image" -j"$j" >>"$b/sdl2image.log" 2>&1 && \
+            cmake --install "$b/sdl2image" >>"$b/sdl2image.log" 2>&1 || { tail -30 "$b/sdl2image.log"; exit 1; }
+        touch "$prefix/.sdl2image"
+    fi
+    if [ ! -e "$prefix/.sdl2mixer" ]; then
+        echo "web: building SDL2_mixer"
+        "${ecm[@]}" -S "$src/libsdl2-mixer" -B "$b/sdl2mixer" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
+            -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+            -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
+            -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MOD=OFF \
+            -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF >"$b/sdl2mixer.log" 2>&1 \
+            || { tail -30 "$b/sdl2mixer.log"; exit 1; }
+        cmake --build "$b/sdl2mixer" -j"$j" >>"$b/sdl2mixer.log" 2>&1 && \
+            cmake --install "$b/sdl2mixer" >>"$b/sdl2mixer.log" 2>&1 || { tail -30 "$b/sdl2mixer.log"; exit 1; }
+        touch "$prefix/.sdl2mixer"
+    fi
+    if [ ! -e "$prefix/.tinyxml2" ]; then
+        echo "web: building tinyxml2"
+        mkdir -p "$b/tinyxml2"
+        em++ $flags -c "$src/tinyxml2/tinyxml2.cpp" -o "$b/tinyxml2/tinyxml2.o"
+        emar rcs "$prefix/lib/libtinyxml2.a" "$b/tinyxml2/tinyxml2.o"
+        cp "$src/tinyxml2/tinyxml2.h" "$prefix/include/"
+        touch "$prefix/.tinyxml2"
+    fi
+    if [ ! -e "$prefix/.jansson" ]; then
+        echo "web: building Jansson"
+        "${ecm[@]}" -S "$src/jansson" -B "$b/jansson" -DJANSSON_BUILD_DOCS=OFF -DJANSSON_EXAMPLES=OFF \
+            -DJANSSON_WITHOUT_TESTS=ON >"$b/jansson.log" 2>&1 || { tail -30 "$b/jansson.log"; exit 1; }
+        cmake --build "$b/jansson" -j"$j" >>"$b/jansson.log" 2>&1 && \
+            cmake --install "$b/jansson" >>"$b/jansson.log" 2>&1 || { tail -30 "$b/jansson.log"; exit 1; }
+        touch "$prefix/.jansson"
+    fi
+    # RapidJSON is headers only; copied so that the build never puts the machine's /usr/include first.
+    [ -d "$prefix/include/rapidjson" ] || cp -r /usr/include/rapidjson "$prefix/include/"
+    if [ ! -e "$prefix/.sqlite3" ]; then
+        echo "web: building SQLite"
+        rm -rf "$b/sqlite3" && mkdir -p "$b/sqlite3"
+        # One thread, no extensions loaded at run time: the page has neither.
+        (cd "$b/sqlite3" && CROSS_BUILDING=yes emconfigure "$src/sqlite3/configure" --host=wasm32-unknown-emscripten \
+            --prefix="$prefix" --disable-shared --enable-static --disable-threadsafe --disable-load-extension \
+            --disable-readline --disable-editline --disable-tcl --disable-math \
+            CFLAGS="$flags -DSQLITE_OMIT_LOAD_EXTENSION" >"$b/sqlite3.log" 2>&1 && \
+            CROSS_BUILDING=yes emmake make -j"$j" libsqlite3.la >>"$b/sqlite3.log" 2>&1 && \
+            cp .libs/libsqlite3.a "$prefix/lib/" && cp sqlite3.h "$prefix/include/") \
+            || { tail -30 "$b/sqlite3.log"; exit 1; }
+        touch "$prefix/.sqlite3"
+    fi
+}
+
+build_game() {
+    local j=${REEF_JOBS:-$(nproc)}
+    [ "$j" -gt 8 ] && j=8
+    emcmake cmake -S "$root" -B "$dir/game" -DCMAKE_BUILD_TYPE=Release -DREEF_WEB_DEPS="$dir/deps/prefix" \
+        -DREEF_WEB_SITE="$dir/site" -DREEF_BENCH=OFF >"$dir/game.log" 2>&1 || { tail -40 "$dir/game.log"; exit 1; }
+    cmake --build "$dir/game" -j"$j" --target reef-web 2>&1 | tee -a "$dir/game.log" | grep -E "error|warning|^ninja: build stopped" || true
+    [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
+    [ -f "$dir/site/index.html" ] || { echo "web: the build wrote no site"; exit 1; }
+    echo "web: site in $dir/site/"
+}
+
+case "$cmd" in
+build)
+    install_tools
+    fetch_sources
+    build_libs
+    build_game
+    ;;
+libs)
+    install_tools
+    fetch_sources
+    build_libs
+    ;;
+serve)
+    port=${3:-8080}
+    [ -f "$dir/site/index.html" ] || { echo "web: no site in $dir/site/; run scripts/web.sh build first" >&2; exit 1; }
+    echo "web: serving $dir/site/ at http://127.0.0.1:$port/"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir/site"
+    ;;
+test)
+    install_tools browser
+    exec bash "$root/tests/web/run.sh" "$dir"
+    ;;
+*)
+    echo "usage: scripts/web.sh build [DIR] | serve [DIR] [PORT] | test [DIR]" >&2
+    exit 2
+    ;;
+esac
