@@ -22,6 +22,8 @@
 #include <string>
 
 #include "GameApp.h"
+#include "GameScene.h"
+#include "MatchClear.h"
 #include "MenuScene.h"
 #include "RecordingHost.h"
 #include "ShopLayer.h"
@@ -225,6 +227,38 @@ EMSCRIPTEN_KEEPALIVE void reef_frame_times(double* stepMs, double* drawMs, int* 
     *drawMs = p.frames ? p.drawMs / p.frames : 0;
     p.stepMs = p.drawMs = 0;
     p.frames = 0;
+}
+
+// Where the centre of board square (row, col) of the running level is on the page, in CSS pixels
+// from the canvas's top-left corner; 0 when no level runs.
+EMSCRIPTEN_KEEPALIVE int reef_square_on_page(int row, int col, double* x, double* y) {
+    if (row < 0 || row > 7 || col < 0 || col > 7) return 0;
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (!scene) return 0;
+    for (engine::Node* child : scene->getChildren()) {
+        auto* level = dynamic_cast<GameScene*>(child);
+        MatchClear* board = level ? level->getMatchClear() : nullptr;
+        if (!board) continue;
+        engine::Vec2 at = engine::Director::instance().convertDesignToFramePoint(
+            board->convertToWorldSpace(board->positions[row][col]));
+        *x = at.x;
+        *y = at.y;
+        return 1;
+    }
+    return 0;
+}
+
+// The current frame drawn `count` times, each waited for until the GPU (SwiftShader in headless
+// Chromium) has finished it; the mean milliseconds a frame. Measuring only.
+EMSCRIPTEN_KEEPALIVE double reef_measure_draw(int count) {
+    auto* window = dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow());
+    if (!window || count <= 0) return 0;
+    const double start = emscripten_get_now();
+    for (int i = 0; i < count; ++i) {
+        window->drawFrame();
+        window->getRenderer().finish();
+    }
+    return (emscripten_get_now() - start) / count;
 }
 
 // Runs driver script lines on the virtual clock; the page's loop does not step meanwhile, and the

@@ -312,6 +312,20 @@
         Module._free(mem);
       }
     },
+    // The centre of board square (row, col) of the running level in page (CSS) pixels, or null.
+    squareOnPage: function (row, col) {
+      var mem = Module._malloc(16);
+      try {
+        if (!Module.ccall('reef_square_on_page', 'number', ['number', 'number', 'number', 'number'],
+                          [row, col, mem, mem + 8])) return null;
+        var rect = Module.canvas.getBoundingClientRect();
+        return { x: rect.left + Module.getValue(mem, 'double'), y: rect.top + Module.getValue(mem + 8, 'double') };
+      } finally {
+        Module._free(mem);
+      }
+    },
+    // Mean milliseconds to draw the current frame to the end, over `count` draws.
+    measureDraw: function (count) { return Module.ccall('reef_measure_draw', 'number', ['number'], [count || 60]); },
     // The store has nothing left to save to IndexedDB.
     saved: function () { return journal.length === 0 && !sync.running && sync.timer === null; },
   };

@@ -179,6 +179,10 @@ TEST_F(DirectorTest, FillAndCropVisibleArea) {
         EXPECT_NEAR(tl.y, c.origin.y + c.visible.height, 1e-3);
         EXPECT_NEAR(br.x, c.origin.x + c.visible.width, 1e-3);
         EXPECT_NEAR(br.y, c.origin.y, 1e-3);
+        // And back: a design point lands on the pixel it came from (tests touch the screen there).
+        Vec2 back = d.convertDesignToFramePoint(d.convertFramePointToDesign(Vec2(c.w * 0.3f, c.h * 0.8f)));
+        EXPECT_NEAR(back.x, c.w * 0.3f, 1e-2);
+        EXPECT_NEAR(back.y, c.h * 0.8f, 1e-2);
     }
     EXPECT_EQ(d.getWinSize(), Size(800, 1280));
 }

@@ -67,6 +67,7 @@ public:
     Vec2 getVisibleOrigin() const;
     float getContentScale() const;                     // pixels per design unit
     Vec2 convertFramePointToDesign(const Vec2& pixel) const;   // y down in pixels -> y up
+    Vec2 convertDesignToFramePoint(const Vec2& design) const;  // the inverse
 
     // --- the frame loop ---------------------------------------------------------------------
     void setAnimationInterval(double seconds) { interval_ = seconds; }

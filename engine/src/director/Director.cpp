@@ -89,6 +89,13 @@ Vec2 Director::convertFramePointToDesign(const Vec2& pixel) const {
     return Vec2((pixel.x - offX) / s, design_.height - (pixel.y - offY) / s);
 }
 
+Vec2 Director::convertDesignToFramePoint(const Vec2& design) const {
+    float s = getContentScale();
+    float offX = (frame_.width - design_.width * s) * 0.5f;
+    float offY = (frame_.height - design_.height * s) * 0.5f;
+    return Vec2(design.x * s + offX, (design_.height - design.y) * s + offY);
+}
+
 // --- the frame ------------------------------------------------------------------------------------
 
 void Director::step(float dt) {

@@ -1,0 +1,251 @@
+// The browser page in headless Chromium: it loads to the menu and follows the window, a level is
+// played by real touch and mouse input and then by reef.run, a won level's stars survive a
+// reload, a purchase survives the tab being closed right after it was credited, and the level
+// screen matches reef-sim's snapshot of the same state.
+import { execFileSync } from 'child_process';
+import fs from 'fs';
+import path from 'path';
+import { close, launch, openPage, run, URL_BASE } from './browser.mjs';
+
+const OUT = process.env.REEF_OUT || '.';
+const NOW = '2030-1-1-12-0-0';
+// No daily reward dialog in the way on this day.
+const NO_REWARD = 'store set reward_time string 2030-1-1';
+let failures = 0;
+
+function check(name, ok, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
+  if (!ok) failures++;
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function until(what, test, seconds = 10) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await test();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`${what}: not within ${seconds} s`);
+    await sleep(50);
+  }
+}
+
+// Rows come from `print board kind` (row 7 first); returns rows indexed from the bottom.
+function board(text) {
+  return text.trim().split('\n').reverse().map((line) => line.trim().split(/\s+/).map(Number));
+}
+
+function runsAt(b, r, c) {
+  const k = b[r][c];
+  if (k < 1 || k > 6) return false;
+  const same = (rr, cc) => rr >= 0 && rr < 8 && cc >= 0 && cc < 8 && b[rr][cc] === k;
+  let h = 1, v = 1;
+  for (let i = c - 1; same(r, i); i--) h++;
+  for (let i = c + 1; same(r, i); i++) h++;
+  for (let i = r - 1; same(i, c); i--) v++;
+  for (let i = r + 1; same(i, c); i++) v++;
+  return h >= 3 || v >= 3;
+}
+
+const DIRS = { up: [1, 0], down: [-1, 0], left: [0, -1], right: [0, 1] };
+
+// Every swap of two coloured pieces that makes a run, bottom row first.
+function findSwaps(b) {
+  const found = [];
+  for (let r = 0; r < 8; r++) {
+    for (let c = 0; c < 8; c++) {
+      for (const [dir, [dr, dc]] of Object.entries(DIRS)) {
+        const r2 = r + dr, c2 = c + dc;
+        if (r2 < 0 || r2 > 7 || c2 < 0 || c2 > 7) continue;
+        if (b[r][c] < 1 || b[r][c] > 6 || b[r2][c2] < 1 || b[r2][c2] > 6 || b[r][c] === b[r2][c2]) continue;
+        const t = b.map((row) => row.slice());
+        [t[r][c], t[r2][c2]] = [t[r2][c2], t[r][c]];
+        if (runsAt(t, r, c) || runsAt(t, r2, c2)) found.push({ r, c, dir, r2, c2 });
+      }
+    }
+  }
+  return found;
+}
+
+const findSwap = (b) => findSwaps(b)[0] || null;
+
+// The first level's lesson lets only its own swap through: tried by the driver until one spends
+// a move (a refused swap spends none).
+async function doTheLesson(page) {
+  const before = await moves(page);
+  for (const swap of findSwaps(board(await run(page, 'print board kind')))) {
+    const after = Number((await run(page, `swap ${swap.r} ${swap.c} ${swap.dir}\nwait 0.5\nprint moves`)).trim());
+    if (after < before) return run(page, 'settle 60\nwait 1\nsettle 60\nprint dialogs');
+  }
+  throw new Error('no swap the lesson takes');
+}
+
+async function moves(page) { return Number((await run(page, 'print moves')).trim()); }
+
+// A drag from square to square by the input of `kind` ('touch' through CDP, or 'mouse').
+async function drag(page, swap, kind) {
+  const from = await page.evaluate((r, c) => window.reef.squareOnPage(r, c), swap.r, swap.c);
+  const to = await page.evaluate((r, c) => window.reef.squareOnPage(r, c), swap.r2, swap.c2);
+  const steps = 8;
+  const at = (i) => ({ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
+  if (kind === 'touch') {
+    const cdp = await page.createCDPSession();
+    const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y }] : [] });
+    await touch('touchStart', at(0));
+    for (let i = 1; i <= steps; i++) { await sleep(20); await touch('touchMove', at(i)); }
+    await sleep(20);
+    await touch('touchEnd');
+    await cdp.detach();
+  } else {
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    for (let i = 1; i <= steps; i++) { await sleep(20); await page.mouse.move(at(i).x, at(i).y); }
+    await sleep(20);
+    await page.mouse.up();
+  }
+}
+
+async function playByInput(page, kind) {
+  const before = await moves(page);
+  const swap = findSwap(board(await run(page, 'settle\nprint board kind')));
+  if (!swap) throw new Error('no swap on the board');
+  await drag(page, swap, kind);
+  const after = await until(`a ${kind} swap spends a move`, async () => {
+    const m = await moves(page);
+    return m === before - 1 ? m : null;
+  });
+  check(`a ${kind} drag on the squares swaps (${swap.r},${swap.c}) ${swap.dir}`, after === before - 1,
+        `moves ${before} -> ${after}`);
+}
+
+async function levelByInputAndRun(browser) {
+  const page = await openPage(browser, `fresh=1&ads=0&seed=11&now=${NOW}`);
+  check('the page loads to the menu', (await run(page, 'print scene')).trim() === 'MenuScene');
+  const canvas = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+  check('the canvas has the screen\'s pixels (device pixel ratio 2)', (await canvas()).join('x') === '800x1280',
+        (await canvas()).join('x'));
+  await page.setViewport({ width: 500, height: 700, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const resized = await until('the canvas follows the window', async () => {
+    const size = await canvas();
+    return size[0] === 1000 && size[1] === 1400 ? size : null;
+  }).catch((e) => e.message);
+  check('the canvas follows a window resize', Array.isArray(resized), String(resized));
+  await page.setViewport({ width: 400, height: 640, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  await until('the canvas is back', async () => (await canvas()).join('x') === '800x1280');
+
+  await run(page, `${NO_REWARD}\ngoto level 1\nsettle`);
+  const afterLesson = (await doTheLesson(page)).trim();
+  check('the lesson of level 1 is done by its swap', !/GuideLayer/.test(afterLesson), afterLesson);
+  await playByInput(page, 'touch');
+
+  // The rest of the level by the driver's swaps, on the virtual clock (a swap may win it, and the
+  // bonus phase then spends the moves left).
+  let dialogs = '-';
+  for (let turn = 0; turn < 40 && !/SuccessLayer|FailLayer/.test(dialogs); turn++) {
+    const kinds = await run(page, 'settle 60\nprint board kind').catch(() => null);
+    if (kinds === null) { dialogs = (await run(page, 'wait 3\nprint dialogs')).trim(); continue; }
+    const swap = findSwap(board(kinds));
+    if (!swap) break;
+    dialogs = (await run(page, `swap ${swap.r} ${swap.c} ${swap.dir}\nwait 1\nprint dialogs`)).trim();
+  }
+  dialogs = (await run(page, 'wait 15\nprint dialogs')).trim();
+  const stars = Number((await run(page, 'print store lv_star_num1')).trim());
+  check('level 1 is won by reef.run swaps', /SuccessLayer/.test(dialogs) && stars >= 1, `dialogs ${dialogs}, stars ${stars}`);
+  let error = '';
+  try { await run(page, 'print moves\nbogus'); } catch (e) { error = e.message; }
+  check('a script error throws the driver\'s "LINE: message"', /2: unknown command 'bogus'/.test(error), error);
+
+  // The mouse is the player's touch too (a level without a lesson).
+  await run(page, 'goto map\nwait 1\ngoto level 9\nsettle');
+  await playByInput(page, 'mouse');
+
+  await page.goto(URL_BASE + `index.html?ads=0&now=${NOW}`);
+  await page.evaluate(() => window.reef.ready);
+  const kept = Number((await run(page, 'print store lv_star_num1')).trim());
+  check('the won level\'s stars survive a reload', kept === stars, `${stars} -> ${kept}`);
+  return page;
+}
+
+// Buys the first pack in the map's shop and closes the tab as soon as the coins are credited.
+async function purchaseThenKill(browser, page) {
+  const before = Number((await run(page, 'print store coin_num')).trim()) || 0;
+  await run(page, `${NO_REWARD}\ngoto map\nwait 1\ntap Button_2\nwait 1\ntap Button_1\nwait 0.5`);
+  const buy = await page.waitForSelector('#HostPurchaseBuy', { timeout: 10000 });
+  const box = await buy.boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  const credited = await until('the purchase is credited', async () => {
+    const coins = Number((await run(page, 'print store coin_num')).trim());
+    return coins > before ? coins : null;
+  });
+  await page.close({ runBeforeUnload: false });
+  const again = await openPage(browser, `ads=0&now=${NOW}`);
+  const kept = Number((await run(again, 'print store coin_num')).trim());
+  check('a purchase credited just before the tab was closed is there on reopening', kept === credited,
+        `${before} -> ${credited}, reopened with ${kept}`);
+  await again.close();
+}
+
+// The level screen in the page and in reef-sim's snapshot, from the same seed, clock and script.
+async function levelScreenMatchesSnap(browser) {
+  const sim = process.env.REEF_SIM;
+  if (!sim || !fs.existsSync(sim)) {
+    console.log(`skip the level screen against reef-sim: no reef-sim at ${sim} (build/ is made by ./test.sh)`);
+    return;
+  }
+  const seed = 5;
+  const script = `${NO_REWARD}\ngoto level 1\nsettle`;
+  const page = await openPage(browser, `fresh=1&ads=0&seed=${seed}&now=${NOW}`);
+  await page.evaluate((s) => { window.reef.run(s); window.reef.pause(true); }, script);
+  const pageShot = path.join(OUT, 'level-page.png');
+  await page.screenshot({ path: pageShot, clip: { x: 0, y: 0, width: 400, height: 640 } });
+  const simShot = path.join(OUT, 'level-sim.png');
+  execFileSync(sim, ['--resources', process.env.REEF_RESOURCES, '--seed', String(seed), '--now', NOW, 'run', '-'],
+               { input: `${NO_REWARD}\nstart\ngoto level 1\nsettle\nsnap ${simShot}\n`, stdio: ['pipe', 'ignore', 'ignore'] });
+  const pageBoard = (await run(page, 'print board kind')).trim();
+  const simBoard = execFileSync(sim, ['--resources', process.env.REEF_RESOURCES, '--seed', String(seed), '--now', NOW, 'run', '-'],
+                                { input: `${NO_REWARD}\nstart\ngoto level 1\nsettle\nprint board kind\n`, stdio: ['pipe', 'pipe', 'ignore'] })
+    .toString().trim();
+  check('the page\'s board is reef-sim\'s for the same seed', pageBoard === simBoard);
+  const share = await page.evaluate(async (a, b) => {
+    const load = (src) => new Promise((resolve, reject) => {
+      const img = new Image();
+      img.onload = () => resolve(img);
+      img.onerror = reject;
+      img.src = src;
+    });
+    const pixels = (img) => {
+      const c = document.createElement('canvas');
+      c.width = img.width; c.height = img.height;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, img.width, img.height);
+    };
+    const [x, y] = [pixels(await load(a)), pixels(await load(b))];
+    if (x.width !== y.width || x.height !== y.height) return -1;
+    let same = 0;
+    for (let i = 0; i < x.data.length; i += 4) {
+      const d = Math.max(Math.abs(x.data[i] - y.data[i]), Math.abs(x.data[i + 1] - y.data[i + 1]),
+                         Math.abs(x.data[i + 2] - y.data[i + 2]));
+      if (d <= 24) same++;
+    }
+    return same / (x.width * x.height);
+  }, 'data:image/png;base64,' + fs.readFileSync(pageShot).toString('base64'),
+     'data:image/png;base64,' + fs.readFileSync(simShot).toString('base64'));
+  check('the level screen matches reef-sim\'s snap (mostly equal pixels)', share >= 0.9,
+        `${(share * 100).toFixed(1)} % of the pixels within 24 levels`);
+  await page.close();
+}
+
+const started = Date.now();
+const browser = await launch();
+try {
+  const page = await levelByInputAndRun(browser);
+  await purchaseThenKill(browser, page);
+  await levelScreenMatchesSnap(browser);
+} catch (e) {
+  check('the test ran to its end', false, e.stack || String(e));
+} finally {
+  await close(browser);
+}
+console.log(`web test: ${failures ? failures + ' failed' : 'all passed'} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+process.exit(failures ? 1 : 0);
