@@ -9,7 +9,6 @@
   var query = new URLSearchParams(window.location.search);
   var fresh = query.get('fresh') === '1';
   var adsEnabled = query.get('ads') !== '0';
-  var started = performance.now();
 
   Module.arguments = [];
   if (query.has('seed')) Module.arguments.push('--seed', query.get('seed'));
@@ -271,10 +270,21 @@
     storeJournal: function () { return JSON.stringify(journal); },
     storeReplayed: function (count) { if (count > 0) syncSoon(); },
     menuShown: function () {
-      window.reef.loadMs = performance.now() - started;
+      window.reef.loadMs = performance.now();
       readyResolve();
     },
   };
+
+  // --- sound starts at the player's first touch -------------------------------------------------
+  // Browsers hold audio until a gesture; SDL's audio context is resumed by the first one (and
+  // again after anything suspended it).
+  function resumeAudio() {
+    var context = Module.SDL2 && Module.SDL2.audioContext;
+    if (context && context.state === 'suspended') context.resume();
+  }
+  ['touchstart', 'touchend', 'mousedown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, resumeAudio, { capture: true, passive: true });
+  });
 
   // --- the browser's Back button is the back key ------------------------------------------------
   window.history.replaceState({ reef: 'base' }, '');

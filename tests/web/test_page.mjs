@@ -133,10 +133,20 @@ async function levelByInputAndRun(browser) {
   await page.setViewport({ width: 400, height: 640, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
   await until('the canvas is back', async () => (await canvas()).join('x') === '800x1280');
 
+  const audio = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  // (Puppeteer's evaluate counts as a gesture: the context is suspended by hand, as a browser
+  // holds it before the first touch.)
+  const silent = await page.evaluate(async () => {
+    await Module.SDL2.audioContext.suspend();
+    return Module.SDL2.audioContext.state;
+  });
   await run(page, `${NO_REWARD}\ngoto level 1\nsettle`);
   const afterLesson = (await doTheLesson(page)).trim();
   check('the lesson of level 1 is done by its swap', !/GuideLayer/.test(afterLesson), afterLesson);
   await playByInput(page, 'touch');
+  const unlocked = await until('the sound starts', async () => ((await audio()) === 'running' ? 'running' : null)).catch(() => audio());
+  check('sound held by the browser plays from the first touch', silent === 'suspended' && unlocked === 'running',
+        `${silent} -> ${unlocked}`);
 
   // The rest of the level by the driver's swaps, on the virtual clock (a swap may win it, and the
   // bonus phase then spends the moves left).
@@ -159,10 +169,31 @@ async function levelByInputAndRun(browser) {
   await run(page, 'goto map\nwait 1\ngoto level 9\nsettle');
   await playByInput(page, 'mouse');
 
+  // Escape and the browser's Back button are the back key: on the map, each leads to the menu.
+  const scene = async () => (await run(page, 'print scene')).trim();
+  for (const [name, press] of [['Escape', () => page.keyboard.press('Escape')],
+                               ['the browser\'s Back', () => page.evaluate(() => history.back())]]) {
+    await run(page, 'goto map\nwait 1');
+    await press();
+    const shown = await until(`${name} leaves the map`, async () => ((await scene()) === 'MenuScene' ? 'MenuScene' : null))
+      .catch(() => scene());
+    check(`${name} is the back key (map -> menu)`, shown === 'MenuScene', shown);
+  }
+
   await page.goto(URL_BASE + `index.html?ads=0&now=${NOW}`);
   await page.evaluate(() => window.reef.ready);
   const kept = Number((await run(page, 'print store lv_star_num1')).trim());
   check('the won level\'s stars survive a reload', kept === stars, `${stars} -> ${kept}`);
+
+  // A journal the page cannot read (another program wrote it) is logged and left aside.
+  await until('the store is saved', () => page.evaluate(() => window.reef.saved()));
+  await page.evaluate(() => localStorage.setItem('reef-store-journal', '{"not": "a list'));
+  page.logLines.length = 0;
+  await page.goto(URL_BASE + `index.html?ads=0&now=${NOW}`);
+  await page.evaluate(() => window.reef.ready);
+  const afterBroken = Number((await run(page, 'print store lv_star_num1')).trim());
+  check('a broken write journal is logged and the stored values stay', afterBroken === stars &&
+        page.logLines.some((l) => /write journal cannot be read/.test(l)), `stars ${afterBroken}`);
   return page;
 }
 

@@ -38,6 +38,8 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
+};
+
 // The local moment of a "Y-M-D-h-m-s" text (the --now option's form); false when it is not one.
 bool parseMoment(const std::string& text, time_t& moment);
 
