@@ -66,37 +66,27 @@ build_libs() {
     local ecm=(emcmake cmake -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
         -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags")
-    if [ ! -e "$prefix/.sdl2" ]; then
-        echo "web: building SDL2"
-        "${ecm[@]}" -S "$src/libsdl2" -B "$b/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-            -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF >"$b/sdl2.log" 2>&1 || { tail -30 "$b/sdl2.log"; exit 1; }
-        cmake --build "$b/sdl2" -j"$j" >>"$b/sdl2.log" 2>&1 && cmake --install "$b/sdl2" >>"$b/sdl2.log" 2>&1 \
-            || { tail -30 "$b/sdl2.log"; exit 1; }
-        touch "$prefix/.sdl2"
-    fi
-    if [ ! -e "$prefix/.sdl2image" ]; then
-        echo "web: building SDL2_image"
-        "${ecm[@]}" -S "$src/libsdl2-image" -B "$b/sdl2image" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
-            -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
-            -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
-            -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON >"$b/sdl2image.log" 2>&1 \
-            || { tail -30 "$b/sdl2image.log"; exit 1; }
-        cmake --build "$b/sdl2image" -j"$j" >>"$b/sdl2image.log" 2>&1 && \
-            cmake --install "$b/sdl2image" >>"$b/sdl2image.log" 2>&1 || { tail -30 "$b/sdl2image.log"; exit 1; }
-        touch "$prefix/.sdl2image"
-    fi
-    if [ ! -e "$prefix/.sdl2mixer" ]; then
-        echo "web: building SDL2_mixer"
-        "${ecm[@]}" -S "$src/libsdl2-mixer" -B "$b/sdl2mixer" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
-            -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
-            -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
-            -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MOD=OFF \
-            -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF >"$b/sdl2mixer.log" 2>&1 \
-            || { tail -30 "$b/sdl2mixer.log"; exit 1; }
-        cmake --build "$b/sdl2mixer" -j"$j" >>"$b/sdl2mixer.log" 2>&1 && \
-            cmake --install "$b/sdl2mixer" >>"$b/sdl2mixer.log" 2>&1 || { tail -30 "$b/sdl2mixer.log"; exit 1; }
-        touch "$prefix/.sdl2mixer"
-    fi
+    # Configures, builds and installs one CMake project (its log in $b/NAME.log), once.
+    cmake_lib() {
+        local name=$1 src=$2
+        shift 2
+        [ -e "$prefix/.$name" ] && return 0
+        echo "web: building $name"
+        { "${ecm[@]}" -S "$src" -B "$b/$name" "$@" && cmake --build "$b/$name" -j"$j" && \
+            cmake --install "$b/$name"; } >"$b/$name.log" 2>&1 || { tail -30 "$b/$name.log"; exit 1; }
+        touch "$prefix/.$name"
+    }
+    cmake_lib sdl2 "$src/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF
+    cmake_lib sdl2image "$src/libsdl2-image" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
+        -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+        -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF \
+        -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON
+    cmake_lib sdl2mixer "$src/libsdl2-mixer" -DSDL2_DIR="$prefix/lib/cmake/SDL2" \
+        -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
+        -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF \
+        -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_MOD=OFF \
+        -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF
+    cmake_lib jansson "$src/jansson" -DJANSSON_BUILD_DOCS=OFF -DJANSSON_EXAMPLES=OFF -DJANSSON_WITHOUT_TESTS=ON
     if [ ! -e "$prefix/.tinyxml2" ]; then
         echo "web: building tinyxml2"
         mkdir -p "$b/tinyxml2"
@@ -104,14 +94,6 @@ build_libs() {
         emar rcs "$prefix/lib/libtinyxml2.a" "$b/tinyxml2/tinyxml2.o"
         cp "$src/tinyxml2/tinyxml2.h" "$prefix/include/"
         touch "$prefix/.tinyxml2"
-    fi
-    if [ ! -e "$prefix/.jansson" ]; then
-        echo "web: building Jansson"
-        "${ecm[@]}" -S "$src/jansson" -B "$b/jansson" -DJANSSON_BUILD_DOCS=OFF -DJANSSON_EXAMPLES=OFF \
-            -DJANSSON_WITHOUT_TESTS=ON >"$b/jansson.log" 2>&1 || { tail -30 "$b/jansson.log"; exit 1; }
-        cmake --build "$b/jansson" -j"$j" >>"$b/jansson.log" 2>&1 && \
-            cmake --install "$b/jansson" >>"$b/jansson.log" 2>&1 || { tail -30 "$b/jansson.log"; exit 1; }
-        touch "$prefix/.jansson"
     fi
     # RapidJSON is headers only; copied so that the build never puts the machine's /usr/include first.
     [ -d "$prefix/include/rapidjson" ] || cp -r /usr/include/rapidjson "$prefix/include/"
@@ -135,8 +117,11 @@ build_game() {
     [ "$j" -gt 8 ] && j=8
     emcmake cmake -S "$root" -B "$dir/game" -DCMAKE_BUILD_TYPE=Release -DREEF_WEB_DEPS="$dir/deps/prefix" \
         -DREEF_WEB_SITE="$dir/site" -DREEF_BENCH=OFF >"$dir/game.log" 2>&1 || { tail -40 "$dir/game.log"; exit 1; }
-    cmake --build "$dir/game" -j"$j" --target reef-web 2>&1 | tee -a "$dir/game.log" | grep -E "error|warning|^ninja: build stopped" || true
-    [ "${PIPESTATUS[0]}" -eq 0 ] || exit 1
+    if ! cmake --build "$dir/game" -j"$j" --target reef-web >>"$dir/game.log" 2>&1; then
+        grep -E "error|warning" "$dir/game.log" | head -40
+        echo "web: the game did not build ($dir/game.log)"
+        exit 1
+    fi
     [ -f "$dir/site/index.html" ] || { echo "web: the build wrote no site"; exit 1; }
     echo "web: site in $dir/site/"
 }
