@@ -269,6 +269,8 @@ private:
     void addOctopusCharge(int amount);
     void playBoardSound(const char* file);
     void settleIdle();
+    // Whether some order of the pieces on the listed squares gives a run or a possible move.
+    bool reshuffleCanHelp(const int* list, int count);
     void showSecondGuideStep();
     bool goalsReached() const;
     void collectEgg(int row, int col, int order);

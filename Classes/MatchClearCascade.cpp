@@ -1,6 +1,8 @@
 // The clear cascade: clear passes, the refill search, the frame-by-frame fall, the settle step,
 // the possible-move test and the reshuffle.
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "MatchClear.h"
 #include "engine/Action.h"
@@ -16,6 +18,8 @@ using engine::Vec2;
 
 namespace {
 constexpr int RESHUFFLE_TAG = 150;
+// Orders of the pieces tried before a board is taken to have no reshuffle that helps.
+constexpr int RESHUFFLE_TRIALS = 200;
 }  // namespace
 
 void MatchClear::update(float dt) {
@@ -304,6 +308,13 @@ void MatchClear::remapEggs(float) {
         settleIdle();
         return;
     }
+    if (!reshuffleCanHelp(list, count)) {
+        // Reshuffling again and again would never give one either (a few pieces among holes).
+        engine::log("MatchClear: level %d has no possible move and no reshuffle of its %d pieces gives one",
+                    level, count);
+        settleIdle();
+        return;
+    }
     int first = 0;
     while (count - first >= 2) {
         int a = list[first++];
@@ -315,6 +326,36 @@ void MatchClear::remapEggs(float) {
         swapEggs(a / 8, a % 8, b / 8, b % 8);
     }
     scheduleOnce([this](float dt) { autoClearEgg(dt); }, 1.2f, "autoClearEgg");
+}
+
+bool MatchClear::reshuffleCanHelp(const int* list, int count) {
+    int8_t kinds[64];
+    for (int i = 0; i < count; ++i) kinds[i] = cells[list[i] / 8][list[i] % 8].kind;
+    auto place = [&](const int8_t* order) {
+        for (int i = 0; i < count; ++i) cells[list[i] / 8][list[i] % 8].kind = order[i];
+    };
+    auto hasRun = [this] {
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+                int kind = cells[r][c].kind;
+                if (kind < 1 || kind > 9) continue;
+                if (horizontalMatch(r, c, char(kind)) >= 3 || verticalMatch(r, c, char(kind)) >= 3) return true;
+            }
+        return false;
+    };
+    // Random orders tried on the model alone, drawn from a generator of their own so that the
+    // game's own draws (and so its replays) stay as they were.
+    std::minstd_rand draw(uint32_t(level * 64 + count));
+    int8_t order[64];
+    std::copy(kinds, kinds + count, order);
+    bool helps = false;
+    for (int attempt = 0; attempt < RESHUFFLE_TRIALS && !helps; ++attempt) {
+        std::shuffle(order, order + count, draw);
+        place(order);
+        helps = hasRun() || getClearPossibility();
+    }
+    place(kinds);
+    return helps;
 }
 
 void MatchClear::swapEggs(int row0, int col0, int row1, int col1) {

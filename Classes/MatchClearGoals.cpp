@@ -141,8 +141,14 @@ void MatchClear::showFailed(float) {
 }
 
 void MatchClear::magicTime() {
+    // A marker fires only under a piece of a kind other than 7 to 9: one put under a merge piece
+    // would be left on its square, without a picture, by a pass that clears the piece.
+    auto canFire = [this](int row, int col) {
+        int kind = cells[row][col].kind;
+        return kind >= 1 && (kind < 7 || kind > 9);
+    };
     bool anyPiece = false;
-    for (int i = 0; i < 64 && !anyPiece; ++i) anyPiece = cells[i / 8][i % 8].kind >= 1;
+    for (int i = 0; i < 64 && !anyPiece; ++i) anyPiece = canFire(i / 8, i % 8);
     if (!anyPiece) {
         // Nothing to fire on: the step ends as if its pass had cleared nothing.
         runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([this] { fillAreaWithEggs(); })));
@@ -153,7 +159,7 @@ void MatchClear::magicTime() {
         row = int(engine::random::lrand48() % 8);
         col = int(engine::random::lrand48() % 8);
         special = int(engine::random::lrand48() % 4) + 2;
-    } while (cells[row][col].kind < 1);
+    } while (!canFire(row, col));
     auto* spark = engine::Sprite::createWithSpriteFrameName("lizi.png");
     spark->setPosition(400, 950);
     addChild(spark, 20);

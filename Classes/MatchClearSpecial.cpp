@@ -34,11 +34,13 @@ void MatchClear::markToCombine(int row, int col, int group) {
         for (int r = row - 1; r >= 0 && joins(r, col); --r) markToCombine(r, col, group);
         for (int r = row + 1; r < 8 && joins(r, col); ++r) markToCombine(r, col, group);
     }
+    // Ranks: 6 colour, 5 cross, 4 row line, 3 column line. A cross outranks the lines, so a four
+    // crossing a three makes a cross wherever the flood finishes first, as a swap there does.
     int code = -1;
     if (combineType < 6 && (h >= 5 || v >= 5)) code = 6;
-    else if (combineType < 5 && h == 4 && v < 3) code = 5;
-    else if (combineType < 4 && v == 4 && h < 3) code = 4;
-    else if (combineType < 3 && h >= 3 && v >= 3) code = 3;
+    else if (combineType < 5 && h >= 3 && v >= 3) code = 5;
+    else if (combineType < 4 && h == 4 && v < 3) code = 4;
+    else if (combineType < 3 && v == 4 && h < 3) code = 3;
     if (code > 0) {
         combineRow = row;
         combineCol = col;
@@ -58,9 +60,9 @@ void MatchClear::addActionToCombine(int group) {
             if (r == combineRow && c == combineCol) {
                 switch (combineType % 10) {
                     case 6: cell.status = 52; break;
-                    case 5: cell.status = 20; break;
-                    case 4: cell.status = 30; break;
-                    case 3: cell.status = 40; break;
+                    case 5: cell.status = 40; break;
+                    case 4: cell.status = 20; break;
+                    case 3: cell.status = 30; break;
                     default: break;
                 }
                 if (combineType > 10) cell.status = int8_t(cell.status + 60);
@@ -197,6 +199,8 @@ void MatchClear::createColorfulEgg(int row, int col) {
 void MatchClear::createHetiEgg(int row, int col, char kind) {
     int next = kind + 1;
     cells[row][col].kind = int8_t(next);
+    // A new piece, awake: the one cleared here may have slept, and a sleeping 9 would never count.
+    cells[row][col].cover = 0;
     EggSprite* egg = makeEgg(next);
     addChild(egg, 8);
     egg->setPosition(positions[row][col]);

@@ -239,8 +239,11 @@ bool MatchClear::markClear(int col0, int row0, int col1, int row1) {
 }
 
 bool MatchClear::isCanClear(int col0, int row0, int col1, int row1) {
+    // Runs of kinds 1 to 9 only: three blockers in a row are no match, and a swap refused for it
+    // must change nothing.
     auto inRun = [this](int r, int c) {
         char kind = char(cells[r][c].kind);
+        if (kind < 1 || kind > 9) return false;
         return horizontalMatch(r, c, kind) >= 3 || verticalMatch(r, c, kind) >= 3;
     };
     return inRun(row0, col0) || inRun(row1, col1);

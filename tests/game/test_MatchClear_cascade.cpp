@@ -24,6 +24,10 @@ TEST_F(BoardTest, ScanAnchorsAndCodes) {
         {"six: colour, not a line", withRows({{0, "111111.."}}), 0, 5, 52},
         {"three 7s: merge", withRows({{0, "777....."}}), 0, 2, 60},
         {"four 8s: merge and line", withRows({{0, "8888...."}}), 0, 3, 80},
+        // A four crossing a three makes a cross, as a swap on the shared square does.
+        {"row four crossing a column three: cross", withRows({{2, ".1......"}, {3, "1111...."}, {4, ".1......"}}), 3, 1, 40},
+        {"row four with a column three on its far end", withRows({{3, "1111...."}, {4, "...1...."}, {5, "...1...."}}), 3, 3, 40},
+        {"column four crossing a row three", withRows({{0, "1......."}, {1, "111....."}, {2, "1......."}, {3, "1......."}}), 1, 0, 40},
     };
     makeBoard();
     for (const Case& k : cases) {
@@ -252,6 +256,25 @@ TEST_F(BoardTest, NoMoveAndNothingToReshuffleLeavesTheBoardIdle) {
     EXPECT_TRUE(settle(2));
     EXPECT_TRUE(board->touchEnabled);
     EXPECT_TRUE(logged("no possible move and 1 piece(s) to reshuffle"));
+}
+
+TEST_F(BoardTest, PiecesThatCanNeverFormARunLeaveTheBoardIdle) {
+    // 209: one piece of each of four kinds; 210: three 1s and two 2s, kept apart by holes.
+    for (int level : {209, 210}) {
+        SCOPED_TRACE(level);
+        logLines.clear();
+        makeBoard(level, "abcd");
+        EXPECT_TRUE(settle(3)) << "settle and reshuffle would repeat for ever";
+        EXPECT_TRUE(board->touchEnabled);
+        EXPECT_TRUE(logged("no possible move and no reshuffle of its"));
+        // Nothing more happens: no reshuffle is scheduled behind the idle board.
+        frames(120);
+        for (int i = 0; i < 64; ++i) {
+            if (kind(i / 8, i % 8) > 0) {
+                EXPECT_EQ(status(i / 8, i % 8), 1) << i;
+            }
+        }
+    }
 }
 
 TEST_F(BoardTest, NoPossibleMoveWithMovesLeftReshuffles) {

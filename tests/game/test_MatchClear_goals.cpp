@@ -5,6 +5,7 @@
 #include "GameLayer.h"
 
 using boardtest::Layout;
+using boardtest::withRows;
 
 namespace {
 
@@ -161,4 +162,43 @@ TEST_F(GoalTest, LostOnlyOnceTheBoardHasSettled) {
     EXPECT_TRUE(board->openedDialogs.empty());
     frames(122);
     EXPECT_EQ(board->openedDialogs, std::vector<MatchClear::Dialog>{MatchClear::Dialog::Lose});
+}
+
+TEST_F(GoalTest, AMergePieceMadeOnASleepersSquareIsAwakeAndCounts) {
+    struct Case {
+        const char* row;
+        int made;
+        int counted;   // 9s collected
+    };
+    for (Case k : {Case{"777.....", 8, 0}, Case{"888.....", 9, 1}}) {
+        SCOPED_TRACE(k.row);
+        makeLevel(0, {{9, 5}}, 20);
+        layout(withRows({{0, k.row}}));
+        for (int c = 0; c < 3; ++c) cover(0, c, -1);
+        board->autoClearEgg(0);
+        ASSERT_GE(framesUntil([&] { return kind(0, 2) == k.made; }), 0);
+        EXPECT_EQ(board->cells[0][2].cover, 0);
+        EXPECT_EQ(board->eggs[0][2]->getChildByName("zzz"), nullptr);
+        frames(60);
+        EXPECT_EQ(display->getCollected(0), k.counted);
+    }
+}
+
+TEST_F(GoalTest, BonusStepsFireOnlyUnderPiecesThatLetAMarkerFire) {
+    // A free 8 and a 3 alone among holes: a marker put under the 8 would never fire, and would be
+    // left on its square without a picture.
+    for (long draw : {1L, 2L, 3L, 4L, 5L, 6L, 7L, 8L}) {
+        SCOPED_TRACE(draw);
+        engine::random::setFixedSeed(draw);
+        makeLevel(0, {{1, 5}}, 5);
+        layout({"aaaaaaaa", "aaaaaaaa", "aaaaaaaa", "aaaaaaaa", "aaaaaaaa", "aaaaaaaa", "aaaaaaaa", "8aaaaaa3"});
+        board->magicTime();
+        frames(40);
+        EXPECT_EQ(kind(0, 0), 8) << "the merge piece stays";
+        for (int c = 0; c < 8; ++c) {
+            if (special(0, c) >= 2) {
+                EXPECT_NE(board->specialSprites[0][c], nullptr) << c;
+            }
+        }
+    }
 }

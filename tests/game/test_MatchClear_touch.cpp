@@ -4,6 +4,7 @@
 
 using boardtest::BoardTest;
 using boardtest::Layout;
+using boardtest::withRows;
 
 namespace {
 // Moving (1,2) down completes 1 1 [1] 1 in row 0: a run of four through the swapped square.
@@ -84,6 +85,24 @@ TEST_F(BoardTest, SwapWithoutRunIsUndoneWithTheMoveSoundWhenSoundIsOn) {
         EXPECT_EQ(std::count(played.begin(), played.end(), "sound/eggmove.ogg"), soundOn ? 1 : 0) << soundOn;
     }
     SoundUtil::setSoundEnabled(true);
+}
+
+TEST_F(BoardTest, ASwapLiningUpThreeBlockersIsRefusedAndChangesNothing) {
+    // Moving the sleeping 3 on (0,2) up brings the blocker above it down: 9 9 9 in row 0, no run
+    // of a kind that matches. (1,2) is a repair square, where the sleeper would land.
+    makeBoard();
+    layout(withRows({{1, "..9....."}, {0, "993....."}}));
+    cover(0, 2, -1);
+    board->cells[1][2].repair = 1;
+    board->eggNumbers[5][5] = 3;
+    drag(0, 2, 0, 45);
+    EXPECT_TRUE(settle(2));
+    EXPECT_EQ(board->moves, 99);
+    EXPECT_EQ(kind(0, 2), 3);
+    EXPECT_EQ(kind(1, 2), 10);
+    EXPECT_EQ(board->cells[0][2].cover, -1) << "the sleeper was not woken";
+    EXPECT_NE(board->eggs[0][2]->getChildByName("zzz"), nullptr);
+    EXPECT_EQ(board->eggNumbers[5][5], 3) << "numbers are not reset";
 }
 
 TEST_F(BoardTest, DragTowardAHoleOrTheEdgeDoesNothing) {
