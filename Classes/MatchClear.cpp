@@ -259,7 +259,10 @@ int MatchClear::getPosIndex(const engine::Vec2& p) {
     return -1;
 }
 
-void MatchClear::playBoardSound(const char* file) { SoundUtil::playSound(file); }
+void MatchClear::playBoardSound(const char* file) {
+    // A hurried bonus phase plays a second of itself a frame: its sounds would only be a roar.
+    if (!bonusHurried) SoundUtil::playSound(file);
+}
 
 bool MatchClear::isSettled() const { return (touchEnabled && !isFalling) || resultShown; }
 

@@ -112,6 +112,8 @@ public:
 
     // The per-frame update: the fall, then the idle-hint countdown.
     void update(float dt) override;
+    // Leaving the screen ends a fast-forwarded bonus phase's hold on the frame steps.
+    void onExit() override;
 
     // ---- board model (creation, level files) ----------------------------------------------
     void setRandNums();
@@ -272,6 +274,11 @@ private:
     // Whether some order of the pieces on the listed squares gives a run or a possible move.
     bool reshuffleCanHelp(const int* list, int count);
     void showSecondGuideStep();
+    // The ending's "Tap to skip": from the moment the goals are met with moves left until the won
+    // dialog, a layer over the level screen takes every touch and hurries the rest.
+    void addBonusSkip();
+    void hurryBonus();
+    void setBoardSteps(int steps);
     bool goalsReached() const;
     void collectEgg(int row, int col, int order);
     void createAnchorSpecial(int row, int col, int oldStatus, int oldKind, bool& chained);
@@ -286,4 +293,7 @@ private:
 
     bool levelOver = false;
     bool resultShown = false;
+    bool bonusSkipOffered = false;
+    bool bonusHurried = false;
+    bool stepsRaised = false;   // this board set the director's steps per frame above 1
 };

@@ -23,6 +23,8 @@ constexpr int RESHUFFLE_TRIALS = 200;
 }  // namespace
 
 void MatchClear::update(float dt) {
+    // Once the goals are met with moves to spare, all that is left is the ending: it may be hurried.
+    if (!bonusSkipOffered && !resultShown && moves >= 1 && goalsReached()) addBonusSkip();
     if (isFalling) fallUpdate(dt);
     if (!touchEnabled) {
         idleTime = 5.0f;

@@ -9,15 +9,27 @@
 #include "SuccessLayer.h"
 #include "engine/Action.h"
 #include "engine/Armature.h"
+#include "engine/Director.h"
+#include "engine/Input.h"
 #include "engine/Particle.h"
 #include "engine/Platform.h"
 #include "engine/Store.h"
 
 using engine::CallFunc;
+using engine::Director;
 using engine::DelayTime;
 using engine::ScaleTo;
 using engine::Sequence;
 using engine::Vec2;
+
+namespace {
+// Steps of the clock per frame in the bonus phase: brisker than play, and, once a tap asks for
+// it, as fast as frames allow (a second of the phase a frame).
+constexpr int BONUS_STEPS = 3;
+constexpr int HURRIED_STEPS = 60;
+constexpr int SKIP_Z = 60;   // over the won show (50), under the dialogs (100)
+const char* const SKIP_NAME = "bonus_skip";
+}  // namespace
 
 void MatchClear::initLevelTarget(const int* kinds) {
     for (int i = 0; i < 4; ++i) targetKinds[i] = kinds[i];
@@ -115,12 +127,15 @@ void MatchClear::settleIdle() {
 void MatchClear::showSuccess(float) {
     touchEnabled = false;
     if (moves >= 1) {
+        if (!bonusHurried) setBoardSteps(BONUS_STEPS);
         playBoardSound("sound/fly.mp3");
         magicTime();
         moves -= 1;
         if (gameLayer) gameLayer->setMoves(moves);
         return;
     }
+    setBoardSteps(1);
+    if (engine::Node* screen = getParent()) screen->removeChildByName(SKIP_NAME);
     // The last pass's pieces may still be flying to the display: count them, or the stored best
     // falls a star short of the bar the player sees fill up behind the dialog.
     int stars = gameLayer ? gameLayer->getEarnedStars() : 0;
@@ -132,6 +147,48 @@ void MatchClear::showSuccess(float) {
     }
     if (level < 21 && level % 5 == 0) openDialog(Dialog::Rate);
     resultShown = true;
+}
+
+void MatchClear::addBonusSkip() {
+    bonusSkipOffered = true;
+    engine::Node* screen = getParent();
+    if (!screen) return;
+    auto* skip = engine::Layer::create();
+    screen->addChild(skip, SKIP_Z, SKIP_NAME);
+    if (auto* label = engine::Label::createWithBMFont("fnt/gold_font.fnt", "Tap to skip")) {
+        // In the gap between the board's lower edge and the booster tray.
+        label->setPosition(skip->convertToNodeSpace(convertToWorldSpace(Vec2(400, -48))));
+        label->setScale(0.7f * getScale());
+        label->runAction(engine::RepeatForever::create(
+            Sequence::create(engine::FadeTo::create(0.6f, 140), engine::FadeTo::create(0.6f, 255))));
+        skip->addChild(label, 0, "bonus_skip_label");
+    }
+    auto* listener = engine::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+        hurryBonus();
+        return true;
+    };
+    engine::EventDispatcher::instance().addTouchListener(listener, skip);
+}
+
+void MatchClear::hurryBonus() {
+    if (resultShown || bonusHurried) return;
+    bonusHurried = true;
+    setBoardSteps(HURRIED_STEPS);
+    if (engine::Node* screen = getParent())
+        if (engine::Node* skip = screen->getChildByName(SKIP_NAME)) skip->removeAllChildren();
+}
+
+void MatchClear::setBoardSteps(int steps) {
+    if (steps <= 1 && !stepsRaised) return;
+    Director::instance().setStepsPerFrame(steps);
+    stepsRaised = steps > 1;
+}
+
+void MatchClear::onExit() {
+    setBoardSteps(1);
+    Sprite::onExit();
 }
 
 void MatchClear::showFailed(float) {

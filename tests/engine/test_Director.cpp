@@ -277,3 +277,58 @@ TEST_F(DirectorTest, WindowAndApplication) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectorTest, StepsPerFrameRunTheSameStepsSooner) {
+    // The same schedule at one step a frame and at eight: the same callbacks in the same order,
+    // on the same virtual clock, in an eighth of the frames.
+    auto run = [&](int steps) {
+        Director::instance().reset();
+        auto& d = Director::instance();
+        d.runWithScene(LifeScene::make("s", &log));
+        std::vector<std::pair<int, double>> fired;
+        Node* node = Node::create();
+        d.getRunningScene()->addChild(node);
+        node->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { fired.push_back({1, d.getTotalTime()}); })));
+        node->scheduleOnce([&](float) { fired.push_back({2, d.getTotalTime()}); }, 0.3f, "two");
+        d.setStepsPerFrame(steps);
+        int frames = 0;
+        while (fired.size() < 2 && frames < 100) {
+            d.step(1.0f / 60);
+            ++frames;
+        }
+        d.setStepsPerFrame(1);
+        return std::make_pair(fired, frames);
+    };
+    const auto one = run(1), eight = run(8);
+    ASSERT_EQ(one.first.size(), 2u);
+    EXPECT_EQ(one.first[0].first, 2);
+    ASSERT_EQ(eight.first.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(eight.first[i].first, one.first[i].first);
+        EXPECT_DOUBLE_EQ(eight.first[i].second, one.first[i].second);
+    }
+    EXPECT_EQ(eight.second, (one.second + 7) / 8);
+}
+
+TEST_F(DirectorTest, LoweringTheStepsEndsTheFrameAndResetRestoresOne) {
+    auto& d = Director::instance();
+    d.runWithScene(LifeScene::make("s", &log));
+    int ticks = 0;
+    d.getRunningScene()->schedule([&](float) {
+        if (++ticks == 3) d.setStepsPerFrame(1);
+    }, 0, "tick");
+    d.setStepsPerFrame(10);
+    d.step(1.0f / 60);
+    EXPECT_EQ(ticks, 3) << "the frame stops at the step that lowered it";
+    d.step(1.0f / 60);
+    EXPECT_EQ(ticks, 4);
+    d.setStepsPerFrame(0);
+    EXPECT_EQ(d.getStepsPerFrame(), 1);
+    d.setStepsPerFrame(5);
+    d.reset();
+    EXPECT_EQ(d.getStepsPerFrame(), 1);
+}
+
+}  // namespace

@@ -80,6 +80,11 @@ public:
     // animation is stopped.
     void step(float dt);
     void stepFrames(int frames) { for (int i = 0; i < frames; ++i) step(float(interval_)); }
+    // Fast-forward: each frame runs this many steps of dt, each exactly the step a frame runs, so
+    // what happens is unchanged, only sooner. Lowering it during a frame ends that frame's
+    // remaining steps. 1 by default and after reset().
+    void setStepsPerFrame(int steps) { stepsPerFrame_ = steps < 1 ? 1 : steps; }
+    int getStepsPerFrame() const { return stepsPerFrame_; }
     unsigned long getTotalFrames() const { return frames_; }
     double getTotalTime() const { return time_; }
 
@@ -104,6 +109,7 @@ public:
     void addResetService(std::function<void()> service);
 
 private:
+    void stepOnce(float dt);
     void finishTransition();
     Scene* running_ = nullptr;   // retained
     Scene* next_ = nullptr;      // retained
@@ -114,6 +120,7 @@ private:
     Size design_{800, 1280};
     Size frame_{800, 1280};
     double interval_ = 1.0 / 60.0;
+    int stepsPerFrame_ = 1;
     bool animating_ = true;
     unsigned long frames_ = 0;
     double time_ = 0;

@@ -99,7 +99,10 @@ Vec2 Director::convertDesignToFramePoint(const Vec2& design) const {
 // --- the frame ------------------------------------------------------------------------------------
 
 void Director::step(float dt) {
-    if (!animating_) return;
+    for (int i = 0; i < stepsPerFrame_ && animating_; ++i) stepOnce(dt);
+}
+
+void Director::stepOnce(float dt) {
     for (size_t i = 0; i < frameStartServices_.size(); ++i) frameStartServices_[i]();
     Scheduler::instance().beginFrame();
     completionClaimed_ = false;
@@ -164,6 +167,7 @@ void Director::addResetService(std::function<void()> service) {
 }
 
 void Director::reset() {
+    stepsPerFrame_ = 1;
     if (next_) {
         next_->release();
         next_ = nullptr;
