@@ -90,6 +90,7 @@ void MatchClear::initGameData(int lv, const std::string& rand, int sleep) {
     if (level != 0) readMapData(level);
     setRealSize();
     initPos();
+    addPieceLayer();
     if (level < 8) setGuideLayer();
     initPropData();
 
@@ -195,6 +196,33 @@ void MatchClear::initPos() {
                                            r * 100 + 50 + (realRows - 8) * 50.0f);
 }
 
+void MatchClear::addPieceLayer() {
+    // The squares' area grown to the frame's inner edge: a piece pulsing in an edge square keeps
+    // its rim, and a piece falling in shows from the frame on.
+    constexpr float rim = 8;
+    const engine::Vec2 low = positions[0][0] - engine::Vec2(50 + rim, 50 + rim);
+    const engine::Vec2 high = positions[7][7] + engine::Vec2(50 + rim, 50 + rim);
+    auto* area = engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), high.x - low.x, high.y - low.y);
+    area->setPosition(low);
+    pieceLayer = engine::ClippingNode::create(area);
+    addChild(pieceLayer, 1, "piece_layer");
+}
+
+void MatchClear::addPiece(EggSprite* egg, int z) {
+    if (pieceLayer)
+        pieceLayer->addChild(egg, z);
+    else
+        addChild(egg, z);
+}
+
+void MatchClear::liftToFly(EggSprite* egg) {
+    if (egg->getParent() == this) return;
+    egg->retain();
+    egg->removeFromParentAndCleanup(false);
+    addChild(egg, 10);
+    egg->release();
+}
+
 EggSprite* MatchClear::makeEgg(int kind) {
     EggSprite* egg = EggSprite::createWithSpriteFrameName(pictureName("candy", kind));
     // A missing picture must not break the board: the piece is then an empty sprite.
@@ -212,7 +240,7 @@ void MatchClear::createEgg(int row, int col, int kind) {
     egg->isDropping = false;
     egg->ice = 0;
     egg->setPosition(positions[row][col]);
-    addChild(egg, 8 - row);
+    addPiece(egg, 8 - row);
     const engine::Size& size = egg->getContentSize();
     if (cell.cover == 1) {
         auto* cage = engine::Sprite::createWithSpriteFrameName("longzi.png");

@@ -22,6 +22,7 @@
 #include "EggSprite.h"
 
 namespace engine {
+class ClippingNode;
 struct Touch;
 class Event;
 class Label;
@@ -232,6 +233,9 @@ public:
     engine::Label* coinLabel;
     float animSpeed;
     int guideStep;
+    // The pieces' parent: it shows them only inside the board's squares, so pieces waiting above
+    // the top row or falling in are not drawn over the display. Collected pieces leave it to fly.
+    engine::ClippingNode* pieceLayer = nullptr;
 
 protected:
     MatchClear();
@@ -284,6 +288,10 @@ private:
     void createAnchorSpecial(int row, int col, int oldStatus, int oldKind, bool& chained);
     void placeSpecialPicture(int row, int col, const char* frame, int animation);
     void addShuiliu(float x, float y, bool rotated);
+    void addPieceLayer();
+    void addPiece(EggSprite* egg, int z);
+    // A collected piece flies to the display: out of the board's clipping, over everything else.
+    void liftToFly(EggSprite* egg);
     void startClearPass();
     bool takesTouch(int row, int col) const;
     // Booster gestures; true when the event was a booster's.

@@ -137,7 +137,7 @@ bool MatchClear::fillEggs(int row, int col) {
         int kind = colorValues[engine::random::lrand48() % colorCount];
         EggSprite* egg = makeEgg(kind);
         eggs[fillRow][fillCol] = egg;
-        addChild(egg, 8 - fillRow);
+        addPiece(egg, 8 - fillRow);
         BoardCell& dest = cells[fillRow][fillCol];
         long draw = engine::random::lrand48();
         if (sleepMode >= 1 && draw % 3 == 1 && kind <= 6) {

@@ -73,6 +73,7 @@ void MatchClear::collectEgg(int row, int col, int order) {
                                         engine::RemoveSelf::create()));
     } else {
         if (gameLayer) gameLayer->setNum(egg->getCount(), slot);
+        liftToFly(egg);
         float side = order % 2 == 1 ? 1.0f : -1.0f;
         const Vec2& centre = positions[row][col];
         engine::BezierConfig flight{Vec2(centre.x - side * 100, centre.y + 100),
@@ -86,7 +87,6 @@ void MatchClear::collectEgg(int row, int col, int order) {
                                             if (display) display->changeNum(slot);
                                         }),
                                         engine::FadeOut::create(0.1f), engine::RemoveSelf::create()));
-        egg->setLocalZOrder(10);
     }
     auto* burst = engine::ParticleSystem::create("plist/explosion_1.plist");
     const engine::Size& size = egg->getContentSize();

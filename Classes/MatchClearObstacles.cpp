@@ -79,6 +79,7 @@ void MatchClear::iceBreaking(int row, int col) {
                 }
             }
             if (gameLayer) gameLayer->setNum(egg->getCount(), slot);
+            liftToFly(egg);
             const Vec2& centre = positions[row][col];
             engine::BezierConfig flight{Vec2(centre.x - 100, centre.y + 100), Vec2(centre.x - 100, centre.y + 110),
                                         targetPositions[slot]};

@@ -202,7 +202,7 @@ void MatchClear::createHetiEgg(int row, int col, char kind) {
     // A new piece, awake: the one cleared here may have slept, and a sleeping 9 would never count.
     cells[row][col].cover = 0;
     EggSprite* egg = makeEgg(next);
-    addChild(egg, 8);
+    addPiece(egg, 8);
     egg->setPosition(positions[row][col]);
     eggs[row][col] = egg;
     cells[row][col].status = 1;

@@ -142,6 +142,31 @@ TEST_F(RenderTest, RectangleStencilsClipLikeAnyOther) {
     }
 }
 
+// A rectangle within a rectangle (the board's pieces inside the screen's layers) shows only where
+// both cover, and what it shows blends over the frame as if nothing clipped it.
+TEST_F(RenderTest, NestedRectangleStencilsIntersectAndBlendAsUnclipped) {
+    scene()->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+    LayerColor* outerShape = LayerColor::create(Color4B(255, 255, 255, 255), 160, 80);
+    outerShape->setPosition(320, 600);   // x 320..480, y 600..680
+    ClippingNode* outer = ClippingNode::create(outerShape);
+    LayerColor* innerShape = LayerColor::create(Color4B(255, 255, 255, 255), 160, 80);
+    innerShape->setPosition(400, 560);   // x 400..560, y 560..640
+    ClippingNode* inner = ClippingNode::create(innerShape);
+    inner->addChild(LayerColor::create(Color4B(255, 0, 0, 128)));
+    outer->addChild(inner);
+    scene()->addChild(outer);
+    LayerColor* reference = LayerColor::create(Color4B(255, 0, 0, 128), 40, 40);
+    reference->setPosition(100, 100);
+    scene()->addChild(reference);
+
+    Image image = render();
+    const Color4B both = image.at(440, 1280 - 620), unclipped = image.at(120, 1280 - 120);
+    EXPECT_GT(both.r, 100);
+    EXPECT_NEAR(both.r, unclipped.r, 2);
+    EXPECT_EQ(image.at(340, 1280 - 660).r, 0);   // the outer rectangle only
+    EXPECT_EQ(image.at(520, 1280 - 580).r, 0);   // the inner rectangle only
+}
+
 // Halfway through the tile fade the outgoing scene's tiles are gone at the top-right and still
 // whole at the bottom-left, with the incoming scene beneath.
 TEST_F(RenderTest, TileFadeUncoversTheNewSceneFromTheTopRight) {

@@ -27,7 +27,7 @@ inline std::string boardFault(const MatchClear* board) {
             if (cell.special < 0 || cell.special > 5) return "special " + std::to_string(cell.special) + " at " + square(r, c);
             if (!egg) continue;
             if (cell.kind == -1) return "a piece on the hole " + square(r, c);
-            if (egg->getParent() != board) return "the piece of " + square(r, c) + " is not on the board";
+            if (egg->getParent() != board->pieceLayer) return "the piece of " + square(r, c) + " is not among the board's pieces";
             if (!seen.insert(egg).second) return "the piece of " + square(r, c) + " stands on two squares";
         }
     }

@@ -296,13 +296,8 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         if (!sdlTexture) return;
     }
     toSdlVertices(vertices, vertexCount, false);
-    // Content clipped by rectangles is only ever copied out within their bounds.
-    const SDL_Rect* bounds = nullptr;
-    if (!clips_.empty() && clips_.back().content && clips_.back().onlyRects && customBlend_ &&
-        !clips_.back().mask) {
-        bounds = &clips_.back().bounds;
-        if (bounds->w <= 0 || bounds->h <= 0) return;   // nothing of it can show
-    }
+    const SDL_Rect* bounds = activeScissor();
+    if (bounds && (bounds->w <= 0 || bounds->h <= 0)) return;   // nothing of it can show
     useTarget(currentTarget(), bounds);
     const SDL_BlendMode blend = additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     SDL_SetRenderDrawBlendMode(renderer_, blend);
@@ -310,6 +305,14 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), vertexCount, indices,
                        indices ? indexCount : 0);
     if (sdlTexture && additive_) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+}
+
+const SDL_Rect* SdlRenderer::activeScissor() const {
+    if (clips_.empty() || clips_.back().phase != Phase::Content) return nullptr;
+    const Clip& clip = clips_.back();
+    // Content clipped by rectangles is only ever copied out within their bounds.
+    if (clip.direct || (clip.content && clip.onlyRects && customBlend_ && !clip.mask)) return &clip.bounds;
+    return nullptr;
 }
 
 SDL_Texture* SdlRenderer::acquireTarget() {
@@ -532,6 +535,17 @@ void SdlRenderer::beginClippedContent(bool inverted) {
             if (!clip.rects.empty()) SDL_UnionRect(&clip.rects[0], &clip.rects[0], &bounds);
             for (const SDL_Rect& r : clip.rects) SDL_UnionRect(&bounds, &r, &bounds);
             if (clip.rects.empty()) bounds = SDL_Rect{0, 0, 0, 0};
+            if (clip.rects.size() <= 1) {
+                // Cut to the enclosing clip's rectangle too, as its layer would have cut it.
+                const Clip* outer = clips_.size() >= 2 ? &clips_[clips_.size() - 2] : nullptr;
+                if (outer && (outer->direct || (outer->content && outer->onlyRects && !outer->mask))) {
+                    SDL_Rect both{0, 0, 0, 0};
+                    if (!SDL_IntersectRect(&bounds, &outer->bounds, &both)) both = SDL_Rect{0, 0, 0, 0};
+                    bounds = both;
+                }
+                clip.direct = true;
+                return;
+            }
         } else if (!ensureMask(clip)) {
             return;   // no targets: the content goes unclipped to the parent's target
         }
@@ -548,15 +562,19 @@ void SdlRenderer::endClip() {
     if (clips_.empty()) return;
     Clip clip = std::move(clips_.back());
     clips_.pop_back();
+    const SDL_Rect* outer = activeScissor();
+    const bool outerEmpty = outer && (outer->w <= 0 || outer->h <= 0);
     if (clip.content && clip.mask) {
         useTarget(clip.content);
         SDL_SetTextureBlendMode(clip.mask, clip.inverted ? kKeepOutsideMask : kKeepInsideMask);
         SDL_RenderCopy(renderer_, clip.mask, nullptr, nullptr);
-        useTarget(currentTarget());
+        useTarget(currentTarget(), outer);
         SDL_SetTextureBlendMode(clip.content, kPremultipliedOver);
-        SDL_RenderCopy(renderer_, clip.content, nullptr, nullptr);
+        if (!outerEmpty) SDL_RenderCopy(renderer_, clip.content, nullptr, nullptr);
+    } else if (clip.content && customBlend_ && outerEmpty) {
+        // nothing of it can show
     } else if (clip.content && customBlend_) {
-        useTarget(currentTarget());
+        useTarget(currentTarget(), outer);
         SDL_SetTextureBlendMode(clip.content, kPremultipliedOver);
         for (const SDL_Rect& r : clip.rects) SDL_RenderCopy(renderer_, clip.content, &r, &r);
     } else if (clip.content) {

@@ -67,6 +67,9 @@ private:
         bool onlyRects = true;
         std::vector<SDL_Rect> rects;
         SDL_Rect bounds{0, 0, 0, 0};      // of the rectangles: the content is drawn only there
+        // One rectangle, not inverted: the content goes straight to the target beneath, cut to
+        // `bounds` by SDL's clip rectangle, with no layer of its own to fill and copy out.
+        bool direct = false;
     };
 
     void updateOutputSize();
@@ -75,6 +78,8 @@ private:
     void releaseTarget(SDL_Texture* target);
     void dropTargets();
     SDL_Texture* currentTarget() const;
+    // The rectangle draws must keep to under the innermost clip, or null when none.
+    const SDL_Rect* activeScissor() const;
     void useTarget(SDL_Texture* target, const SDL_Rect* clipRect = nullptr);
     void toSdlVertices(const Vertex* vertices, int count, bool solid);
     void drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
