@@ -83,6 +83,8 @@ const std::map<std::string, std::string> expectedDialogs = {
     {"level-three-goals", "-"},
     {"level-four-goals", "-"},
     {"pause", "PauseLayer"},
+    {"level-clear-banner", "-"},
+    {"bonus-phase", "-"},
     {"won", "SuccessLayer"},
     {"won-rate-us", "SuccessLayer RateLayer"},
     {"lost-one-goal", "LoseLayer"},
