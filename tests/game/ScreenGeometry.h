@@ -94,6 +94,12 @@ inline engine::Rect textArea(const engine::Node* picture) {
     return box;
 }
 
+// Pictures a player presses that are not buttons: the boosters of the tray, the level bubbles.
+inline bool pressedAsPicture(const engine::Sprite* sprite) {
+    const std::string& name = sprite->getPictureName();
+    return name.rfind("prop_", 0) == 0 || name == "map_bubble.png";
+}
+
 // Shown on screen: itself and every ancestor visible and not faded out, and not scrolled out of
 // a scroll view's window.
 inline bool shown(const engine::Node* node) {
@@ -132,7 +138,7 @@ inline std::string pathOf(const engine::Node* node) {
 // - a label's glyphs outside the picture it sits on: the last picture of its layer drawn before
 //   it under the centre of its text (its button, panel or ribbon);
 // - two buttons of one layer overlapping;
-// - a label or a button outside the visible area.
+// - a label, a button, a booster or a level bubble outside the visible area.
 inline std::vector<std::string> misfits(engine::Node* root) {
     std::vector<std::string> found;
     const engine::Rect visible = visibleArea();
@@ -162,6 +168,10 @@ inline std::vector<std::string> misfits(engine::Node* root) {
                                     describe(worldBox(other)));
             buttons.push_back(node);
         }
+        auto* sprite = dynamic_cast<const engine::Sprite*>(node);
+        if (sprite && pressedAsPicture(sprite) && !inside(worldBox(node), visible))
+            found.push_back(pathOf(node) + " (" + sprite->getPictureName() + ") " + describe(worldBox(node)) +
+                            " is outside the visible area");
         if (drawsPicture(node)) pictures.push_back(node);
     });
     return found;

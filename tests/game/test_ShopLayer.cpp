@@ -5,6 +5,7 @@
 #include "SaveUtil.h"
 #include "ShopLayer.h"
 #include "ShowGoodsLayer.h"
+#include "engine/UI.h"
 
 using namespace engine;
 
@@ -48,6 +49,21 @@ TEST_F(ShopLayerTest, EachPackButtonAsksTheHostForItsPack) {
     EXPECT_NE(shop->getParent(), nullptr);  // the shop stays open
     tap(find("Button_7"));
     EXPECT_EQ(shop->getParent(), nullptr);
+}
+
+// As a store's sheet: each row's button reads what the pack costs, dearer for more coins.
+TEST_F(ShopLayerTest, EachPackButtonReadsItsPrice) {
+    open();
+    const struct {
+        const char* button;
+        const char* price;
+    } packs[] = {{"Button_1", "$0.99"},  {"Button_1_0", "$1.99"},  {"Button_1_1", "$4.99"},
+                 {"Button_1_2", "$7.99"}, {"Button_1_3", "$29.99"}, {"Button_6", "$1.49"}};
+    for (const auto& pack : packs) {
+        auto* button = find<Button>(pack.button);
+        ASSERT_NE(button, nullptr) << pack.button;
+        EXPECT_EQ(button->getTitleText(), pack.price) << pack.button;
+    }
 }
 
 TEST_F(ShopLayerTest, HostAnswerCreditsASuccessfulPurchaseOnly) {

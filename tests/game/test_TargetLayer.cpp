@@ -42,6 +42,28 @@ protected:
     MapScene* map = nullptr;
 };
 
+// "LEVEL" and the number read as one title centred on the ribbon, one space apart, for a short
+// number as for a long one.
+TEST_F(TargetLayerTest, TitleReadsLevelAndNumberOneSpaceApart) {
+    for (int level : {1, 80}) {
+        resetWorld();
+        TargetLayer* target = openOnMap(level);
+        auto* word = dynamic_cast<Label*>(target->findChildByName("title_text"));
+        auto* number = dynamic_cast<Label*>(target->findChildByName("BitmapFontLabel_8"));
+        Node* ribbon = target->findChildByName("title_ribbon");
+        ASSERT_TRUE(word && number && ribbon);
+        EXPECT_EQ(number->getString(), std::to_string(level));
+        const float wordRight = word->getPositionX() + word->getContentSize().width * word->getScaleX() / 2;
+        const float numberLeft = number->getPositionX() - number->getContentSize().width * number->getScaleX() / 2;
+        const float space = numberLeft - wordRight;
+        EXPECT_GT(space, 5.0f) << level;
+        EXPECT_LT(space, 20.0f) << level;
+        const float left = word->getPositionX() - word->getContentSize().width * word->getScaleX() / 2;
+        const float right = number->getPositionX() + number->getContentSize().width * number->getScaleX() / 2;
+        EXPECT_NEAR((left + right) / 2, ribbon->getPositionX(), 0.5f) << level;
+    }
+}
+
 TEST_F(TargetLayerTest, TwoGoalsStandInTheMiddlePlaces) {
     TargetLayer* target = openOnMap(11);   // goals b 20 and g 15 (an "x" element takes no slot)
     const char* pictures[4] = {"candy2_1", "candy2_1_0", "candy2_1_1", "candy2_1_2"};

@@ -126,12 +126,13 @@ Added added(const Square& marked, const Square& plain, const View& v) {
     return a;
 }
 
-// Mean difference of two squares as a view sees them.
+// The share of two squares' pixels that look clearly different (by a tenth of the range) in a
+// view: where their shapes or their brightness part.
 double apart(const Square& a, const Square& b, const View& v) {
-    double sum = 0;
+    size_t differing = 0;
     const size_t n = size_t(Square::kSide * Square::kSide);
-    for (size_t i = 0; i < n; ++i) sum += difference(a, b, i, v);
-    return sum / double(n);
+    for (size_t i = 0; i < n; ++i) differing += difference(a, b, i, v) >= 0.1;
+    return double(differing) / double(n);
 }
 
 // Hue sectors of 60 degrees holding at least 3 % of the marker's saturated pixels.
@@ -173,8 +174,21 @@ bool checkMarkers(const Atlas& pic) {
         std::printf("marker check: %s\n", what.c_str());
         ok = false;
     };
+    // The six pieces themselves, each on a square: no two look alike in any view. Pieces of a
+    // like brightness part only along their outlines (a circle and a hexagon in greyscale), so
+    // a fiftieth of the square is enough; markers must part by far more.
+    std::vector<Square> pieces;
+    for (int kind = 1; kind <= 6; ++kind) pieces.push_back(compose(pic, "", kind));
+    for (const View& v : kViews)
+        for (size_t i = 0; i < pieces.size(); ++i)
+            for (size_t j = 0; j < i; ++j) {
+                const double d = apart(pieces[i], pieces[j], v);
+                if (d < 0.02)
+                    fail("candy" + std::to_string(i + 1) + ".png looks like candy" + std::to_string(j + 1) + ".png (" +
+                         v.name + ")");
+            }
     for (int kind = 1; kind <= 6; ++kind) {
-        const Square plain = compose(pic, "", kind);
+        const Square& plain = pieces[size_t(kind - 1)];
         std::vector<Square> marked;
         for (const Marker& m : markers) marked.push_back(compose(pic, m.frame, kind));
         for (const View& v : kViews) {
@@ -189,9 +203,10 @@ bool checkMarkers(const Atlas& pic) {
                 if (m.shape == Marker::Down && ratio > 1 / 1.6) fail(std::string(m.frame) + " does not read as down" + on);
                 if ((m.shape == Marker::Both || m.shape == Marker::Orb) && (ratio < 0.8 || ratio > 1.25))
                     fail(std::string(m.frame) + " leans to one side" + on);
-                for (size_t j = 0; j < i; ++j)
-                    if (apart(marked[i], marked[j], v) < 0.02)
-                        fail(std::string(m.frame) + " looks like " + markers[j].frame + on);
+                for (size_t j = 0; j < i; ++j) {
+                    const double d = apart(marked[i], marked[j], v);
+                    if (d < 0.06) fail(std::string(m.frame) + " looks like " + markers[j].frame + on);
+                }
             }
         }
         if (hueSectors(marked[3], plain) < 4) fail("clear_color.png shows too few colours on piece " + std::to_string(kind));
