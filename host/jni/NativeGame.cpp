@@ -79,9 +79,14 @@ void throwJava(JNIEnv* env, const char* className, const std::string& message) {
 
 // The engine's thread hands the posted answers over before anything else in the frame.
 void deliverPosted() {
-    if (!game) return;
+    static bool missing = false;   // a host class without the queue: said once, not every frame
+    if (!game || missing) return;
     engine::jni::StaticMethodInfo info;
-    if (!engine::jni::getStaticMethodInfo(info, NDKHelper::HOST_CLASS, DELIVER_METHOD, "()V")) return;
+    if (!engine::jni::getStaticMethodInfo(info, NDKHelper::HOST_CLASS, DELIVER_METHOD, "()V")) {
+        missing = true;
+        engine::log("jni: answers posted to HostBridge are not delivered");
+        return;
+    }
     info.env->CallStaticVoidMethod(info.classID, info.methodID);
     if (info.env->ExceptionCheck()) {
         info.env->ExceptionDescribe();   // prints and clears it

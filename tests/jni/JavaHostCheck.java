@@ -123,6 +123,13 @@ public final class JavaHostCheck {
         check(ads == openings, "one advertisement request per pause dialog: " + ads);
         check(dialogs.equals("-\n"), "the pause dialog is closed at the end");
 
+        HostBridge.setListener(message -> {
+            throw new IllegalStateException("a host that fails");
+        });
+        check(NativeGame.run("tap Button_1\nprint dialogs\ntap Button_1\nprint dialogs\n").equals("PauseLayer\n-\n"),
+                "a listener that throws leaves the game going");
+        HostBridge.setListener(sent::add);
+
         IllegalArgumentException error = expectThrows(IllegalArgumentException.class,
                 () -> NativeGame.run("print scene\nfrobnicate 3\n"));
         check(error.getMessage().equals("2: unknown command 'frobnicate'"), "a script error: " + error.getMessage());

@@ -23,8 +23,9 @@ TEST(JavaHost, PlaysThroughTheLibraryCleanUnderTheJniChecker) {
                                          " JavaHostCheck " REEF_SOURCE_DIR "/resources " + store);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("JavaHostCheck: all passed"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("an answer that arrived off the engine's thread is delivered now"), std::string::npos)
-        << run.output;
+    for (const char* line : {"an answer that arrived off the engine's thread is delivered now",
+                             "NDKHelper: the host's RecieveCppMessage threw; the game goes on"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << " not in:\n" << run.output;
     for (const char* sign : {"WARNING", "FATAL ERROR", "Exception in thread", "hs_err"})
         EXPECT_EQ(run.output.find(sign), std::string::npos) << sign << " in:\n" << run.output;
 #endif
