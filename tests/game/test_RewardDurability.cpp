@@ -3,14 +3,18 @@
 //
 // A child process plays the economy's flows over and over on one store file: the purchase of
 // pack 5 (coins and two booster stocks), the daily reward of a new day (the map's check, the
-// crab's walk, the display) and two spins of the wheel (the day's free one, then a paid one),
-// each left at a random point: closed, left with its screen, or run to its end. It reports each
+// crab's walk, the display), two spins of the wheel (the day's free one, then a paid one), the
+// start of a level (a life spent) and a won level (its stars, the life given back and the coin
+// reward), each left at a random point: closed, left with its screen, or run to its end. It reports each
 // flow before it starts and the stored wealth after it ends; the parent kills it with SIGKILL at
 // a random moment and reads the store: it must hold the last reported wealth, or that wealth
 // changed by exactly the whole flow that was in flight. Each reported wealth is checked the same
-// way against the one before. The kill count is REEF_REWARD_KILLS (default 100).
+// way against the one before. Half the kills come at any moment, half just before a random write
+// of the child to the store's files. The kill count is REEF_REWARD_KILLS (default 150).
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,18 +24,26 @@
 #include <vector>
 
 #include "DailyLayer.h"
+#include "GameLayer.h"
+#include "GameScene.h"
 #include "GameApp.h"
+#include "KillAtWrite.h"
+#include "LivesLayer.h"
 #include "KilledChild.h"
 #include "MapFixture.h"
+#include "MatchClear.h"
 #include "SaveUtil.h"
 #include "ShopLayer.h"
 #include "ShowGoodsLayer.h"
 #include "SpinLayer.h"
+#include "TargetLayer.h"
 #include "TmpfsMount.h"
 
 using namespace engine;
 
 namespace {
+
+constexpr int MAX_LIVES = 5;
 
 // Everything a reward or a payment changes.
 struct Wealth {
@@ -39,21 +51,27 @@ struct Wealth {
     int props[4] = {};
     int record = 0;
     std::string rewardTime = "-", spinTime = "-";
+    int stars[SaveUtil::LAST_LEVEL + 1] = {};   // of each level
+    int lives = NO_LIVES;     // "LifeCount"
 
+    static constexpr int NO_LIVES = -99;
     bool operator==(const Wealth& o) const {
         return coins == o.coins && std::equal(props, props + 4, o.props) && record == o.record &&
-               rewardTime == o.rewardTime && spinTime == o.spinTime;
+               rewardTime == o.rewardTime && spinTime == o.spinTime &&
+               std::equal(stars, stars + SaveUtil::LAST_LEVEL + 1, o.stars) && lives == o.lives;
     }
     std::string text() const {
         std::ostringstream out;
         out << coins << " " << props[0] << " " << props[1] << " " << props[2] << " " << props[3] << " " << record
-            << " " << rewardTime << " " << spinTime;
+            << " " << rewardTime << " " << spinTime << " " << lives;
+        for (int level = 1; level <= SaveUtil::LAST_LEVEL; ++level) out << " " << stars[level];
         return out.str();
     }
     static Wealth parse(std::istream& in) {
         Wealth w;
         in >> w.coins >> w.props[0] >> w.props[1] >> w.props[2] >> w.props[3] >> w.record >> w.rewardTime >>
-            w.spinTime;
+            w.spinTime >> w.lives;
+        for (int level = 1; level <= SaveUtil::LAST_LEVEL; ++level) in >> w.stars[level];
         return w;
     }
     static Wealth stored() {
@@ -64,6 +82,8 @@ struct Wealth {
         w.record = s.getIntegerForKey("record_id", 0);
         w.rewardTime = s.getStringForKey("reward_time", "-");
         w.spinTime = s.getStringForKey("spin_time", "-");
+        for (int level = 1; level <= SaveUtil::LAST_LEVEL; ++level) w.stars[level] = SaveUtil::getStarNum(level);
+        w.lives = s.getIntegerForKey("LifeCount", NO_LIVES);
         return w;
     }
     void credit(int code) {
@@ -75,22 +95,35 @@ struct Wealth {
     }
 };
 
-enum class Flow { Pack, Daily, Spin };
-// Flows come in fours: a purchase, the daily reward of a new day, and two spins on that day.
-Flow flowOf(long n) { return n % 4 == 0 ? Flow::Pack : n % 4 == 1 ? Flow::Daily : Flow::Spin; }
+void PrintTo(const Wealth& w, std::ostream* out) { *out << w.text(); }
+
+enum class Flow { Pack, Daily, Spin, Start, Won };
+// Flows come in sixes: a purchase, the daily reward of a new day, two spins on that day, and a
+// level started (a life spent) and won.
+constexpr long FLOWS = 6;
+Flow flowOf(long n) {
+    const Flow order[FLOWS] = {Flow::Pack, Flow::Daily, Flow::Spin, Flow::Spin, Flow::Start, Flow::Won};
+    return order[n % FLOWS];
+}
+
 
 }  // namespace
 
 class RewardDurabilityTest : public MapTest {
 protected:
+    // The level won by flow n: another one each time round, so that its stars are written too.
+    int wonLevel(long n) const { return playable.empty() ? 1 : playable[size_t(n / FLOWS) % playable.size()]; }
+    std::vector<int> playable;   // the levels of the fixture files
     // Noon of the day flow n plays on.
-    time_t dayOf(long n) const { return now + (n / 4 + 1) * 86400L; }
+    time_t dayOf(long n) const { return now + (n / FLOWS + 1) * 86400L; }
     std::string dateOf(long n) const {
         std::tm t = clock::localTime(dayOf(n));
         return std::to_string(t.tm_year + 1900) + "-" + std::to_string(t.tm_mon + 1) + "-" + std::to_string(t.tm_mday);
     }
 
-    // The wealth after the whole of flow n from `before`, for each prize a spin may give.
+    // The wealth after the whole of flow n from `before`, for each prize a spin may give and each
+    // star count a level may earn. The map of the daily flow may also find the lives full and
+    // store that, with the reward or without it.
     std::vector<Wealth> outcomes(const Wealth& before, long n) const {
         std::vector<Wealth> out;
         Wealth w = before;
@@ -107,8 +140,28 @@ protected:
             w.rewardTime = dateOf(n);
             w.credit(day);
             out.push_back(w);
+            for (Wealth full : {before, w}) {
+                full.lives = MAX_LIVES;
+                out.push_back(full);
+            }
             break;
         }
+        case Flow::Start:   // the lives now, less one: whatever the clock gave, never full
+            for (int lives = 0; lives < MAX_LIVES; ++lives) {
+                w.lives = lives;
+                out.push_back(w);
+            }
+            break;
+        case Flow::Won:
+            for (int earned = 0; earned <= 3; ++earned) {
+                Wealth won = before;
+                int& best = won.stars[wonLevel(n)];
+                best = std::max(best, earned);
+                won.lives = before.lives == Wealth::NO_LIVES ? 0 : std::min(std::clamp(before.lives, 0, MAX_LIVES) + 1, MAX_LIVES);
+                won.coins += 50 + 50 * std::min(best, 3);
+                out.push_back(won);
+            }
+            break;
         case Flow::Spin:
             if (before.spinTime != dateOf(n)) {
                 w.spinTime = dateOf(n);
@@ -141,10 +194,12 @@ protected:
         if (write(fd, line.data(), line.size()) != ssize_t(line.size())) _exit(4);
     }
 
-    // The child: flows first, first + 1, ... for ever.
-    [[noreturn]] void playFlows(const std::string& path, long first, int fd, unsigned seed) {
+    // The child: flows first, first + 1, ... for ever, or until its killWrite-th write to the store.
+    [[noreturn]] void playFlows(const std::string& path, long first, int fd, unsigned seed, long killWrite) {
         setLogSink([](const std::string&) {});
+        if (killWrite > 0) killatwrite::killAtWrite(killWrite);
         if (!Store::instance().open(path)) _exit(3);
+        scene()->retain();   // a level started replaces it for a while
         std::mt19937 rng(seed);
         auto some = [&rng](int most) { return int(rng() % unsigned(most + 1)); };
         for (long n = first;; ++n) {
@@ -169,6 +224,30 @@ protected:
                 map->removeFromParent();   // the map left
                 break;
             }
+            case Flow::Start: {
+                TargetLayer* target = TargetLayer::create(wonLevel(n));
+                scene()->addChild(target, 10);
+                frames(1);
+                tap(target->findChildByName("Button_1"));
+                frames(some(80));   // the pulse, the check, the heart's flight, the start
+                target->removeFromParent();
+                if (LivesLayer* none = findDialog<LivesLayer>(scene())) none->removeFromParent();
+                frames(40);   // the switch to a level started
+                if (Director::instance().getRunningScene() != scene()) Director::instance().replaceScene(scene());
+                break;
+            }
+            case Flow::Won: {
+                GameScene* screen = GameScene::create(wonLevel(n));
+                if (!screen) _exit(5);
+                scene()->addChild(screen);
+                frames(30);
+                screen->getGameLayer()->setNum(some(200), 0);   // zero to three stars
+                screen->getMatchClear()->moves = 0;
+                screen->getMatchClear()->showSuccess(0);
+                frames(some(120));
+                screen->removeFromParent();
+                break;
+            }
             case Flow::Spin: {
                 SpinLayer* spin = SpinLayer::create();
                 scene()->addChild(spin, 10);
@@ -191,23 +270,37 @@ TEST_F(RewardDurabilityTest, AKilledGameNeverLosesAPaymentNorCreditsARewardTwice
     char dir[] = "/tmp/reef-reward-kill-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string path = std::string(dir) + "/store.db";
+    for (int level = 1; level <= SaveUtil::LAST_LEVEL; ++level)
+        if (GameScene::isPlayable(level)) playable.push_back(level);
+    ASSERT_FALSE(playable.empty());
     Store::instance().close();   // the children open the file; no handle crosses a fork
 
     const char* env = std::getenv("REEF_REWARD_KILLS");
-    const long kills = env && std::atol(env) > 0 ? std::atol(env) : 100;
+    const long kills = env && std::atol(env) > 0 ? std::atol(env) : 150;
     std::mt19937 rng(20261224);
     Wealth known;   // what the store held after the last kill, checked
     long next = 0, flows = 0, inFlightKills = 0, inFlightCommitted = 0;
     for (long k = 0; k < kills && !HasFailure(); ++k) {
         const unsigned seed = unsigned(rng());
-        KilledChild child([this, &path, next, seed](int fd) { playFlows(path, next, fd, seed); });
+        const long killWrite = k % 2 ? std::uniform_int_distribution<long>(1, 120)(rng) : 0;
+        KilledChild child([this, &path, next, seed, killWrite](int fd) { playFlows(path, next, fd, seed, killWrite); });
         ASSERT_GE(child.pid(), 0);
-        usleep(std::uniform_int_distribution<unsigned>(2000, 40000)(rng));
+        // Half the kills come at any moment; the others just before a random write of the child
+        // to the store's files, so that a commit, or the stretch between two, is hit too.
+        std::string reports;
+        char buffer[4096];
+        if (killWrite == 0) {
+            usleep(std::uniform_int_distribution<unsigned>(2000, 40000)(rng));
+        } else {
+            pollfd ready = {child.readEnd(), POLLIN, 0};
+            for (ssize_t got = 1; got > 0 && poll(&ready, 1, 3000) > 0;) {
+                got = read(child.readEnd(), buffer, sizeof buffer);
+                if (got > 0) reports.append(buffer, size_t(got));
+            }
+        }
         ASSERT_TRUE(child.kill()) << "the child stopped by itself";
 
         // Every report the child made before it died.
-        std::string reports;
-        char buffer[4096];
         for (ssize_t got; (got = read(child.readEnd(), buffer, sizeof buffer)) > 0;) reports.append(buffer, size_t(got));
         std::istringstream lines(reports);
         Wealth last = known;
@@ -280,6 +373,7 @@ TEST_F(RewardDurabilityTest, RewardsOnAFullDiskAreKeptAndReachTheDiskOnceThereIs
     expected.record = 1;
     expected.rewardTime = date();
     expected.credit(0);
+    expected.lives = MAX_LIVES;   // the first map finds them full and stores that
     EXPECT_EQ(Wealth::stored(), expected);
 
     SpinLayer* spin = SpinLayer::create();
