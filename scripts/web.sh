@@ -6,6 +6,7 @@
 #                                       the site is DIR/site/ (DIR defaults to build-web)
 #   scripts/web.sh serve [DIR] [PORT]   serves DIR/site/ on 127.0.0.1:PORT (8080)
 #   scripts/web.sh test [DIR]           the browser test in headless Chromium (tests/web/)
+#   scripts/web.sh measure [DIR]        the browser's figures beside the native ones (out/bench/web.txt)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmd=${1:-build}
@@ -18,18 +19,29 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 sudo_() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
 
-install_tools() {
-    local want=(emscripten dpkg-dev cmake make pkg-config python3 rapidjson-dev gzip tcl)
-    [ "${1:-}" = browser ] && want=(chromium nodejs npm)
-    local missing=()
-    for p in "${want[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "web: installing ${missing[*]}"
+install_packages() {
+    [ $# -eq 0 ] && return 0
+    echo "web: installing $*"
     export DEBIAN_FRONTEND=noninteractive
     sudo_ apt-get update -qq
-    sudo_ apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    sudo_ apt-get install -y -qq --no-install-recommends "$@"
+}
+
+install_tools() {
+    local missing=()
+    for p in emscripten dpkg-dev cmake make pkg-config python3 rapidjson-dev gzip tcl; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    install_packages "${missing[@]}"
+}
+
+# Chromium, node and npm for the test: Debian's, unless the machine has them from elsewhere.
+install_browser() {
+    local missing=()
+    command -v chromium >/dev/null || missing+=(chromium)
+    command -v node >/dev/null || missing+=(nodejs)
+    command -v npm >/dev/null || missing+=(npm)
+    install_packages "${missing[@]}"
 }
 
 # The source packages, fetched with a private apt state: the system's apt configuration is not
@@ -145,15 +157,50 @@ serve)
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir/site"
     ;;
 test)
-    install_tools browser || echo "web: Chromium, node or npm could not be installed"
+    install_browser || echo "web: Chromium, node or npm could not be installed"
     if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
         echo "web test: SKIPPED: no node and npm on this machine to drive Chromium with"
         exit 0
     fi
     exec bash "$root/tests/web/run.sh" "$dir"
     ;;
+measure)
+    # The browser's figures beside the native ones, from one run (out/bench/web.txt): the native
+    # programs from a Release build in build-bench/ (REEF_BENCH_DIR), as ./bench.sh builds them.
+    install_browser
+    bench=${REEF_BENCH_DIR:-$root/build-bench}
+    out=$root/out/bench
+    mkdir -p "$out"
+    cmake -S "$root" -B "$bench" -DCMAKE_BUILD_TYPE=Release -DREEF_BENCH=ON >/dev/null
+    cmake --build "$bench" -j8 --target reef-bench reef-startup-menu reef >"$out/web-build.log"
+    median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+    gz() { gzip -9 -c "$1" | wc -c; }
+    {
+        echo "# $(date -u '+%F %T UTC')  $(nproc) cores  load $(cut -d' ' -f1-3 /proc/loadavg)"
+        for _ in 1 2 3 4 5; do
+            t0=$(date +%s%N)
+            "$bench/bench/reef-startup-menu" >/dev/null
+            echo $(( ($(date +%s%N) - t0) / 1000000 ))
+        done | median | sed 's/^/native_start_to_menu_ms /'
+        # One at a time: the CSV report wants the same counters in every row.
+        for b in BM_LevelFrame_Idle BM_RenderLevelFrame; do
+            "$bench/bench/reef-bench" --benchmark_filter="$b" --benchmark_repetitions=3 \
+                --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+                awk -F, '/_median"/ { gsub(/"/, "", $1); print "native_" $1 " real " $3 " cpu " $4 " " $5 }'
+        done
+        strip -o "$out/reef.stripped" "$bench/host/reef"
+        echo "native_reef_binary_bytes $(wc -c <"$out/reef.stripped") gzip $(gz "$out/reef.stripped")"
+        echo "native_resources_bytes $(du -sb "$root/resources" | cut -f1)"
+        rm -f "$out/reef.stripped"
+        for f in index.wasm index.data index.js index.html; do
+            echo "web_${f/./_}_bytes $(wc -c <"$dir/site/$f") gzip $(gz "$dir/site/$f")"
+        done
+        bash "$root/tests/web/run.sh" "$dir" "$root/bench/web_measure.mjs"
+        echo "# load at the end $(cut -d' ' -f1-3 /proc/loadavg)"
+    } | tee "$out/web.txt"
+    ;;
 *)
-    echo "usage: scripts/web.sh build [DIR] | serve [DIR] [PORT] | test [DIR]" >&2
+    echo "usage: scripts/web.sh build [DIR] | serve [DIR] [PORT] | test [DIR] | measure [DIR]" >&2
     exit 2
     ;;
 esac
