@@ -7,9 +7,9 @@ longest run (the first from the bottom-left on a tie), until the won or lost dia
 each move the frames are stepped 0.05 s at a time until the board takes touches again or a result
 dialog is open. Printed per level and seed: the wait before the first touch (entrance), the waits
 between moves (cascades), the wait from the last move to the dialog (end: the show and the bonus
-phase), and their sum.
+phase), and their sum. With --tap the player taps the screen as soon as "Tap to skip" shows.
 
-    python3 tools/sim/no_input_seconds.py REEF_SIM [--resources DIR] [--seeds 1,2,3] LEVEL...
+    python3 tools/sim/no_input_seconds.py REEF_SIM [--resources DIR] [--seeds 1,2,3] [--tap] LEVEL...
 """
 import subprocess
 import sys
@@ -79,22 +79,25 @@ def best_swap(board):
     return found
 
 
-def wait_for_input(sim):
+def wait_for_input(sim, tap):
     """Steps until the board takes touches or a result dialog is open; the seconds waited."""
     waited = 0.0
     while waited < 300:
         if sim.ask("touch")[0] == "1" or any(d in RESULTS for d in sim.ask("dialogs")[0].split()):
             return waited
+        if tap and sim.ask("visible bonus_skip_label")[0] == "1":
+            sim.do("touch down 400 640")
+            sim.do("touch up 400 640")
         sim.do("wait %g" % STEP)
         waited += STEP
     raise RuntimeError("the board never took touches again")
 
 
-def play(reef_sim, extra, level, seed):
+def play(reef_sim, extra, level, seed, tap):
     sim = Sim([reef_sim, "--seed", str(seed)] + extra)
     sim.do("start")
     sim.do("goto level %d" % level)
-    entrance = wait_for_input(sim)
+    entrance = wait_for_input(sim, tap)
     taught = list(TAUGHT.get(level, []))
     cascades = []
     last = 0.0
@@ -109,7 +112,7 @@ def play(reef_sim, extra, level, seed):
                 raise RuntimeError("no swap on an idle board")
         sim.do(move)
         moves += 1
-        waited = wait_for_input(sim)
+        waited = wait_for_input(sim, tap)
         if any(d in RESULTS for d in sim.ask("dialogs")[0].split()):
             last = waited
             break
@@ -122,11 +125,13 @@ def play(reef_sim, extra, level, seed):
 
 def main():
     args = sys.argv[1:]
-    reef_sim, extra, seeds, levels = args.pop(0), [], [1, 2, 3, 4, 5], []
+    reef_sim, extra, seeds, levels, tap = args.pop(0), [], [1, 2, 3, 4, 5], [], False
     while args:
         a = args.pop(0)
         if a == "--resources":
             extra += ["--resources", args.pop(0)]
+        elif a == "--tap":
+            tap = True
         elif a == "--seeds":
             seeds = [int(s) for s in args.pop(0).split(",")]
         else:
@@ -134,7 +139,7 @@ def main():
     print("level seed moves result stars entrance cascades end total")
     for level in levels:
         for seed in seeds:
-            e, c, end, moves, dialog, stars = play(reef_sim, extra, level, seed)
+            e, c, end, moves, dialog, stars = play(reef_sim, extra, level, seed, tap)
             print("%d %d %d %s %s %.2f %.2f %.2f %.2f" % (level, seed, moves, dialog, stars, e, c, end, e + c + end),
                   flush=True)
 
