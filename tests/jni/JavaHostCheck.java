@@ -130,6 +130,13 @@ public final class JavaHostCheck {
                 "a listener that throws leaves the game going");
         HostBridge.setListener(sent::add);
 
+        // Without a listener the built-in test host answers: the purchase goes through at once.
+        HostBridge.setListener(null);
+        String bought = NativeGame.run("goto map\nwait 1\ntap Button_2\nwait 1\ntap Button_1\nwait 0.5\nprint store coin_num\n");
+        HostBridge.setListener(sent::add);
+        check(number(bought) == coins + 18000, "the test host buys the pack: " + bought.trim());
+        NativeGame.run("goto level 12\nsettle\n");
+
         IllegalArgumentException error = expectThrows(IllegalArgumentException.class,
                 () -> NativeGame.run("print scene\nfrobnicate 3\n"));
         check(error.getMessage().equals("2: unknown command 'frobnicate'"), "a script error: " + error.getMessage());
