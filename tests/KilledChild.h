@@ -33,13 +33,14 @@ public:
 
     pid_t pid() const { return pid_; }
     int readEnd() const { return readEnd_; }
-    // SIGKILL and reap; true when the kill is what ended the child.
+    // SIGKILL and reap; true when a SIGKILL is what ended the child (not an exit, nor an abort
+    // such as a sanitizer's).
     bool kill() {
         ::kill(pid_, SIGKILL);
         int status = 0;
         waitpid(pid_, &status, 0);
         reaped_ = true;
-        return WIFSIGNALED(status);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
 private:

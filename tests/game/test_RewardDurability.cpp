@@ -249,8 +249,8 @@ protected:
                 break;
             }
             case Flow::Spin: {
-                SpinLayer* spin = SpinLayer::create();
-                scene()->addChild(spin, 10);
+                RefPtr<SpinLayer> spin(SpinLayer::create());   // its close button lets it go
+                scene()->addChild(spin.get(), 10);
                 frames(1);
                 tap(spin->findChildByName("Button_9"));
                 frames(some(250));
