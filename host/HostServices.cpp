@@ -214,13 +214,12 @@ void HostServices::showAdvertisement(const std::string& action) {
                [](engine::Node*, const engine::Vec2&) { return true; });
 }
 
-// What the store's own purchase sheet would name: the pack and what it holds.
-static std::vector<std::string> purchaseLines(int pack) {
+std::string HostServices::purchaseQuestion(int pack) {
     int coins = ShopLayer::packCoins(pack);
-    if (coins <= 0) return {"Buy pack " + std::to_string(pack) + "?"};
+    if (coins <= 0) return "Buy pack " + std::to_string(pack) + "?";
     std::string amount = std::to_string(coins);
     for (int at = int(amount.size()) - 3; at > 0; at -= 3) amount.insert(size_t(at), ",");
-    return {"Buy " + amount + " coins" + (pack == ShopLayer::PACKS - 1 ? " and boosters?" : "?")};
+    return "Buy " + amount + " coins" + (pack == ShopLayer::PACKS - 1 ? " and boosters?" : "?");
 }
 
 void HostServices::showPurchase(const std::string& group, const std::string& packText) {
@@ -236,7 +235,7 @@ void HostServices::showPurchase(const std::string& group, const std::string& pac
                "{\"buyCallBack\":{\"resultCode\":" + std::string(buy ? "1" : "0") + ",\"sku\":" +
                    std::to_string(pack) + "}}");
     };
-    engine::Node* overlay = addOverlay(PURCHASE_NODE, 560, 380, purchaseLines(pack), true,
+    engine::Node* overlay = addOverlay(PURCHASE_NODE, 560, 380, {purchaseQuestion(pack)}, true,
                                        [decide](engine::Node* overlay, const engine::Vec2& at) {
                                            bool buy = hits(overlay, BUY_BUTTON, at);
                                            if (!buy && !hits(overlay, CANCEL_BUTTON, at)) return false;

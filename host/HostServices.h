@@ -59,6 +59,9 @@ public:
     // One outgoing message of the game (what the Java method receives).
     void receive(const std::string& text);
 
+    // What the store's own purchase sheet would ask: the pack and what it holds ("Buy 6,000 coins?").
+    static std::string purchaseQuestion(int pack);
+
     // The host's answer {"to_group": GROUP, "calling_method_name": CALLBACK,
     // "calling_method_params": PARAMS}, with PARAMS (a JSON object) spliced in as written.
     static std::string answerText(const std::string& group, const std::string& callback,

@@ -25,8 +25,8 @@
 #include "GameScene.h"
 #include "MatchClear.h"
 #include "MenuScene.h"
+#include "HostServices.h"
 #include "RecordingHost.h"
-#include "ShopLayer.h"
 #include "Sim.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
@@ -213,8 +213,12 @@ EMSCRIPTEN_KEEPALIVE void reef_host_answer(const char* text) {
 // The browser's Back button: the Android back key, at the next frame.
 EMSCRIPTEN_KEEPALIVE void reef_back_key() { ++page().backPresses; }
 
-// The coins of shop pack `pack` (the purchase prompt names them); 0 for no such pack.
-EMSCRIPTEN_KEEPALIVE int reef_pack_coins(int pack) { return ShopLayer::packCoins(pack); }
+// The purchase prompt's question for shop pack `pack`, as the desktop host asks it.
+EMSCRIPTEN_KEEPALIVE const char* reef_purchase_question(int pack) {
+    static std::string text;
+    text = HostServices::purchaseQuestion(pack);
+    return text.c_str();
+}
 
 // The page's loop steps the game (0) or only draws it (1).
 EMSCRIPTEN_KEEPALIVE void reef_set_paused(int paused) { page().paused = paused != 0; }

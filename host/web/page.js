@@ -59,13 +59,13 @@
     FS.syncfs(false, function (error) {
       sync.running = false;
       if (error) {
-        // Kept in the journal; tried again within a second.
-        sync.failures++;
-        console.log('Store: saving to IndexedDB failed (' + error + '); trying again');
+        // Kept in the journal; tried again a second later (logged once a run of failures).
+        if (sync.failures++ === 0) console.log('Store: saving to IndexedDB failed (' + error + '); the writes wait in the journal');
         sync.again = false;
         sync.timer = setTimeout(syncNow, 1000);
         return;
       }
+      if (sync.failures) console.log('Store: saved to IndexedDB again after ' + sync.failures + ' failed attempts');
       sync.failures = 0;
       journal.splice(0, covered);
       saveJournal();
@@ -146,13 +146,6 @@
     overlays[name] = shade;
   }
 
-  function packLine(pack) {
-    var coins = Module.ccall('reef_pack_coins', 'number', ['number'], [pack]);
-    if (coins <= 0) return 'Buy pack ' + pack + '?';
-    var amount = String(coins).replace(/\B(?=(\d{3})+(?!\d))/g, ',');
-    return 'Buy ' + amount + ' coins' + (pack === 5 ? ' and boosters?' : '?');
-  }
-
   function purchase(group, info) {
     var pack = /^-?\d+$/.test(info) ? parseInt(info, 10) : NaN;
     if (isNaN(pack)) {
@@ -160,7 +153,7 @@
       answer(group, 'BuyCallBack', { buyCallBack: { resultCode: 0, sku: -1 } });
       return;
     }
-    overlay('HostPurchase', [packLine(pack)],
+    overlay('HostPurchase', [Module.ccall('reef_purchase_question', 'string', ['number'], [pack])],
       [{ id: 'HostPurchaseBuy', title: 'BUY', yes: true }, { id: 'HostPurchaseCancel', title: 'CANCEL', yes: false }],
       function (buy) {
         log('buyGoods: pack ' + pack + ' ' + (buy ? 'bought' : 'cancelled'));

@@ -202,6 +202,8 @@ async function purchaseThenKill(browser, page) {
   const before = Number((await run(page, 'print store coin_num')).trim()) || 0;
   await run(page, `${NO_REWARD}\ngoto map\nwait 1\ntap Button_2\nwait 1\ntap Button_1\nwait 0.5`);
   const buy = await page.waitForSelector('#HostPurchaseBuy', { timeout: 10000 });
+  const question = await page.$eval('#HostPurchase p', (p) => p.textContent);
+  check('the purchase prompt names what the pack holds', /^Buy \d{1,3}(,\d{3})* coins\?$/.test(question), question);
   const box = await buy.boundingBox();
   await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
   const credited = await until('the purchase is credited', async () => {
