@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <atomic>
 #include <iostream>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,17 +22,16 @@
 #include "Sim.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Jni.h"
+#include "engine/Platform.h"
+#include "engine/Scheduler.h"
 #include "engine/Window.h"
 #ifdef ENGINE_HAS_SDL
 #include "engine/SdlBackend.h"
 #endif
-#include "engine/Jni.h"
-#include "engine/Platform.h"
-#include "engine/Scheduler.h"
 
 namespace {
 
-constexpr const char* NATIVE_GAME = "com/quorvex/bridge/NativeGame";
 constexpr const char* DELIVER_METHOD = "deliverPosted";
 
 // Never destroyed at exit: a VM that exits without stop() may still run Java code while the

@@ -2,11 +2,11 @@
 
 #include <cstring>
 #include <map>
-#include <mutex>
-#include <vector>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/Platform.h"
 
