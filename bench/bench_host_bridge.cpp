@@ -61,6 +61,15 @@ void BM_BuyAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_BuyAnswer)->Arg(1)->Arg(8);
 
+// The smallest message, {"calling_method_name":"ping"}: what the crossing itself costs, without
+// the parameters, the facade and its log lines.
+void BM_SmallestMessage(benchmark::State& state) {
+    Quiet quiet;
+    for (auto _ : state) SendMessageWithParams("ping", nullptr);
+    benchmark::DoNotOptimize(quiet.bytes);
+}
+BENCHMARK(BM_SmallestMessage);
+
 #if defined(REEF_BENCH_JVM)
 // The VM, made once for the process (a VM cannot be made twice); null when it could not be.
 JNIEnv* javaEnv() {
@@ -128,6 +137,14 @@ void BM_BuyRequest_JavaVM(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuyRequest_JavaVM);
+
+void BM_SmallestMessage_JavaVM(benchmark::State& state) {
+    Quiet quiet;
+    OnTheVM vm(state);
+    if (!vm.env) return;
+    for (auto _ : state) SendMessageWithParams("ping", nullptr);
+}
+BENCHMARK(BM_SmallestMessage_JavaVM);
 
 // BM_BuyAnswer/1 through the VM: the answers are made and sent from Java in batches, as the host
 // calls the native entry.
