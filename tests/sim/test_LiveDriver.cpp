@@ -2,6 +2,7 @@
 // errors with their line, the log and the host's messages of the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "GameApp.h"
@@ -53,6 +54,20 @@ TEST_F(LiveDriverTest, KeepsTheLogBetweenCallsAndForwardsEachLine) {
     ASSERT_TRUE(driver.run("print log\nprint log\n", out, error)) << error;
     EXPECT_EQ(out, "between calls 1\n");
     EXPECT_EQ(forwarded, std::vector<std::string>{"between calls 1"});
+}
+
+TEST_F(LiveDriverTest, ALogNeverAskedForKeepsOnlyItsNewestLines) {
+    RecordingHost host;
+    sim::LiveDriver driver(host, nullptr);
+    const int logged = 12000;
+    for (int i = 0; i < logged; ++i) engine::log("line %d", i);
+    std::string out, error;
+    ASSERT_TRUE(driver.run("print log\n", out, error)) << error;
+    const size_t kept = size_t(std::count(out.begin(), out.end(), '\n'));
+    EXPECT_GT(kept, 1000u);
+    EXPECT_LT(kept, size_t(logged));
+    EXPECT_EQ(out.substr(out.size() - std::string("line 11999\n").size()), "line 11999\n");
+    EXPECT_EQ(out.find("line 0\n"), std::string::npos);
 }
 
 TEST_F(LiveDriverTest, HostCommandsUseThePagesRecordingHost) {

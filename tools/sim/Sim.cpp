@@ -260,6 +260,29 @@ protected:
     }
 };
 
+// The lines for `print log` since the last take, the newest kLines of them: a host that never
+// asks (a window driven for hours) keeps a bounded log.
+class KeptLog {
+public:
+    static constexpr size_t kLines = 10000;
+
+    // Keeps `line` without its trailing newlines and returns it so.
+    const std::string& keep(std::string line) {
+        while (!line.empty() && line.back() == '\n') line.pop_back();
+        lines_.push_back(std::move(line));
+        if (lines_.size() > kLines) lines_.pop_front();
+        return lines_.back();
+    }
+    std::vector<std::string> take() {
+        std::vector<std::string> lines(std::make_move_iterator(lines_.begin()), std::make_move_iterator(lines_.end()));
+        lines_.clear();
+        return lines;
+    }
+
+private:
+    std::deque<std::string> lines_;
+};
+
 class Session : public GameContext {
 public:
     Session(const Options& options, std::ostream& out, std::ostream& err) : options_(options), out_(out), err_(err) {}
@@ -267,12 +290,7 @@ public:
 
     void begin() {
         began_ = true;
-        engine::setLogSink([this](const std::string& line) {
-            std::string text = line;
-            while (!text.empty() && text.back() == '\n') text.pop_back();
-            log_.push_back(text);
-            err_ << text << '\n';
-        });
+        engine::setLogSink([this](const std::string& line) { err_ << log_.keep(line) << '\n'; });
         savedSearchPaths_ = engine::FileUtils::instance().getSearchPaths();
         engine::Director& director = engine::Director::instance();
         director.reset();
@@ -334,11 +352,7 @@ public:
     // Context
     void print(const std::string& line) override { out_ << line << '\n'; }
 
-    std::vector<std::string> takeLog() override {
-        std::vector<std::string> lines;
-        lines.swap(log_);
-        return lines;
-    }
+    std::vector<std::string> takeLog() override { return log_.take(); }
 
     int runScript(std::istream& script, const std::string& name) {
         const std::optional<Failure> failure = runLines(script);
@@ -353,29 +367,18 @@ private:
     Options options_;
     std::ostream& out_;
     std::ostream& err_;
-    std::vector<std::string> log_;
+    KeptLog log_;
     std::vector<std::string> savedSearchPaths_;
     std::string tempDir_;
     bool began_ = false;
 };
 
-// The driver over the page's game: lines for `print log` are kept (the newest kLogLines) from
-// the driver's creation on.
+// The driver over the page's game: lines for `print log` are kept from the driver's creation on.
 class LiveContext : public GameContext {
 public:
-    static constexpr size_t kLogLines = 2000;
-
     void print(const std::string& line) override { out_ += line + '\n'; }
-    std::vector<std::string> takeLog() override {
-        std::vector<std::string> lines(log_.begin(), log_.end());
-        log_.clear();
-        return lines;
-    }
-    void keepLog(std::string line) {
-        while (!line.empty() && line.back() == '\n') line.pop_back();
-        log_.push_back(std::move(line));
-        if (log_.size() > kLogLines) log_.pop_front();
-    }
+    std::vector<std::string> takeLog() override { return log_.take(); }
+    void keepLog(const std::string& line) { log_.keep(line); }
 
     bool run(const std::string& script, std::string& out, std::string& error) {
         out_.clear();
@@ -388,7 +391,7 @@ public:
 
 private:
     std::string out_;
-    std::deque<std::string> log_;
+    KeptLog log_;
 };
 
 time_t parseMoment(const std::string& text) {
