@@ -20,6 +20,11 @@
     var status = document.getElementById('status');
     if (status) status.textContent = text ? 'Loading…' : '';
   };
+  // A page that cannot run the game (no WebAssembly, a file that did not load) says so.
+  Module.onAbort = function (what) {
+    var status = document.getElementById('status');
+    if (status) status.textContent = 'The game could not start (' + what + ').';
+  };
 
   // --- the store --------------------------------------------------------------------------------
   // The SQLite file lives on IDBFS at /data. A write is journalled at once in localStorage (a
@@ -293,6 +298,7 @@
     loadMs: null,
     // Runs the headless driver's script lines; returns what `print` printed, throws on a script error.
     run: function (script) {
+      if (!Module.calledRun) throw new Error('0: the game has not started yet (await reef.ready)');
       var failed = Module._malloc(4);
       try {
         var out = Module.ccall('reef_run', 'string', ['string', 'number'], [String(script), failed]);
