@@ -7,8 +7,9 @@
 Random and greedy play GAMES games (default 1,000) on every level. Lookahead costs a forked copy
 of the game per candidate swap and sample, so it plays GAMES games on the levels where skill is
 measured (level 10 on, greedy below 0.6) and LOOKAHEAD_GAMES (default GAMES) on the others.
-Each policy's bot output is kept in RUNS_DIR (REEF_RUNS, default build/levels-runs), so that
-the table and the plot can be written again from the same games with REEF_REUSE=1.
+Each run's bot output is kept in RUNS_DIR (REEF_RUNS, default build/levels-runs), so that the
+table and the plot can be written again from the same games, or a long run taken up where it
+stopped, with REEF_REUSE=1.
 REEF_WORKERS sets the bot's worker processes (default 6: the machine is shared).
 """
 import math
@@ -106,9 +107,11 @@ def main():
     random_ = run(sim, "random", levels, games, runs, "random")
     skill = [n for n in levels if n >= 10 and rate(greedy[n]) < SKILL_BELOW]
     lookahead = run(sim, "lookahead", skill, games, runs, "lookahead-skill")
-    rest = [n for n in levels if n not in skill]
-    if rest:
-        lookahead.update(run(sim, "lookahead", rest, lookahead_games, runs, "lookahead-rest"))
+    # The other levels episode by episode: a long run can be taken up again with REEF_REUSE.
+    for e, (first, _) in enumerate(make_levels.EPISODES):
+        rest = [n for n in levels if first <= n < first + 10 and n not in skill]
+        if rest:
+            lookahead.update(run(sim, "lookahead", rest, lookahead_games, runs, "lookahead-episode%d" % (e + 1)))
     rates = {"random": {n: rate(random_[n]) for n in levels}, "greedy": {n: rate(greedy[n]) for n in levels},
              "lookahead": {n: rate(lookahead[n]) for n in levels}}
     plot(os.path.join(HERE, "..", "..", "docs", "levels-winrates.svg"), rates)
