@@ -110,6 +110,7 @@ public:
 
 private:
     void stepOnce(float dt);
+    Vec2 designOffsetInFrame() const;   // pixels from the frame's corner to the design area's (y down)
     void finishTransition();
     Scene* running_ = nullptr;   // retained
     Scene* next_ = nullptr;      // retained

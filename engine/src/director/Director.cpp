@@ -82,18 +82,21 @@ Vec2 Director::getVisibleOrigin() const {
     return Vec2((design_.width - v.width) * 0.5f, (design_.height - v.height) * 0.5f);
 }
 
+Vec2 Director::designOffsetInFrame() const {
+    float s = getContentScale();
+    return Vec2((frame_.width - design_.width * s) * 0.5f, (frame_.height - design_.height * s) * 0.5f);
+}
+
 Vec2 Director::convertFramePointToDesign(const Vec2& pixel) const {
     float s = getContentScale();
-    float offX = (frame_.width - design_.width * s) * 0.5f;
-    float offY = (frame_.height - design_.height * s) * 0.5f;
-    return Vec2((pixel.x - offX) / s, design_.height - (pixel.y - offY) / s);
+    Vec2 off = designOffsetInFrame();
+    return Vec2((pixel.x - off.x) / s, design_.height - (pixel.y - off.y) / s);
 }
 
 Vec2 Director::convertDesignToFramePoint(const Vec2& design) const {
     float s = getContentScale();
-    float offX = (frame_.width - design_.width * s) * 0.5f;
-    float offY = (frame_.height - design_.height * s) * 0.5f;
-    return Vec2(design.x * s + offX, (design_.height - design.y) * s + offY);
+    Vec2 off = designOffsetInFrame();
+    return Vec2(design.x * s + off.x, (design_.height - design.y) * s + off.y);
 }
 
 // --- the frame ------------------------------------------------------------------------------------
