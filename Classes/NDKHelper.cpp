@@ -1,6 +1,8 @@
 #include "NDKHelper.h"
 
 #include <jansson.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -175,4 +177,19 @@ extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_HostBridge_CPPNativeCa
         return;
     }
     NDKHelper::HandleIncoming(message);
+}
+
+std::string NDKHelper::AnswerText(const std::string& group, const std::string& callback,
+                                  const std::string& params) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("to_group");
+    writer.String(group.c_str(), rapidjson::SizeType(group.size()));
+    writer.Key("calling_method_name");
+    writer.String(callback.c_str(), rapidjson::SizeType(callback.size()));
+    writer.Key("calling_method_params");
+    writer.RawValue(params.c_str(), params.size(), rapidjson::kObjectType);
+    writer.EndObject();
+    return buffer.GetString();
 }

@@ -56,6 +56,11 @@ public:
     // An incoming message: parses it (a parse error goes to standard error with the parser's
     // line and message) and dispatches it.
     static void HandleIncoming(const std::string& text);
+    // The host's answer {"to_group": GROUP, "calling_method_name": CALLBACK,
+    // "calling_method_params": PARAMS}, with PARAMS (a JSON object) spliced in as written, so
+    // that a test host can hand the game a malformed payload on purpose.
+    static std::string AnswerText(const std::string& group, const std::string& callback,
+                                  const std::string& params);
 
     static const std::vector<NDKCallbackNode>& getSelectorList() { return selectorList(); }
 

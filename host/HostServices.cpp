@@ -1,8 +1,6 @@
 #include "HostServices.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -180,23 +178,8 @@ void HostServices::provideTestUserPicture() {
     if (!out) engine::log("host: fb_login: cannot write the test user's picture %s", target.c_str());
 }
 
-std::string HostServices::answerText(const std::string& group, const std::string& callback,
-                                     const std::string& params) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("to_group");
-    writer.String(group.c_str(), rapidjson::SizeType(group.size()));
-    writer.Key("calling_method_name");
-    writer.String(callback.c_str(), rapidjson::SizeType(callback.size()));
-    writer.Key("calling_method_params");
-    writer.RawValue(params.c_str(), params.size(), rapidjson::kObjectType);
-    writer.EndObject();
-    return buffer.GetString();
-}
-
 void HostServices::answer(const std::string& group, const std::string& callback, const std::string& params) {
-    std::string text = answerText(group, callback, params);
+    std::string text = NDKHelper::AnswerText(group, callback, params);
     engine::log("host: answers %s", text.c_str());
     engine::Scheduler::instance().performInMainThread([text] {
         engine::jni::callNative(&Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler, text);

@@ -62,10 +62,6 @@ public:
     // What the store's own purchase sheet would ask: the pack and what it holds ("Buy 6,000 coins?").
     static std::string purchaseQuestion(int pack);
 
-    // The host's answer {"to_group": GROUP, "calling_method_name": CALLBACK,
-    // "calling_method_params": PARAMS}, with PARAMS (a JSON object) spliced in as written.
-    static std::string answerText(const std::string& group, const std::string& callback,
-                                  const std::string& params);
 
 private:
     explicit HostServices(bool adsEnabled);
@@ -75,7 +71,7 @@ private:
     void handleSocial(const std::string& action, const std::string& group, const std::string& callback);
     // Puts the test user's picture where a real host downloads it: the writable directory.
     void provideTestUserPicture();
-    // Queues answerText(group, callback, params) for the next frame.
+    // Queues NDKHelper::AnswerText(group, callback, params) for the next frame.
     void answer(const std::string& group, const std::string& callback, const std::string& params);
 
     void showAdvertisement(const std::string& action);

@@ -2,7 +2,6 @@
 
 #include <rapidjson/document.h>
 
-#include "HostServices.h"
 #include "NDKHelper.h"
 #include "engine/Jni.h"
 
@@ -54,5 +53,5 @@ bool RecordingHost::groupForCallback(const std::string& callback, std::string& g
 std::string RecordingHost::replyText(const std::string& callback, const std::string& paramsJson) const {
     std::string group;
     if (!groupForCallback(callback, group)) return "";
-    return HostServices::answerText(group, callback, paramsJson);
+    return NDKHelper::AnswerText(group, callback, paramsJson);
 }

@@ -1,7 +1,8 @@
 // How reef-sim's script commands are found, and what a command can do.
 //
-// Each area of the game adds its commands in a file of its own, tools/sim/Sim<Area>.cpp, through
-// static registration objects; nothing else needs to change:
+// Each area of the game adds its commands in a file of its own, driver/Sim<Area>.cpp (the tools'
+// modes, `bot` and `check-levels`, in tools/sim/SimBot.cpp), through static registration objects;
+// nothing else needs to change:
 //
 //   static const sim::Command swapCommand("swap", [](sim::Context& sim, const sim::Args& args) {
 //       args.expectCount(4, "swap R C DIR");
@@ -19,7 +20,7 @@
 // Context::print writes.
 //
 // Dialogs and overlays (`print dialogs`): a node counts when a registered sim::DialogRule accepts
-// it. Every dialog derives from BaseLayer, whose rule stands in tools/sim/SimDialogs.cpp; an
+// it. Every dialog derives from BaseLayer, whose rule stands in driver/SimDialogs.cpp; an
 // overlay that is not a BaseLayer registers a rule next to its area's commands:
 //
 //   static const sim::DialogRule guide([](const engine::Node* n) {
