@@ -97,17 +97,31 @@ int DataUtil::diffTime(int year, int month, int day, int hour, int minute, int s
     const int days = diffCountData(year, month, day, false);
     long long elapsed = 0;
     if (days != -1) {
-        const std::tm now = nowLocal();
-        elapsed = static_cast<long long>(days) * 86400 + (static_cast<long long>(now.tm_hour) - hour) * 3600 +
-                  (static_cast<long long>(now.tm_min) - minute) * 60 + now.tm_sec - static_cast<long long>(second);
+        // Through the C library, daylight saving resolved: a stamp from before a change of the
+        // clocks is one real hour more or less away than its fields say.
+        const bool moment = hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 60;
+        const std::time_t local = moment ? engine::clock::fromLocal(year, month, day, hour, minute, second) : -1;
+        if (local != -1) {
+            elapsed = static_cast<long long>(engine::clock::now()) - local;
+        } else {
+            // Beyond what the C library's calendar holds: counted by its fields, saturating.
+            const std::tm now = nowLocal();
+            elapsed = static_cast<long long>(days) * 86400 + (static_cast<long long>(now.tm_hour) - hour) * 3600 +
+                      (static_cast<long long>(now.tm_min) - minute) * 60 + now.tm_sec - static_cast<long long>(second);
+        }
     }
     if (elapsed > 0) return clampToInt(elapsed);
     recordLifeTime();
     return 0;
 }
 
-void DataUtil::recordLifeTime() {
-    engine::Store::instance().setStringForKey("LifeTime", momentText(engine::clock::now()));
+void DataUtil::recordLifeTime() { recordLifeTime(engine::clock::now()); }
+
+void DataUtil::recordLifeTime(std::time_t moment) {
+    engine::Store& store = engine::Store::instance();
+    engine::Store::Batch both;
+    store.setStringForKey("LifeTime", momentText(moment));
+    store.setStringForKey(LIFE_TIME_SECONDS, std::to_string(static_cast<long long>(moment)));
 }
 
 std::string DataUtil::momentText(std::time_t moment) {
@@ -139,7 +153,16 @@ std::vector<int> DataUtil::readStoredDate(const std::string& key, const std::str
     StringUtil::split(text, "-", parts);
     const bool readable = parts.size() == 3 && isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]);
     const std::vector<int> fields = readDate(text, 3);
-    if (readable && isCalendarDate(fields[1], fields[2])) return fields;
-    engine::log("DataUtil: stored %s \"%s\" is not a date; counted as long past", key.c_str(), text.c_str());
-    return readDate(absentDate, 3);
+    if (!readable || !isCalendarDate(fields[1], fields[2])) {
+        engine::log("DataUtil: stored %s \"%s\" is not a date; counted as long past", key.c_str(), text.c_str());
+        return readDate(absentDate, 3);
+    }
+    const std::tm now = nowLocal();
+    const std::vector<int> today = {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday};
+    if (fields > today) {
+        engine::log("DataUtil: stored %s \"%s\" is after today; read as today's", key.c_str(), text.c_str());
+        recordTime(key);
+        return today;
+    }
+    return fields;
 }

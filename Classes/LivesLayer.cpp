@@ -1,10 +1,12 @@
 #include "LivesLayer.h"
 
 #include "DataUtil.h"
+#include "LivesUtil.h"
 #include "MapScene.h"
 #include "SaveUtil.h"
 #include "ScreenUtil.h"
 #include "ShopLayer.h"
+#include "engine/Platform.h"
 #include "engine/Store.h"
 
 using namespace engine;
@@ -25,7 +27,7 @@ bool LivesLayer::init() {
     bindButton(frame, "Button_1", [this](Ref* s, TouchType t) { buy(s, t); });
     bindButton(frame, "Button_1_1", [this](Ref* s, TouchType t) { close(s, t); });
     Widget* upgrade = bindButton(bottom, "Button_1_0", [this](Ref* s, TouchType t) { updataLives(s, t); });
-    if (upgrade && SaveUtil::getMaxLives() == UPGRADED_LIVES && upgrade->getParent()) upgrade->getParent()->setVisible(false);
+    if (upgrade && SaveUtil::getMaxLives() >= UPGRADED_LIVES && upgrade->getParent()) upgrade->getParent()->setVisible(false);
     return true;
 }
 
@@ -52,11 +54,23 @@ void LivesLayer::purchase(int price, void (*before)()) {
 void LivesLayer::buy(Ref* sender, TouchType type) {
     TouchCallBack(sender, type);
     if (type != TouchType::Ended || !mapScene) return;
+    // The lives may have come back while the dialog was open: a refill that adds none costs none.
+    const int most = SaveUtil::getMaxLives();
+    if (LivesUtil::available(LivesUtil::storedCount(most, most), LivesUtil::elapsedSeconds(), most) >= most) {
+        engine::log("LivesLayer: the lives are full; the refill takes nothing");
+        mapScene->setLivesFull();
+        dismiss();
+        return;
+    }
     purchase(REFILL_PRICE, nullptr);
 }
 
 void LivesLayer::updataLives(Ref* sender, TouchType type) {
     TouchCallBack(sender, type);
     if (type != TouchType::Ended || !mapScene) return;
+    if (SaveUtil::getMaxLives() >= UPGRADED_LIVES) {
+        engine::log("LivesLayer: the maximum is already %d; the upgrade takes nothing", SaveUtil::getMaxLives());
+        return;
+    }
     purchase(UPGRADE_PRICE, [] { SaveUtil::setMaxLives(UPGRADED_LIVES); });
 }

@@ -10,8 +10,9 @@ public:
     // "LifeCount" clamped to 0..maxLives, so that a damaged count cannot wrap the arithmetic;
     // `absent` when there is none (-1 in the level dialogs, the maximum on the map).
     static int storedCount(int maxLives, int absent);
-    // Seconds since "LifeTime"; a moment in the future, or one that cannot be read, restamps it
-    // with now and gives 0.
+    // Real seconds since the lives stamp: from "LifeTimeSeconds" when it is there and agrees with
+    // "LifeTime" (a text rewritten by anything else counts, read as local time); a moment in the
+    // future, or one that cannot be read, restamps both with now and gives 0.
     static int elapsedSeconds();
     // The lives `elapsed` seconds after a moment with `count`: count + elapsed div 600, at most
     // maxLives.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/Platform.h"
 #include "engine/Store.h"
 
 namespace {
@@ -15,6 +16,18 @@ int saturatingAdd(int a, int b) {
     if (sum < INT_MIN) return INT_MIN;
     return static_cast<int>(sum);
 }
+
+// A credit to a stored count, which stops at the int range's top: what the cap cuts off is said.
+int credited(const std::string& key, int stored, int amount) {
+    const int sum = saturatingAdd(stored, amount);
+    if (amount > 0 && static_cast<long long>(stored) + amount > INT_MAX)
+        engine::log("SaveUtil: %s is at its cap %d; %lld of a credit of %d lost", key.c_str(), INT_MAX,
+                    static_cast<long long>(stored) + amount - INT_MAX, amount);
+    return sum;
+}
+
+constexpr int kMaxLivesDefault = 5;
+constexpr int kMaxLivesTop = 99;
 }  // namespace
 
 std::string SaveUtil::starKey(int level) { return "lv_star_num" + std::to_string(level); }
@@ -23,7 +36,7 @@ std::string SaveUtil::propLockKey(int index) { return "prog_lock" + std::to_stri
 
 void SaveUtil::setCoinNum(int coins) { store().setIntegerForKey("coin_num", coins); }
 
-void SaveUtil::addCoinNum(int amount) { setCoinNum(saturatingAdd(getCoinNum(), amount)); }
+void SaveUtil::addCoinNum(int amount) { setCoinNum(credited("coin_num", getCoinNum(), amount)); }
 
 int SaveUtil::getCoinNum() { return store().getIntegerForKey("coin_num", 0); }
 
@@ -49,7 +62,7 @@ int SaveUtil::getPropNum(int index) { return store().getIntegerForKey(propKey(in
 
 void SaveUtil::setPropNum(int count, int index) { store().setIntegerForKey(propKey(index), count); }
 
-void SaveUtil::addPropNum(int delta, int index) { setPropNum(saturatingAdd(getPropNum(index), delta), index); }
+void SaveUtil::addPropNum(int delta, int index) { setPropNum(credited(propKey(index), getPropNum(index), delta), index); }
 
 bool SaveUtil::isPropLcok(int index) { return store().getBoolForKey(propLockKey(index), false); }
 
@@ -57,6 +70,16 @@ void SaveUtil::unLockProp(int index) {
     if (!isPropLcok(index)) store().setBoolForKey(propLockKey(index), true);
 }
 
-int SaveUtil::getMaxLives() { return store().getIntegerForKey("max_lives", 5); }
+int SaveUtil::getMaxLives() {
+    const int stored = store().getIntegerForKey("max_lives", kMaxLivesDefault);
+    if (stored >= 1 && stored <= kMaxLivesTop) return stored;
+    // Said once per value: the map, the dialogs and the countdown all read it.
+    static int lastReported = kMaxLivesDefault;
+    if (stored != lastReported) {
+        lastReported = stored;
+        engine::log("SaveUtil: stored max_lives %d is outside 1-%d; %d used", stored, kMaxLivesTop, kMaxLivesDefault);
+    }
+    return kMaxLivesDefault;
+}
 
 void SaveUtil::setMaxLives(int lives) { store().setIntegerForKey("max_lives", lives); }

@@ -14,7 +14,8 @@ public:
     static constexpr int LAST_LEVEL = 80;
 
     static void setCoinNum(int coins);
-    // Adds a signed amount; a negative one spends. Callers check the balance first.
+    // Adds a signed amount; a negative one spends. Callers check the balance first. A credit
+    // stops at 2,147,483,647, with one log line saying what the cap cut off (as addPropNum).
     static void addCoinNum(int amount);
     static int getCoinNum();
 
@@ -38,6 +39,8 @@ public:
     static bool isPropLcok(int index);
     static void unLockProp(int index);
 
+    // "max_lives" when it is within 1-99; anything else (a damaged store) reads as 5, with one
+    // log line per value.
     static int getMaxLives();
     static void setMaxLives(int lives);
 

@@ -140,6 +140,6 @@ void TargetLayer::startCheck() {
                                           SceneManager::goToPlay(startLevel);
                                           Store::Batch spend;
                                           Store::instance().setIntegerForKey("LifeCount", after);
-                                          Store::instance().setStringForKey("LifeTime", DataUtil::momentText(stamp));
+                                          DataUtil::recordLifeTime(stamp);
                                       })));
 }

@@ -7,7 +7,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libpng-dev
   libegl1 libegl-mesa0 libgles2 libgl1 libgl1-mesa-dri
-  libcairo2-dev libfreetype-dev fonts-dejavu-core lame libjpeg-dev libvorbis-dev libogg-dev
+  libcairo2-dev libfreetype-dev fonts-dejavu-core tzdata lame libjpeg-dev libvorbis-dev libogg-dev
   openjdk-17-jdk-headless
 )
 missing=()

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DataUtil.h"
 #include "LevelScreenFixture.h"
 #include "MapScene.h"
 #include "engine/Platform.h"
@@ -31,6 +32,9 @@ protected:
                       t.tm_min, t.tm_sec);
         return text;
     }
+    // The lives stamped `ago` seconds before the clock's now, as the game stamps them (the local
+    // text and the seconds).
+    void stampLives(long ago) const { DataUtil::recordLifeTime(engine::clock::now() - ago); }
     // A "reward_time" date `days` after today.
     std::string date(int days = 0) const {
         std::tm t = engine::clock::localTime(engine::clock::now() + days * 86400L);

@@ -166,6 +166,29 @@ TEST_F(DataUtilTest, StoredDatesReadAsFields) {
     for (const auto& c : cases) EXPECT_EQ(DataUtil::readDate(c.text, c.count), c.fields) << c.text;
 }
 
+TEST_F(DataUtilTest, AStoredDateInTheFutureReadsAsToday) {
+    // The phone's clock was once set ahead and the day's reward or free spin taken then: the
+    // feature waits one day, not until that date comes.
+    for (const char* key : {"reward_time", "spin_time"}) {
+        engine::Store::instance().close();
+        logged.clear();
+        engine::Store::instance().setStringForKey(key, "2016-1-20");
+        EXPECT_EQ(DataUtil::readStoredDate(key, "1969-1-1"), (std::vector<int>{2015, 3, 7})) << key;
+        EXPECT_EQ(engine::Store::instance().getStringForKey(key, "-"), "2015-3-7") << key;
+        ASSERT_EQ(logged.size(), 1u) << key;
+        EXPECT_EQ(logged[0], std::string("DataUtil: stored ") + key + " \"2016-1-20\" is after today; read as today's");
+        setNow(2015, 3, 8, 9, 5, 0);
+        const std::vector<int> next = DataUtil::readStoredDate(key, "1969-1-1");
+        EXPECT_EQ(DataUtil::diffCountData(next[0], next[1], next[2], false), 1) << key;
+        setNow(2015, 3, 7, 9, 5, 0);
+    }
+    // Today's own date and earlier ones read as they are.
+    engine::Store::instance().setStringForKey("reward_time", "2015-3-7");
+    EXPECT_EQ(DataUtil::readStoredDate("reward_time", "1969-1-1"), (std::vector<int>{2015, 3, 7}));
+    engine::Store::instance().setStringForKey("reward_time", "2014-12-31");
+    EXPECT_EQ(DataUtil::readStoredDate("reward_time", "1969-1-1"), (std::vector<int>{2014, 12, 31}));
+}
+
 TEST_F(DataUtilTest, UnreadableDatesAreSafe) {
     // Malformed stored fields read as 0 (or anything): no crash, no endless loop, and a lives
     // moment that cannot be read gives no time and is restamped.

@@ -184,3 +184,41 @@ TEST_F(MapLivesTest, RefillWithoutAMapSpendsNothing) {
     EXPECT_EQ(SaveUtil::getCoinNum(), 5000);
     EXPECT_EQ(dialog->getParent(), scene());
 }
+
+TEST_F(MapLivesTest, ADamagedMaximumReadsAsFiveAndARefillThatAddsNoLifeTakesNothing) {
+    const struct {
+        int storedMax;
+        int count;        // LifeCount, stamped 100 s ago
+        int shownMax;
+        bool refillPays;  // a life can be added
+    } cases[] = {
+        {0, 0, 5, true},          // once "0 Full", and a refill took 1,500 coins for nothing
+        {-3, 2, 5, true},
+        {100, 4, 5, true},
+        {INT_MIN, 1, 5, true},
+        {99, 98, 99, true},       // the top of the range is kept
+        {5, 5, 5, false},         // full already: the refill adds nothing
+        {8, 8, 8, false},
+    };
+    for (const auto& c : cases) {
+        resetWorld();
+        dailyTaken();
+        SaveUtil::setCoinNum(5000);
+        Store::instance().setIntegerForKey("max_lives", c.storedMax);
+        storeLives(c.count, 100);
+        logs.clear();
+        MapScene* map = openMap();
+        const std::string label = std::to_string(c.storedMax) + "/" + std::to_string(c.count);
+        EXPECT_EQ(map->getMaxLives(), c.shownMax) << label;
+        const bool valid = c.storedMax >= 1 && c.storedMax <= 99;
+        EXPECT_EQ(countLogs("is outside 1-99; 5 used") > 0, !valid) << label;
+        EXPECT_EQ(text("BitmapFontLabel_2") == "Full", !c.refillPays) << label;
+        LivesLayer* dialog = openLives(map);
+        RefPtr<LivesLayer> keep(dialog);
+        tap(dialog->findChildByName("Button_1"));
+        EXPECT_EQ(SaveUtil::getCoinNum(), c.refillPays ? 5000 - 1500 : 5000) << label;
+        EXPECT_EQ(countLogs("the refill takes nothing"), c.refillPays ? 0 : 1) << label;
+        EXPECT_TRUE(map->isLivesFull()) << label;
+        EXPECT_EQ(dialog->getParent(), nullptr) << label;
+    }
+}

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "SaveUtil.h"
+#include "engine/Platform.h"
 #include "engine/Store.h"
 
 namespace {
@@ -94,6 +97,24 @@ TEST_F(SaveUtilTest, AddingCoinsAndBoosters) {
     SaveUtil::setCoinNum(INT_MAX - 10);
     SaveUtil::addCoinNum(800);
     EXPECT_EQ(SaveUtil::getCoinNum(), INT_MAX);
+}
+
+TEST_F(SaveUtilTest, ACreditCutByTheCapIsSaid) {
+    std::vector<std::string> logged;
+    engine::setLogSink([&](const std::string& line) { logged.push_back(line); });
+    SaveUtil::setCoinNum(INT_MAX - 10);
+    SaveUtil::addCoinNum(10);   // reaches the cap exactly: nothing lost, nothing said
+    SaveUtil::setPropNum(INT_MAX - 1, 2);
+    SaveUtil::addPropNum(-5, 2);   // a spend is never cut
+    EXPECT_TRUE(logged.empty());
+    SaveUtil::addCoinNum(800);
+    SaveUtil::addPropNum(9, 2);
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(SaveUtil::getCoinNum(), INT_MAX);
+    EXPECT_EQ(SaveUtil::getPropNum(2), INT_MAX);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0], "SaveUtil: coin_num is at its cap 2147483647; 800 of a credit of 800 lost");
+    EXPECT_EQ(logged[1], "SaveUtil: prog_2 is at its cap 2147483647; 3 of a credit of 9 lost");
 }
 
 TEST_F(SaveUtilTest, UnlockPropWritesOnce) {

@@ -154,7 +154,7 @@ TEST_F(TargetLayerTest, StartSpendsALifeFromTheLivesAvailableNow) {
         SaveUtil::setMaxLives(c.most);
         TargetLayer* target = openOnMap(10);
         Store::instance().setIntegerForKey("LifeCount", c.count);
-        Store::instance().setStringForKey("LifeTime", stamp(c.ago));
+        stampLives(c.ago);
         const std::string label = std::to_string(c.count) + "@" + std::to_string(c.ago) + "/" + std::to_string(c.most);
         logs.clear();
         tap(target->findChildByName("Button_1"));
@@ -186,7 +186,7 @@ TEST_F(TargetLayerTest, StartSpendsALifeFromTheLivesAvailableNow) {
 
 TEST_F(TargetLayerTest, HeartFliesToThePlayButton) {
     Store::instance().setIntegerForKey("LifeCount", 3);
-    Store::instance().setStringForKey("LifeTime", stamp(10));
+    stampLives(10);
     TargetLayer* target = openOnMap(10);
     tap(target->findChildByName("Button_1"));
     seconds(0.32f);
@@ -204,7 +204,7 @@ TEST_F(TargetLayerTest, HeartFliesToThePlayButton) {
 
 TEST_F(TargetLayerTest, CloseCostsNothingAndASecondPlayStartsOnce) {
     Store::instance().setIntegerForKey("LifeCount", 3);
-    Store::instance().setStringForKey("LifeTime", stamp(10));
+    stampLives(10);
     TargetLayer* target = openOnMap(10);
     RefPtr<TargetLayer> keep(target);
     tap(target->findChildByName("Button_1_1"));
@@ -233,7 +233,7 @@ TEST_F(TargetLayerTest, CloseCostsNothingAndASecondPlayStartsOnce) {
 
 TEST_F(TargetLayerTest, LevelThatCannotBeBuiltCostsNoLife) {
     Store::instance().setIntegerForKey("LifeCount", 3);
-    Store::instance().setStringForKey("LifeTime", stamp(10));
+    stampLives(10);
     TargetLayer* target = openOnMap(21);   // its header has no moves
     tap(target->findChildByName("Button_1"));
     seconds(1.5f);
