@@ -23,7 +23,34 @@ bool BaseLayer::init() {
     guard->onTouchEnded = [](Touch*, Event*) {};
     guard->setSwallowTouches(true);
     EventDispatcher::instance().addTouchListener(guard, this);
+
+    // Modal for the back key too: the dialog drawn on top takes it, whatever lies beneath.
+    KeyListener* keys = KeyListener::create();
+    keys->onKeyPressed = [](KeyCode key, Event* event) {
+        if (key == KeyCode::Back) event->stopPropagation();
+    };
+    keys->onKeyReleased = [this](KeyCode key, Event* event) {
+        if (key != KeyCode::Back) return;
+        event->stopPropagation();
+        onBackKey();
+    };
+    EventDispatcher::instance().addKeyListener(keys, this);
     return true;
+}
+
+Widget* BaseLayer::bindBackButton(Node* group, const std::string& name, const Widget::TouchCallback& handler) {
+    backButton = bindButton(group, name, handler);
+    backHandler = backButton ? handler : Widget::TouchCallback();
+    return backButton;
+}
+
+void BaseLayer::onBackKey() {
+    if (!backButton || !backHandler) return;
+    for (const Node* n = backButton; n; n = n->getParent())
+        if (!n->isVisible()) return;
+    // A release on the button, so the key leaves the way the button does, pulse and all.
+    RefPtr<Widget> keep(backButton);
+    backHandler(backButton, TouchType::Ended);
 }
 
 void BaseLayer::TouchCallBack(Ref* sender, TouchType type) {
@@ -142,6 +169,18 @@ void BaseLayer::showGoalRows(Sprite* const icons[4], Label* const counters[4], c
     }
     Node* const pictures[4] = {icons[0], icons[1], icons[2], icons[3]};
     layoutGoals(pictures, count);
+}
+
+void BaseLayer::showGoalPicture(Sprite* picture, int kind) {
+    picture->setSpriteFrame("candy" + std::to_string(kind) + ".png");
+    picture->removeChildByName(GOAL_ICE);
+    // The frozen kinds stand under ice on the board until they are collected.
+    if (kind != 11 && kind != 12) return;
+    if (Sprite* ice = Sprite::createWithSpriteFrameName("frozen1.png")) {
+        const Size& size = picture->getContentSize();
+        ice->setPosition(size.width / 2, size.height / 2);
+        picture->addChild(ice, 1, GOAL_ICE);
+    }
 }
 
 void BaseLayer::play(Ref* sender, TouchType type, int) {

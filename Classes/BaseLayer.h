@@ -1,5 +1,6 @@
-// Base of every dialog. It makes the dialog modal (a dark backdrop and a listener that claims and
-// swallows every touch, so the screen underneath does not react), supplies the standard press
+// Base of every dialog. It makes the dialog modal (a dark backdrop, a listener that claims and
+// swallows every touch, so the screen underneath does not react, and one that takes the back
+// key, which does what the dialog's close or map button does), supplies the standard press
 // feedback of a dialog button and the standard button actions that leave a dialog.
 //
 // Every action gives the feedback on each touch phase and acts on the ended phase only. back,
@@ -37,6 +38,12 @@ public:
     // Finds widget `name` below `group` and gives it `handler`; null (one log line) if absent.
     static engine::Widget* bindButton(engine::Node* group, const std::string& name,
                                       const engine::Widget::TouchCallback& handler);
+    // bindButton, and the phone's back key does what a release on this button does (the
+    // dialog's close or map button). A dialog without one takes the key and does nothing.
+    engine::Widget* bindBackButton(engine::Node* group, const std::string& name,
+                                   const engine::Widget::TouchCallback& handler);
+    // The back key reached this dialog, the topmost one: no screen or dialog beneath sees it.
+    virtual void onBackKey();
 
     // Interstitial pacing of the won and lost dialogs over StringUtil::_playCount: levels 1 to 9
     // on every second result dialog, from level 10 on every one. Returns whether to show one now.
@@ -55,10 +62,19 @@ public:
     static void showGoalRows(engine::Sprite* const icons[4], engine::Label* const counters[4], const int* kinds,
                              const std::string* texts, int count);
 
+    // Sets a goal picture to the piece of `kind` as it looks when the level starts: the frozen
+    // kinds under their ice.
+    static void showGoalPicture(engine::Sprite* picture, int kind);
+
 protected:
+    static constexpr const char* GOAL_ICE = "goal_ice";
     // Removes the dialog from its parent; it lives on until the frame ends, so a handler of its
     // own buttons may call this.
     void dismiss();
     // The leaving pulse on `sender`, then `destination`.
     void leave(engine::Ref* sender, const std::function<void()>& destination);
+
+private:
+    engine::Widget* backButton = nullptr;   // borrowed from the dialog's tree
+    engine::Widget::TouchCallback backHandler;
 };

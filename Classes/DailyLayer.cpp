@@ -25,7 +25,7 @@ bool DailyLayer::init() {
     if (!root) return false;
     Node* group = ScreenUtil::find(root, GROUP);
     if (!group) return false;
-    bindButton(group, "Button_1", [this](Ref* s, TouchType t) { close(s, t); });
+    bindBackButton(group, "Button_1", [this](Ref* s, TouchType t) { close(s, t); });
 
     box = ScreenUtil::loadStill(BOX_FILE, group, 10);
     if (box) {

@@ -165,7 +165,10 @@ std::string* GameLayer::getTargetStr() {
 }
 
 void GameLayer::pause(Ref*, Widget::TouchEventType type) {
-    if (type != Widget::TouchEventType::Ended) return;
+    if (type == Widget::TouchEventType::Ended) openPause();
+}
+
+void GameLayer::openPause() {
     Node* screen = getParent();
     if (!screen) return;
     if (PauseLayer* dialog = PauseLayer::create(level)) screen->addChild(dialog, PAUSE_Z);

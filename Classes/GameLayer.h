@@ -51,6 +51,8 @@ public:
 
     // The pause button's handler: opens the pause dialog on release over the button.
     void pause(engine::Ref* sender, engine::Widget::TouchEventType type);
+    // The pause dialog over the level screen.
+    void openPause();
 
     // Read by tests and tools.
     int getLevel() const { return level; }

@@ -101,7 +101,22 @@ bool GameScene::init(int value) {
     // A touch the system takes away ends like a release, so the board never keeps a piece held.
     listener->onTouchCancelled = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
     EventDispatcher::instance().addTouchListener(listener, this);
+
+    // The dialogs over the level take the back key first; what reaches the screen pauses it.
+    KeyListener* keys = KeyListener::create();
+    keys->onKeyReleased = [this](KeyCode key, Event*) {
+        if (key == KeyCode::Back) onBackKey();
+    };
+    EventDispatcher::instance().addKeyListener(keys, this);
     return true;
+}
+
+void GameScene::onBackKey() {
+    // While a lesson shows, the player is asked for one move and nothing else; once the result is
+    // decided the ending runs on to its dialog, which a pause could only leave with nothing stored.
+    if (!matchClear || !gameLayer || matchClear->getChildByName("guide_layer") || matchClear->isLevelOver())
+        return;
+    gameLayer->openPause();
 }
 
 void GameScene::initData() {

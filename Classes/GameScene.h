@@ -40,6 +40,9 @@ public:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
     void onTouchMoved(engine::Touch* touch, engine::Event* event);
     void onTouchEnded(engine::Touch* touch, engine::Event* event);
+    // The phone's back key with no dialog open: the pause dialog, except during a lesson or the
+    // ending of a level, when it does nothing.
+    void onBackKey();
 
     int getLevel() const { return level; }
     MatchClear* getMatchClear() const { return matchClear; }

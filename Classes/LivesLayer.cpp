@@ -25,7 +25,7 @@ bool LivesLayer::init() {
     Node* frame = ScreenUtil::find(root, "bg_frame1_1");
     Node* bottom = ScreenUtil::find(root, "bg_bottom_6");
     bindButton(frame, "Button_1", [this](Ref* s, TouchType t) { buy(s, t); });
-    bindButton(frame, "Button_1_1", [this](Ref* s, TouchType t) { close(s, t); });
+    bindBackButton(frame, "Button_1_1", [this](Ref* s, TouchType t) { close(s, t); });
     Widget* upgrade = bindButton(bottom, "Button_1_0", [this](Ref* s, TouchType t) { updataLives(s, t); });
     if (upgrade && SaveUtil::getMaxLives() >= UPGRADED_LIVES && upgrade->getParent()) upgrade->getParent()->setVisible(false);
     return true;

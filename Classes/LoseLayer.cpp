@@ -28,7 +28,7 @@ bool LoseLayer::init(int value) {
     initCandy();
 
     Node* group = ScreenUtil::find(rootNode, GROUP);
-    bindButton(group, "Button_1", [this](Ref* s, TouchType t) { back(s, t); });
+    bindBackButton(group, "Button_1", [this](Ref* s, TouchType t) { back(s, t); });
     bindButton(group, "Button_1_0", [this](Ref* s, TouchType t) { BaseLayer::restart(s, t, level); });
 
     if (paceInterstitial(level)) addAdEvent(USER_ACTION_SHOW_ADMOB_I, "");

@@ -21,7 +21,7 @@ bool PauseLayer::init(int level) {
     Node* root = ScreenUtil::load(SCREEN_FILE, this, 0, 0, 90, false);
     if (!root) return false;
     Node* group = ScreenUtil::find(root, "bg_frame2_1");
-    bindButton(group, "Button_1", [this](Ref* s, TouchType t) { close(s, t); });
+    bindBackButton(group, "Button_1", [this](Ref* s, TouchType t) { close(s, t); });
     bindButton(group, "Button_1_0", [this, level](Ref* s, TouchType t) { restart(s, t, level); });
     bindButton(group, "Button_1_1", [this](Ref* s, TouchType t) { back(s, t); });
     Widget* sound = bindButton(group, "Button_4_0", [this](Ref* s, TouchType t) { soundCallback(s, t); });

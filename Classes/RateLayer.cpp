@@ -15,7 +15,7 @@ bool RateLayer::init() {
     if (!root) return false;
     Node* group = ScreenUtil::find(root, "bg_frame1_43");
     bindButton(group, "Button_11", [this](Ref* s, TouchType t) { yesCallback(s, t); });
-    bindButton(group, "Button_12", [this](Ref* s, TouchType t) { close(s, t); });
+    bindBackButton(group, "Button_12", [this](Ref* s, TouchType t) { close(s, t); });
     return true;
 }
 

@@ -34,7 +34,7 @@ bool ShopLayer::init() {
     Node* root = ScreenUtil::load(SCREEN_FILE, this, 0, 0, 30, false);
     if (!root) return false;
     Node* group = ScreenUtil::find(root, "bg_frame2_1");
-    bindButton(group, "Button_7", [this](Ref* s, TouchType t) { close(s, t); });
+    bindBackButton(group, "Button_7", [this](Ref* s, TouchType t) { close(s, t); });
     for (int pack = 0; pack < PACKS; ++pack)
         buyButtons[pack] = bindButton(group, BUTTONS[pack], [this, pack](Ref* s, TouchType t) { buy(s, t, pack); });
     return true;

@@ -50,7 +50,7 @@ bool SpinLayer::init() {
     }
     spinButton = bindButton(root, "Button_9", [this](Ref* s, TouchType t) { spin(s, t); });
     pulse();
-    bindButton(root, "Button_8", [this](Ref* s, TouchType t) { close(s, t); });
+    bindBackButton(root, "Button_8", [this](Ref* s, TouchType t) { close(s, t); });
     return true;
 }
 

@@ -43,7 +43,7 @@ bool SuccessLayer::init(int value) {
 
     Node* group = ScreenUtil::find(rootNode, GROUP);
     const int nextLevel = level + 1;
-    bindButton(group, "Button_1", [this, nextLevel](Ref* s, TouchType t) { next(s, t, nextLevel, false); });
+    bindBackButton(group, "Button_1", [this, nextLevel](Ref* s, TouchType t) { next(s, t, nextLevel, false); });
     bindButton(group, "Button_1_0", [this, nextLevel](Ref* s, TouchType t) { next(s, t, nextLevel, true); });
     bindButton(group, "Button_2", [this](Ref* s, TouchType t) { restart(s, t); });
     bindButton(group, "Button_3", [this](Ref* s, TouchType t) { share(s, t); });

@@ -56,15 +56,17 @@ bool TargetLayer::init(int value) {
     for (int i = 0; i < targetCount; ++i) {
         if (!pictures[i]) continue;
         pictures[i]->setVisible(true);
-        if (auto* sprite = dynamic_cast<Sprite*>(pictures[i]))
-            sprite->setSpriteFrame("candy" + std::to_string(targetKinds[i]) + ".png");
+        if (auto* sprite = dynamic_cast<Sprite*>(pictures[i])) showGoalPicture(sprite, targetKinds[i]);
     }
     layoutGoals(pictures, targetCount);
     for (int i = 0; i < MAX_GOALS; ++i)
         if (counters[i]) counters[i]->setString("*" + std::to_string(targetNumbers[i]));
 
+    if (Label* text = ScreenUtil::find<Label>(root, "moves_text"))
+        text->setString("in " + std::to_string(moves) + (moves == 1 ? " move" : " moves"));
+
     bindButton(group, "Button_1", [this](Ref* s, TouchType t) { play(s, t, level); });
-    bindButton(group, "Button_1_1", [this](Ref* s, TouchType t) { close(s, t); });
+    bindBackButton(group, "Button_1_1", [this](Ref* s, TouchType t) { close(s, t); });
     return true;
 }
 
@@ -79,6 +81,7 @@ void TargetLayer::initContent() {
 void TargetLayer::loadXmlData() {
     LevelHeader header;
     LevelHeader::read(level, header);
+    moves = header.moves;
     targetCount = std::min(header.count, int(MAX_GOALS));
     for (int i = 0; i < targetCount; ++i) {
         targetKinds[i] = header.kinds[i];

@@ -1,5 +1,6 @@
-// The level start dialog over the map: the level number, the best stars so far and the level's
-// goals, with play and close. Play is where a life is spent: with no life available it opens
+// The level start dialog over the map: the level number, the best stars so far, the level's
+// goals (each picture as the piece looks on the board) and the moves to reach them, with play
+// and close. Play is where a life is spent: with no life available it opens
 // the lives dialog instead; otherwise a heart flies down to the button and the level starts.
 //
 // Lives available now = "LifeCount" (default -1) + whole 600 s periods since "LifeTime", at most
@@ -26,6 +27,7 @@ public:
     int getTargetCount() const { return targetCount; }
     int getTargetKind(int i) const { return i >= 0 && i < MAX_GOALS ? targetKinds[i] : 0; }
     int getTargetNumber(int i) const { return i >= 0 && i < MAX_GOALS ? targetNumbers[i] : 0; }
+    int getMoves() const { return moves; }
 
 private:
     using BaseLayer::init;
@@ -35,5 +37,6 @@ private:
     int targetKinds[MAX_GOALS] = {};
     int targetNumbers[MAX_GOALS] = {};
     int targetCount = 0;
+    int moves = 0;
     bool starting = false;
 };

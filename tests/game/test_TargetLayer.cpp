@@ -91,11 +91,12 @@ TEST_F(TargetLayerTest, GoalCountsAndStars) {
     const struct {
         int level, stars, goals;
         int firstKind;
+        const char* moves;
     } cases[] = {
-        {13, 0, 2, 1},   // two entries: their goals one after the other
-        {14, 2, 4, 1},   // a fifth goal does not fit
-        {12, 3, 2, 11},
-        {77, 1, 0, 0},   // no entry: nothing shown
+        {13, 0, 2, 1, "in 12 moves"},   // two entries: their goals one after the other, the moves of the last
+        {14, 2, 4, 1, "in 30 moves"},   // a fifth goal does not fit
+        {12, 3, 2, 11, "in 15 moves"},  // frozen goals, under their ice as on the board
+        {77, 1, 0, 0, "in 0 moves"},    // no entry: nothing shown
     };
     for (const auto& c : cases) {
         resetWorld();
@@ -104,6 +105,16 @@ TEST_F(TargetLayerTest, GoalCountsAndStars) {
         EXPECT_EQ(target->getTargetCount(), c.goals) << c.level;
         if (c.goals) {
             EXPECT_EQ(target->getTargetKind(0), c.firstKind) << c.level;
+        }
+        EXPECT_EQ(dynamic_cast<Label*>(target->findChildByName("moves_text"))->getString(), c.moves);
+        const char* pictures[4] = {"candy2_1", "candy2_1_0", "candy2_1_1", "candy2_1_2"};
+        for (int i = 0; i < 4; ++i) {
+            Node* ice = target->findChildByName(pictures[i])->getChildByName("goal_ice");
+            const bool frozen = i < c.goals && target->getTargetKind(i) >= 11;
+            EXPECT_EQ(ice != nullptr, frozen) << c.level << " goal " << i;
+            if (ice) {
+                EXPECT_EQ(frameOf(ice), "frozen1.png");
+            }
         }
         for (int i = c.goals; i < 4; ++i) {
             EXPECT_EQ(target->getTargetKind(i), 1);

@@ -74,3 +74,46 @@ TEST(ReefSimDialogsTest, BoardCommandsEndWhenADialogLeavesTheLevel) {
         EXPECT_EQ(out.str(), "");
     }
 }
+
+TEST(ReefSimDialogsTest, BackKeyOnEveryScreen) {
+    const struct {
+        const char* screen;
+        const char* fixture;   // "" for the game's own levels
+        const char* steps;     // walk there, press back, then print what is left
+        const char* expected;
+    } cases[] = {
+        {"a level: the pause dialog, the board as it was", "dialogs",
+         "goto level 12\nsettle\nkey back\nprint dialogs\nprint moves\nprint touch\n", "PauseLayer\n1\n1\n"},
+        {"the pause dialog: back to the level", "dialogs",
+         "goto level 12\nsettle\ntap Button_1\nkey back\nprint dialogs\nswap 0 1 up\nwait 1\nprint moves\n", "-\n0\n"},
+        {"the lost dialog: its map button", "dialogs",
+         "goto level 12\nsettle\nswap 0 1 up\nwait 8\nkey back\nwait 1\nprint scene\n", "MapScene\n"},
+        {"the won dialog: its map button, the stars kept", "dialogs",
+         "goto level 9\nsettle\nswap 0 1 up\nwait 15\nkey back\nwait 1\nprint scene\nprint store lv_star_num9\n"
+         "print store lock_num\n",
+         "MapScene\n3\n10\n"},
+        {"the ending of a won level: nothing", "dialogs",
+         "goto level 9\nsettle\nswap 0 1 up\nwait 2.5\nkey back\nprint dialogs\n", "-\n"},
+        {"the start dialog: closed, no life spent", "dialogs",
+         "store set reward_time string 2099-1-1\ngoto map 12 1\nwait 1\nkey back\nwait 1.5\nprint dialogs\nprint scene\n"
+         "print store LifeCount\n",
+         "-\nMapScene\n5\n"},
+        {"the lives dialog over the start dialog: only the top one closes", "dialogs",
+         "store set reward_time string 2099-1-1\nstore set LifeCount int 0\nstore set LifeTime string 2099-1-1-0-0-0\n"
+         "goto map 12 1\nwait 1\n"
+         "tap Button_1\nwait 1\nprint dialogs\nkey back\nprint dialogs\n",
+         "TargetLayer LivesLayer\nTargetLayer\n"},
+        {"the map: the menu", "dialogs", "goto map\nkey back\nwait 1\nprint scene\n", "MenuScene\n"},
+        {"a tutorial step: nothing", "", "goto level 1\nsettle\nkey back\nprint dialogs\n", "GuideLayer\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        std::istringstream in(std::string("start\n") + c.steps);
+        std::ostringstream out, err;
+        std::vector<std::string> args = {"--seed", "7", "run", "-"};
+        if (*c.fixture)
+            args.insert(args.begin(), {"--resources", std::string(REEF_SOURCE_DIR) + "/tests/fixtures/sim/" + c.fixture});
+        EXPECT_EQ(sim::run(args, in, out, err), 0) << err.str();
+        EXPECT_EQ(out.str(), c.expected) << err.str().substr(err.str().size() > 1500 ? err.str().size() - 1500 : 0);
+    }
+}
