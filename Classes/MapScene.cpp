@@ -126,7 +126,13 @@ LevelSprite* MapScene::getLevelSprite(int level) const {
 }
 
 void MapScene::unlock(int level, bool showTarget) {
-    // Levels past the last one are never asked for; nothing stands there to open or show.
+    // A level past the map's (an edited or shared level) has no button to walk to: only its start
+    // dialog opens, after the same pause, and the map is its backdrop (no daily reward over it).
+    if (level > LEVELS && showTarget) {
+        unschedule("dailyCheck");
+        scheduleOnce([this, level](float) { openTarget(level, TARGET_Z_ASKED); }, 0.5f, "openTarget");
+        return;
+    }
     if (level < 1 || level > LEVELS || !scrollView || !crab) return;
     if (lockLevel < level) {
         SaveUtil::setLevelLock(level);

@@ -2,8 +2,12 @@
 // frame loop on the browser's animation frames, the store on IndexedDB (page.js keeps it there),
 // and the host's Java side played by the page's JavaScript host.
 //
-//   arguments (page.js makes them from the address's query): [--seed N] [--now Y-M-D-h-m-s]
+//   arguments (page.js makes them from the address): [--seed N] [--now Y-M-D-h-m-s] [--level CODE]
 //   (ads=0 and fresh=1 are the page's own: its host shows no advertisements, its store starts empty)
+//
+// --level CODE (the address's #level=CODE) plays a level that travels in a link (LevelEntries) as
+// level EDITED_LEVEL: past the menu the page opens its start dialog, against a store kept in
+// memory, so that none of the player's progress changes.
 //
 // Resources are preloaded at /resources; the store is /data/reef.sqlite on the IndexedDB-backed
 // file system page.js mounts at /data before main runs.
@@ -26,8 +30,12 @@
 #include "MatchClear.h"
 #include "MenuScene.h"
 #include "HostServices.h"
+#include "LevelEntries.h"
+#include "MapScene.h"
 #include "RecordingHost.h"
+#include "SceneManager.h"
 #include "Sim.h"
+#include "TargetLayer.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -46,10 +54,16 @@ EM_JS(char*, page_store_journal, (), {
 });
 EM_JS(void, page_store_replayed, (int count), { Module.reefPage.storeReplayed(count); });
 EM_JS(void, page_menu_shown, (), { Module.reefPage.menuShown(); });
+EM_JS(void, page_level_shown, (), { Module.reefPage.levelShown(); });
+EM_JS(int, page_level_left, (), { return Module.reefPage.levelLeft() ? 1 : 0; });
 
 namespace {
 
 const char* const kStorePath = "/data/reef.sqlite";
+// Where a level from a link is installed beside the shipped ones, and its number: past the map's,
+// and named by no lesson or tutorial.
+const char* const kEditedDir = "/edited";
+constexpr int EDITED_LEVEL = 100;
 
 struct Page {
     std::unique_ptr<GameApp> app;
@@ -64,6 +78,10 @@ struct Page {
     double stepMs = 0, drawMs = 0;
     int frames = 0;
     std::string result;                // of the last reef_run
+    // A level from a link (--level): its code, and where its play stands.
+    std::string levelCode;
+    enum class Edited { None, Waiting, Opening, Shown, Left } edited = Edited::None;
+    const engine::Node* dialogMap = nullptr;   // the map its start dialog was last seen on
 };
 
 Page& page() {
@@ -92,6 +110,9 @@ void parseArguments(int argc, char** argv) {
             } else {
                 std::fprintf(stderr, "reef: now=%s is not Y-M-D-h-m-s; the system clock is used\n", value);
             }
+            ++i;
+        } else if (arg == "--level" && value) {
+            page().levelCode = value;
             ++i;
         } else {
             std::fprintf(stderr, "reef: unknown argument %s; ignored\n", arg.c_str());
@@ -180,6 +201,39 @@ void checkMenuShown() {
     }
 }
 
+// The level from the link: opened past the menu; shown while its start dialog, its screen or a
+// new map about to open its dialog (a restart) is up; left otherwise. The page is told of both,
+// and a page that wants the level again gets its start dialog again.
+void watchEditedLevel() {
+    Page& p = page();
+    engine::Director& director = engine::Director::instance();
+    engine::Scene* scene = director.getRunningScene();
+    if (!p.menuShown || !scene || director.isInTransition()) return;
+    if (p.edited == Page::Edited::Waiting) {
+        SceneManager::goToLevel(EDITED_LEVEL, true);
+        p.edited = Page::Edited::Opening;
+        return;
+    }
+    if (p.edited != Page::Edited::Opening && p.edited != Page::Edited::Shown) return;
+    bool dialog = false, playing = false, reopening = false;
+    for (engine::Node* child : scene->getChildren()) {
+        if (auto* map = dynamic_cast<MapScene*>(child)) {
+            for (engine::Node* layer : map->getChildren())
+                if (auto* target = dynamic_cast<TargetLayer*>(layer)) dialog |= target->getLevel() == EDITED_LEVEL;
+            reopening = map->getLevel() == EDITED_LEVEL && map->getShowTarget() && map != p.dialogMap;
+            if (dialog) p.dialogMap = map;
+        }
+        if (auto* screen = dynamic_cast<GameScene*>(child)) playing |= screen->getLevel() == EDITED_LEVEL;
+    }
+    if (p.edited == Page::Edited::Opening) {
+        if (!dialog) return;
+        p.edited = Page::Edited::Shown;
+        page_level_shown();
+    } else if (!dialog && !playing && !reopening) {
+        p.edited = page_level_left() ? Page::Edited::Waiting : Page::Edited::Left;
+    }
+}
+
 void frame() {
     Page& p = page();
     auto* window = dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow());
@@ -192,6 +246,7 @@ void frame() {
     if (!p.paused && !window->isMinimized()) {
         engine::Director::instance().step(float(dt));
         checkMenuShown();
+        watchEditedLevel();
     }
     const double stepped = emscripten_get_now();
     window->drawFrame();
@@ -279,6 +334,7 @@ EMSCRIPTEN_KEEPALIVE const char* reef_run(const char* script, int* failed) {
     }
     const bool ok = p.driver->run(script ? script : "", out, error);
     checkMenuShown();
+    watchEditedLevel();
     p.lastFrame = emscripten_get_now();
     if (auto* window = dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow())) window->drawFrame();
     *failed = ok ? 0 : 1;
@@ -289,11 +345,23 @@ EMSCRIPTEN_KEEPALIVE const char* reef_run(const char* script, int* failed) {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+    Page& p = page();
     parseArguments(argc, argv);
     engine::FileUtils::instance().setSearchPaths({"/resources"});
-    openStore();
+    if (p.levelCode.empty()) {
+        openStore();
+    } else {
+        // The store stays in memory: this play changes nothing the player keeps.
+        engine::FileUtils::instance().setWritablePath("/data/");
+        LevelEntries level;
+        const std::string problem = LevelEntries::fromCode(p.levelCode, level);
+        if (!problem.empty())
+            std::fprintf(stderr, "reef: the level in the link cannot be read (%s); the game starts as usual\n",
+                         problem.c_str());
+        else if (level.install(kEditedDir, EDITED_LEVEL))
+            p.edited = Page::Edited::Waiting;
+    }
 
-    Page& p = page();
     p.host = std::make_unique<RecordingHost>([](const std::string& text) { page_host_receive(text.c_str()); });
     p.driver = std::make_unique<sim::LiveDriver>(*p.host, [](const std::string& line) {
         std::fprintf(stderr, "%s%s", line.c_str(), !line.empty() && line.back() == '\n' ? "" : "\n");

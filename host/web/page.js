@@ -3,16 +3,24 @@
 // browser's Back button, and window.reef for tests.
 //
 // Query: fresh=1 starts from an empty store; seed=N and now=Y-M-D-h-m-s as the headless driver's
-// options; ads=0 shows no advertisement placeholders.
+// options; ads=0 shows no advertisement placeholders. #level=CODE (a link from the level editor)
+// opens that level's start dialog, with a store kept in memory: nothing stored changes.
 (function () {
   'use strict';
   var query = new URLSearchParams(window.location.search);
   var fresh = query.get('fresh') === '1';
   var adsEnabled = query.get('ads') !== '0';
+  var levelMatch = /^#level=(.+)$/.exec(window.location.hash);
+  var levelCode = levelMatch ? decodeURIComponent(levelMatch[1]) : null;
+  // Inside the editor's page, the editor hears where the level's play stands.
+  var editor = levelCode !== null && window.parent !== window ? window.parent : null;
 
   Module.arguments = [];
   if (query.has('seed')) Module.arguments.push('--seed', query.get('seed'));
   if (query.has('now')) Module.arguments.push('--now', query.get('now'));
+  if (levelCode !== null) Module.arguments.push('--level', levelCode);
+  // Another level in the same tab is a new play.
+  window.addEventListener('hashchange', function () { window.location.reload(); });
   Module.canvas = document.getElementById('canvas');
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.log(text); };
@@ -92,6 +100,7 @@
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir('/data');
+    if (levelCode !== null) return;   // a played link keeps its store in memory
     FS.mount(IDBFS, {}, '/data');
     addRunDependency('reef-store');
     if (fresh) {
@@ -242,7 +251,7 @@
   }
 
   // --- what main.cpp calls ----------------------------------------------------------------------
-  var readyResolve;
+  var readyResolve, levelResolve;
   Module.reefPage = {
     hostReceive: function (message) {
       log('received ' + message);
@@ -271,6 +280,16 @@
       window.reef.loadMs = performance.now();
       readyResolve();
     },
+    // The link's level: its start dialog shows; it was left (true: open it again).
+    levelShown: function () {
+      levelResolve();
+      if (editor) editor.postMessage({ reef: 'level-shown' }, window.location.origin);
+    },
+    levelLeft: function () {
+      if (!editor) return true;
+      editor.postMessage({ reef: 'level-left' }, window.location.origin);
+      return false;
+    },
   };
 
   // --- sound starts at the player's first touch -------------------------------------------------
@@ -295,6 +314,8 @@
   // --- tests and measurements -------------------------------------------------------------------
   window.reef = {
     ready: new Promise(function (resolve) { readyResolve = resolve; }),
+    // With #level=CODE: resolved once the level's start dialog shows.
+    levelShown: new Promise(function (resolve) { levelResolve = resolve; }),
     loadMs: null,
     // Runs the headless driver's script lines; returns what `print` printed, throws on a script error.
     run: function (script) {

@@ -159,6 +159,20 @@ TEST_F(MapSceneTest, LevelAlreadyOpenOnlyShowsItsDialogAfterHalfASecond) {
     EXPECT_EQ(targetOf(quiet), nullptr);
 }
 
+TEST_F(MapSceneTest, ALevelPastTheMapOnlyOpensItsDialog) {
+    SaveUtil::setLevelLock(7);
+    MapScene* map = openMap(100, true);
+    frames(27);
+    EXPECT_EQ(targetOf(map), nullptr);
+    frames(6);
+    ASSERT_NE(targetOf(map), nullptr);
+    EXPECT_EQ(targetOf(map)->getLevel(), 100);
+    EXPECT_EQ(SaveUtil::getLevelLock(), 7);
+    EXPECT_EQ(map->getCrab()->getPosition(), map->getLevelSprite(7)->getPosition() + Vec2(0, 100));
+    frames(120);
+    EXPECT_EQ(findDialog<DailyLayer>(map), nullptr) << "no daily reward over a level past the map";
+}
+
 TEST_F(MapSceneTest, NewLevelScrollTarget) {
     // Inner container y: 0 is the bottom of the map in view, -14720 its top.
     const struct {
