@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "GameLayer.h"
@@ -150,6 +152,9 @@ constexpr size_t LOOKAHEAD_BY_GOALS = 5;
 constexpr size_t LOOKAHEAD_BY_PIECES = 3;
 // A board copy that takes longer than this (a hang in the copy) counts as the worst outcome.
 constexpr unsigned LOOKAHEAD_SECONDS = 10;
+// The value of a refused swap, a board that does not settle and a copy that ends abnormally:
+// below a lost level.
+constexpr double LOOKAHEAD_WORST = -2e6;
 
 // How good the position is for the goals, in goal pieces: each goal's collected share (capped, so
 // that overshooting one goal buys nothing) scaled to 20 pieces, part of a share for ice already
@@ -184,39 +189,50 @@ double goalValue(const MatchClear& b, const GameLayer& display) {
     return value;
 }
 
-// Outcomes written by the board copies, one slot per copy.
-double* lookaheadSlots() {
-    static double* slots = nullptr;
-    if (!slots) {
-        void* memory = mmap(nullptr, sizeof(double) * (LOOKAHEAD_BY_GOALS + LOOKAHEAD_BY_PIECES) * LOOKAHEAD_SAMPLES,
-                            PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (memory != MAP_FAILED) slots = static_cast<double*>(memory);
+// What a copy reports to the process that made it: written by the copy, read after it ended.
+struct CopySlot {
+    double value;
+    bool done;
+};
+
+// The slot shared with the copies, made once per process (a worker must not share its parent's
+// with its siblings); null, with one log line, when the system refuses the mapping.
+CopySlot* copySlot() {
+    static CopySlot* slot = nullptr;
+    static pid_t owner = 0;
+    if (owner != getpid()) {
+        owner = getpid();
+        if (slot) munmap(slot, sizeof(CopySlot));
+        slot = nullptr;
+        void* memory = mmap(nullptr, sizeof(CopySlot), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (memory != MAP_FAILED)
+            slot = static_cast<CopySlot*>(memory);
+        else
+            engine::log("bot: lookahead: no memory to share with the game's copies (%s); playing greedy",
+                        std::strerror(errno));
     }
-    return slots;
+    return slot;
 }
 
 // Plays `swap` on a copy of the whole game (a forked process: the real screen, board and display,
-// through the same touch handlers), with the refills drawn from `sampleSeed`, and reports the
-// value of the position the turn leaves. The game itself is not touched.
-double playOnCopy(MatchClear& b, GameLayer& display, const Swap& swap, long sampleSeed, double* slot) {
-    *slot = -2e6;
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        alarm(LOOKAHEAD_SECONDS);
-        engine::random::srand48(sampleSeed);
-        const int before = b.moves;
-        drag(b, swap);
-        for (int f = 0; f < 60 && b.moves == before && !b.isSettled(); ++f) stepFrame();
-        int movesAtEnd = -1;
-        if (b.moves != before && runTurn(b, true, movesAtEnd)) *slot = goalValue(b, display);
-        _exit(0);
-    }
-    if (pid < 0) return *slot;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return *slot;
+// through the same touch handlers), with the refills drawn from `sampleSeed`, and gives the value
+// of the position the turn leaves, or LOOKAHEAD_WORST for a refused swap or a board that does not
+// settle. The game itself is not touched.
+double playSwap(MatchClear& b, GameLayer& display, const Swap& swap, long sampleSeed) {
+    engine::random::srand48(sampleSeed);
+    const int before = b.moves;
+    drag(b, swap);
+    for (int f = 0; f < 60 && b.moves == before && !b.isSettled(); ++f) stepFrame();
+    int movesAtEnd = -1;
+    if (b.moves != before && runTurn(b, true, movesAtEnd)) return goalValue(b, display);
+    return LOOKAHEAD_WORST;
+}
+
+// The seed of sample `k` of turn `turn`'s copies, 31 bits. Unsigned 64-bit arithmetic: no seed
+// overflows, whatever the width of long.
+long sampleSeed(long seed, int turn, int k) {
+    const uint64_t mixed = uint64_t(seed) * 1000003u + uint64_t(turn) * 101u + uint64_t(k);
+    return long(mixed & 0x7fffffffu);
 }
 
 bool greedyBefore(const Swap& s, const Swap& t) {
@@ -239,20 +255,29 @@ std::vector<size_t> lookaheadCandidates(const std::vector<Swap>& swaps) {
     return byGoals;
 }
 
+size_t greedyPick(const std::vector<Swap>& swaps) {
+    size_t pick = 0;
+    for (size_t i = 1; i < swaps.size(); ++i)
+        if (greedyBefore(swaps[i], swaps[pick])) pick = i;
+    return pick;
+}
+
 // The candidate whose mean value over a few sampled refills is best; the greedy order breaks
 // ties. Every candidate sees the same sample seeds, so that they are compared on equal refills.
-size_t lookaheadPick(MatchClear& b, GameLayer& display, const std::vector<Swap>& swaps, long seed, int turn) {
-    double* slots = lookaheadSlots();
-    if (!slots) return 0;
+// A copy that ends abnormally counts as the worst outcome and in `abnormalCopies`.
+size_t lookaheadPick(MatchClear& b, GameLayer& display, const std::vector<Swap>& swaps, long seed, int turn,
+                     int& abnormalCopies) {
+    if (!copySlot()) return greedyPick(swaps);
     const std::vector<size_t> candidates = lookaheadCandidates(swaps);
     size_t best = candidates.front();
     double bestValue = -1e300;
-    for (size_t n = 0; n < candidates.size(); ++n) {
-        const size_t i = candidates[n];
+    for (const size_t i : candidates) {
         double total = 0;
         for (int k = 0; k < LOOKAHEAD_SAMPLES; ++k) {
-            const long sampleSeed = (seed * 1000003L + turn * 101L + k) & 0x7fffffffL;
-            total += playOnCopy(b, display, swaps[i], sampleSeed, &slots[n * LOOKAHEAD_SAMPLES + size_t(k)]);
+            const std::optional<double> value = valueOnCopy(
+                [&] { return playSwap(b, display, swaps[i], sampleSeed(seed, turn, k)); }, LOOKAHEAD_SECONDS);
+            if (!value) ++abnormalCopies;
+            total += value.value_or(LOOKAHEAD_WORST);
         }
         const double value = total / LOOKAHEAD_SAMPLES;
         if (value > bestValue + 1e-9 || (value > bestValue - 1e-9 && greedyBefore(swaps[i], swaps[best]))) {
@@ -263,14 +288,32 @@ size_t lookaheadPick(MatchClear& b, GameLayer& display, const std::vector<Swap>&
     return best;
 }
 
-size_t greedyPick(const std::vector<Swap>& swaps) {
-    size_t pick = 0;
-    for (size_t i = 1; i < swaps.size(); ++i)
-        if (greedyBefore(swaps[i], swaps[pick])) pick = i;
-    return pick;
-}
+// Game `g` of a batch that starts at `first`, wrapping rather than overflowing.
+long gameSeed(long first, int g) { return long((unsigned long)(first) + (unsigned long)(g)); }
 
 }  // namespace
+
+std::optional<double> valueOnCopy(const std::function<double()>& play, unsigned seconds) {
+    CopySlot* slot = copySlot();
+    if (!slot) return std::nullopt;
+    slot->done = false;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGALRM, SIG_DFL);
+        alarm(seconds);
+        slot->value = play();
+        slot->done = true;
+        _exit(0);
+    }
+    if (pid < 0) return std::nullopt;
+    int status = 0;
+    pid_t ended;
+    while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (ended != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !slot->done) return std::nullopt;
+    return slot->value;
+}
 
 std::vector<Swap> possibleSwaps(const MatchClear& b) {
     std::vector<Swap> swaps;
@@ -292,7 +335,8 @@ std::string LevelSummary::line() const {
     char text[200];
     std::snprintf(text, sizeof text, "level %d games %d wins %d winrate %.2f movesleft %.1f stars %d %d %d %d", level,
                   games, wins, winRate(), movesLeft, stars[0], stars[1], stars[2], stars[3]);
-    return text;
+    if (abnormalCopies == 0) return text;
+    return std::string(text) + " abnormal " + std::to_string(abnormalCopies);
 }
 
 void preload() {
@@ -346,7 +390,7 @@ GameResult playGame(int level, Policy policy, long seed) {
         if (policy == Policy::Random)
             pick = std::uniform_int_distribution<size_t>(0, swaps.size() - 1)(choose);
         else if (policy == Policy::Lookahead)
-            pick = lookaheadPick(b, display, swaps, seed, turn);
+            pick = lookaheadPick(b, display, swaps, seed, turn, result.abnormalCopies);
         else
             pick = greedyPick(swaps);
         const int before = b.moves;
@@ -403,6 +447,8 @@ std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, 
         const pid_t pid = fork();
         if (pid == 0) {
             // Thousands of games would bury standard error; the parent reports the stuck ones.
+            // The shared slot first, so that a system that refuses it is still reported.
+            if (policy == Policy::Lookahead) copySlot();
             engine::setLogSink([](const std::string&) {});
             preload();
             for (;;) {
@@ -412,7 +458,7 @@ std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, 
                 const int first = (task % chunksPerLevel) * chunk;
                 const int last = std::min(games, first + chunk);
                 for (int g = first; g < last; ++g)
-                    results[size_t(li) * size_t(games) + size_t(g)] = playGame(levels[size_t(li)], policy, seed + g);
+                    results[size_t(li) * size_t(games) + size_t(g)] = playGame(levels[size_t(li)], policy, gameSeed(seed, g));
             }
             _exit(0);
         }
@@ -430,6 +476,7 @@ std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, 
             const GameResult& r = results[li * size_t(games) + size_t(g)];
             ++s.games;
             if (r.stuck || !r.played) ++s.stuck;
+            s.abnormalCopies += r.abnormalCopies;
             if (r.won) {
                 ++s.wins;
                 moves += r.movesLeft;

@@ -8,6 +8,8 @@
 // it never disturbs the board's draws.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ struct GameResult {
     bool stuck = false;   // the board stopped answering: counted as lost
     int movesLeft = 0;    // when the level was won
     int stars = 0;        // when the dialog opened, bonus steps included
+    int abnormalCopies = 0;   // lookahead copies not made, crashed or out of time: worst outcome
 };
 
 struct LevelSummary {
@@ -42,8 +45,10 @@ struct LevelSummary {
     int stuck = 0;
     double movesLeft = 0;   // mean over won games
     int stars[4] = {};
+    int abnormalCopies = 0;
     double winRate() const { return games ? double(wins) / games : 0; }
-    // "level N games K wins W winrate R movesleft M stars S0 S1 S2 S3"
+    // "level N games K wins W winrate R movesleft M stars S0 S1 S2 S3", then " abnormal A" only
+    // when A, the lookahead copies that ended abnormally, is not 0.
     std::string line() const;
 };
 
@@ -51,12 +56,19 @@ struct LevelSummary {
 // with its right neighbour, then its upper one.
 std::vector<Swap> possibleSwaps(const MatchClear& board);
 
+// The value `play` returns in a forked copy of this process, which has `seconds` to finish; nothing
+// when the copy cannot be made or does not end normally (crashed, killed, out of time). The copies
+// run one at a time. Nothing either, with one log line a process, when the system refuses the
+// memory shared with the copies.
+std::optional<double> valueOnCopy(const std::function<double()>& play, unsigned seconds);
+
 // Loads what the loading screen leaves loaded (atlases, armatures): once per process.
 void preload();
 // Plays one game of `level`; the engine session (resources, director) must be set up.
 GameResult playGame(int level, Policy policy, long seed);
-// Plays `games` games of each level, seeds seed, seed + 1, ... per level, over `workers` forked
-// processes (0: one per core); each game stays in one process and single-threaded.
+// Plays `games` games of each level, seeds seed, seed + 1, ... per level (wrapping past the
+// largest long), over `workers` forked processes (0: one per core); each game stays in one process
+// and single-threaded.
 std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, Policy policy, long seed,
                                      int workers = 0);
 

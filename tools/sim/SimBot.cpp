@@ -69,13 +69,17 @@ const sim::Mode botMode("bot", [](sim::Context&, const std::vector<std::string>&
     const auto start = std::chrono::steady_clock::now();
     const std::vector<bot::LevelSummary> results = bot::playLevels(o.levels, o.games, o.policy, o.seed, o.workers);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    long games = 0, stuck = 0;
+    long games = 0, stuck = 0, abnormal = 0;
     for (const bot::LevelSummary& s : results) {
         out << s.line() << '\n';
         games += s.games;
         stuck += s.stuck;
+        abnormal += s.abnormalCopies;
     }
     if (stuck > 0) std::fprintf(stderr, "reef-sim: bot: %ld game(s) stopped with the board not answering\n", stuck);
+    if (abnormal > 0)
+        std::fprintf(stderr, "reef-sim: bot: %ld lookahead cop(ies) not made, crashed or out of time, counted as the worst outcome\n",
+                     abnormal);
     if (o.levels.size() > 1) {
         char line[120];
         std::snprintf(line, sizeof line, "levels %zu games %ld seconds %.1f", o.levels.size(), games, seconds);

@@ -23,8 +23,10 @@ bool fixedSeed = false;
 long nextSeed = 0;
 
 long takeSeed() {
-    if (fixedSeed) return nextSeed++;
-    return long(std::time(nullptr));
+    if (!fixedSeed) return long(std::time(nullptr));
+    const long seed = nextSeed;
+    nextSeed = long(static_cast<unsigned long>(nextSeed) + 1u);   // wraps past the largest long
+    return seed;
 }
 }  // namespace
 
