@@ -94,9 +94,8 @@ void GameFrame::initGameFrameWithText(int level, const std::string* text) {
     if (text && doc.Parse(text->data(), text->size()) == tinyxml2::XML_SUCCESS) root = doc.RootElement();
     setContentSize(Size(1280, 1280));
     for (int i = 0; i < 10; ++i) frameMap[0][i] = frameMap[9][i] = frameMap[i][0] = frameMap[i][9] = HOLE;
-    for (const tinyxml2::XMLElement* entry = root ? root->FirstChildElement() : nullptr; entry;
-         entry = entry->NextSiblingElement()) {
-        if (!LevelFileUtil::isEntryOf(entry, level)) continue;
+    // The board itself reports a second entry of the level; the frame follows the same first one.
+    if (const tinyxml2::XMLElement* entry = LevelFileUtil::entryOf(root, level, MAP_FILE, true)) {
         found = true;
         int row = 1;
         for (const tinyxml2::XMLElement* line = entry->FirstChildElement(); line && row <= 8;

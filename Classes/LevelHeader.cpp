@@ -1,7 +1,6 @@
 #include "LevelHeader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -15,22 +14,9 @@
 #include "engine/Resources.h"
 
 namespace {
-// A whole decimal integer (surrounding blanks allowed).
-bool strictLong(const char* text, long& value) {
-    if (!text) return false;
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE) return false;
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
-    if (*end) return false;
-    value = v;
-    return true;
-}
-
 bool strictInt(const char* text, int& value) {
     long v = 0;
-    if (!strictLong(text, v) || v < INT_MIN || v > INT_MAX) return false;
+    if (!LevelFileUtil::readNumber(text, v) || v < INT_MIN || v > INT_MAX) return false;
     value = int(v);
     return true;
 }
@@ -56,47 +42,43 @@ static bool scan(int level, LevelHeader& out, const std::string& text, const std
         engine::log("LevelHeader: %s is not readable XML", file.c_str());
         return false;
     }
-    bool found = false;
-    for (const tinyxml2::XMLElement* entry = doc.RootElement()->FirstChildElement(); entry;
-         entry = entry->NextSiblingElement()) {
-        if (!LevelFileUtil::isEntryOf(entry, level)) continue;
-        found = true;
-        const char* moves = entry->Attribute("moves");
-        const char* rand = entry->Attribute("rand");
-        const char* sleep = entry->Attribute("sleep");
-        out.moves = moves ? std::atoi(moves) : 0;
-        out.rand = rand ? rand : "";
-        out.sleep = sleep ? std::atoi(sleep) : 0;
-        if (problems) {
-            int value = 0;
-            if (!strictInt(moves, value) || value < 1) problems->add("\"moves\" is not a positive number");
-            if (!strictInt(sleep, value)) problems->add("\"sleep\" is not a number");
-            if (!rand) problems->add("\"rand\" is missing");
-        }
-        for (const tinyxml2::XMLElement* goal = entry->FirstChildElement(); goal;
-             goal = goal->NextSiblingElement()) {
-            int kind = LevelHeader::goalKind(goal->Name());
-            if (kind == 0) continue;
-            if (out.count == LevelHeader::MAX_GOALS) {
-                engine::log("LevelHeader: level %d has more than %d goals, the rest are ignored", level,
-                            LevelHeader::MAX_GOALS);
-                break;
-            }
-            long number = 0;
-            if (problems && (!strictLong(goal->GetText(), number) || number < 1))
-                problems->add(std::string("goal \"") + goal->Name() + "\" is not a positive number");
-            out.kinds[out.count] = kind;
-            long value = goal->GetText() ? std::strtol(goal->GetText(), nullptr, 10) : 0;
-            if (value > LevelHeader::MAX_GOAL_NUMBER) {
-                engine::log("LevelHeader: level %d goal \"%s\" of %s is more than %d, read as %d", level, goal->Name(),
-                            goal->GetText(), LevelHeader::MAX_GOAL_NUMBER, LevelHeader::MAX_GOAL_NUMBER);
-                value = LevelHeader::MAX_GOAL_NUMBER;
-            }
-            out.numbers[out.count] = int(std::max(value, long(INT_MIN)));
-            ++out.count;
-        }
+    const tinyxml2::XMLElement* entry = LevelFileUtil::entryOf(doc.RootElement(), level, file);
+    if (!entry) return false;
+    const char* moves = entry->Attribute("moves");
+    const char* rand = entry->Attribute("rand");
+    const char* sleep = entry->Attribute("sleep");
+    out.moves = moves ? std::atoi(moves) : 0;
+    out.rand = rand ? rand : "";
+    out.sleep = sleep ? std::atoi(sleep) : 0;
+    if (problems) {
+        int value = 0;
+        if (!strictInt(moves, value) || value < 1) problems->add("\"moves\" is not a positive number");
+        if (!strictInt(sleep, value)) problems->add("\"sleep\" is not a number");
+        if (!rand) problems->add("\"rand\" is missing");
     }
-    return found;
+    for (const tinyxml2::XMLElement* goal = entry->FirstChildElement(); goal;
+         goal = goal->NextSiblingElement()) {
+        int kind = LevelHeader::goalKind(goal->Name());
+        if (kind == 0) continue;
+        if (out.count == LevelHeader::MAX_GOALS) {
+            engine::log("LevelHeader: level %d has more than %d goals, the rest are ignored", level,
+                        LevelHeader::MAX_GOALS);
+            break;
+        }
+        long number = 0;
+        if (problems && (!LevelFileUtil::readNumber(goal->GetText(), number) || number < 1))
+            problems->add(std::string("goal \"") + goal->Name() + "\" is not a positive number");
+        out.kinds[out.count] = kind;
+        long value = goal->GetText() ? std::strtol(goal->GetText(), nullptr, 10) : 0;
+        if (value > LevelHeader::MAX_GOAL_NUMBER) {
+            engine::log("LevelHeader: level %d goal \"%s\" of %s is more than %d, read as %d", level, goal->Name(),
+                        goal->GetText(), LevelHeader::MAX_GOAL_NUMBER, LevelHeader::MAX_GOAL_NUMBER);
+            value = LevelHeader::MAX_GOAL_NUMBER;
+        }
+        out.numbers[out.count] = int(std::max(value, long(INT_MIN)));
+        ++out.count;
+    }
+    return true;
 }
 
 bool LevelHeader::read(int level, LevelHeader& out, const std::string& file) {

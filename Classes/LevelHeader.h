@@ -5,8 +5,8 @@
 //     <level id="12" moves="25" rand="abcde" sleep="0"><b>20</b><g>15</g></level>
 //   </levels>
 //
-// An entry belongs to level N when its "id" attribute reads as N (LevelFileUtil); every matching
-// entry is applied in document order. Goal elements "a"-"f" are kinds 1-6, "g" 9, "h" 11, "i" 12;
+// An entry belongs to level N when its "id" attribute reads as N; the first such entry is the
+// level's (LevelFileUtil). Goal elements "a"-"f" are kinds 1-6, "g" 9, "h" 11, "i" 12;
 // other names take no slot. A goal number above MAX_GOAL_NUMBER is read as that (one log line):
 // no level asks for more, and the display's counters and star sums stay in range.
 #pragma once

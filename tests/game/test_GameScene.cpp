@@ -22,7 +22,7 @@ TEST_F(GameSceneTest, HeaderGoalsTakeSlotsOnlyForGoalLetters) {
     const Case cases[] = {
         {11, 20, "abcde", 0, {2, 9}, {20, 15}},             // <x> takes no slot
         {12, 15, "abcdef", 1, {11, 12}, {5, 6}},            // h and i are the frozen kinds
-        {13, 12, "abcd", 0, {1, 2}, {3, 4}},                // two entries: goals add up, the later wins the rest
+        {13, 10, "abc", 0, {1}, {3}},                       // two entries: the first is the level's
         {14, 30, "abcd", 0, {1, 2, 3, 4}, {1, 2, 3, 4}},    // a fifth goal does not fit
         {43, 25, "abcd", 0, {1, 2}, {9999, 7}},             // "id" not first; 2^30 read as the cap
     };
@@ -42,6 +42,7 @@ TEST_F(GameSceneTest, HeaderGoalsTakeSlotsOnlyForGoalLetters) {
     }
     EXPECT_EQ(countLogs("more than 4 goals"), 2);   // read by isPlayable and by create
     EXPECT_EQ(countLogs("goal \"a\" of 1073741824 is more than 9999"), 2);
+    EXPECT_EQ(countLogs("target.xml: level 13 has a second entry on line 10, the one on line 9 is used"), 2);
     // The map entry of level 43 is found by its "id" too: its top row holds blockers.
     GameScene* screen = GameScene::create(43);
     ASSERT_NE(screen, nullptr);

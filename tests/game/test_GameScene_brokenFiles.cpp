@@ -35,6 +35,8 @@ TEST_F(BrokenFilesTest, LogOneLineAndRefuseOrShowWithoutTheBrokenPart) {
         {"target_garbage", Outcome::Refused, "not readable"},
         {"target_cut_short", Outcome::Refused, "not readable"},
         {"unknown_level", Outcome::Refused, "no entry"},
+        {"target_id_trailing_text", Outcome::Refused, "no entry"},
+        {"target_second_entry", Outcome::Built, "target.xml: level 1 has a second entry on line 5, the one on line 4"},
         // the map files: the level keeps its defaults where they cannot be read
         {"map_short_row", Outcome::Built, "has 3 characters"},
         {"map_garbage", Outcome::Built, "mapdata.xml: not readable"},
@@ -45,6 +47,7 @@ TEST_F(BrokenFilesTest, LogOneLineAndRefuseOrShowWithoutTheBrokenPart) {
         {"map_extra_rows", Outcome::Built, ""},
         {"map_walled_in", Outcome::Built, ""},
         {"map_all_holes", Outcome::Refused, "only blockers, frozen pieces and holes"},
+        {"map_second_entry", Outcome::Built, "mapdata.xml: level 1 has a second entry on line 14, the one on line 4"},
         // the heads-up display's screen file
         {"screen_missing_node", Outcome::Built, "BitmapFontLabel_5"},
         {"screen_missing_picture", Outcome::Built, "no_such_picture.png"},

@@ -93,7 +93,7 @@ TEST_F(TargetLayerTest, GoalCountsAndStars) {
         int firstKind;
         const char* moves;
     } cases[] = {
-        {13, 0, 2, 1, "in 12 moves"},   // two entries: their goals one after the other, the moves of the last
+        {13, 0, 1, 1, "in 10 moves"},   // two entries: the first is the level's
         {14, 2, 4, 1, "in 30 moves"},   // a fifth goal does not fit
         {12, 3, 2, 11, "in 15 moves"},  // frozen goals, under their ice as on the board
         {77, 1, 0, 0, "in 0 moves"},    // no entry: nothing shown

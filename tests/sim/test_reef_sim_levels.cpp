@@ -69,6 +69,10 @@ TEST(LevelCheckTest, EachKindOfErrorIsNamed) {
         {15, "level 15 error: the board in mapdata.xml holds only blockers, frozen pieces and holes"},
         {16, "level 16 ok"},   // "id" is not the first attribute of its entries
         {17, "level 17 error: the same board as level 1"},
+        {18, "level 18 error: mapdata.xml has 2 entries for the level; the game plays the first"},
+        {19, "level 19 error: target.xml has no entry: the id \"19abc\" is not a number"},
+        {20, "level 20 error: goal \"b\" asks for 12000, more than the game counts: it is cut to 9999"},
+        {21, "level 21 error: no three squares side by side in a row or a column: no run can ever form"},
         {80, "level 80 error: target.xml has no entry"},
     };
     for (const auto& c : cases) EXPECT_EQ(out[size_t(c.level - 1)], c.line);

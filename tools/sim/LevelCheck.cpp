@@ -32,38 +32,47 @@ bool load(Document& doc, const std::string& file) {
     return doc.readable;
 }
 
-// The entries of `level`, in document order.
-std::vector<const tinyxml2::XMLElement*> entries(const Document& doc, int level) {
-    std::vector<const tinyxml2::XMLElement*> found;
-    if (!doc.readable) return found;
+// The entry of `level` in `doc` (the game reads the first), or the problem: none, one whose id
+// only starts with the level's number (which the game refuses), or more than one.
+std::string findEntry(const Document& doc, int level, const tinyxml2::XMLElement*& entry) {
+    entry = nullptr;
+    if (!doc.readable) return doc.file + " is not readable";
+    int count = 0;
+    const char* nearMiss = nullptr;
     for (const auto* e = doc.xml.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        if (LevelFileUtil::isEntryOf(e, level)) found.push_back(e);
+        if (LevelFileUtil::isEntryOf(e, level)) {
+            if (!entry) entry = e;
+            ++count;
+        } else if (const char* id = e->Attribute("id"); id && !nearMiss && std::strtol(id, nullptr, 10) == level) {
+            nearMiss = id;
+        }
     }
-    return found;
+    if (count > 1)
+        return doc.file + " has " + std::to_string(count) + " entries for the level; the game plays the first";
+    if (entry) return "";
+    if (nearMiss) return doc.file + " has no entry: the id \"" + nearMiss + "\" is not a number";
+    return doc.file + " has no entry";
 }
 
 // The eight rows of the level in a map file (row 7 first); the problem, or "".
 std::string readRows(const Document& doc, int level, const char* allowed, std::vector<std::string>& rows) {
-    if (!doc.readable) return doc.file + " is not readable";
-    const auto found = entries(doc, level);
-    if (found.empty()) return doc.file + " has no entry";
+    const tinyxml2::XMLElement* entry = nullptr;
+    if (std::string problem = findEntry(doc, level, entry); !problem.empty()) return problem;
     rows.assign(8, "00000000");
-    for (const auto* entry : found) {
-        int r = 0;
-        for (const auto* e = entry->FirstChildElement(); e; e = e->NextSiblingElement(), ++r) {
-            const char* t = e->GetText();
-            const std::string text = t ? t : "";
-            if (r >= 8) return doc.file + " has more than eight rows";
-            if (text.size() != 8)
-                return doc.file + " row " + std::to_string(7 - r) + " has " + std::to_string(text.size()) +
-                       " characters, not 8";
-            for (char ch : text)
-                if (!std::strchr(allowed, ch))
-                    return doc.file + " row " + std::to_string(7 - r) + " has the unknown character '" + ch + "'";
-            rows[size_t(r)] = text;
-        }
-        if (r < 8) return doc.file + " has " + std::to_string(r) + " rows, not 8";
+    int r = 0;
+    for (const auto* e = entry->FirstChildElement(); e; e = e->NextSiblingElement(), ++r) {
+        const char* t = e->GetText();
+        const std::string text = t ? t : "";
+        if (r >= 8) return doc.file + " has more than eight rows";
+        if (text.size() != 8)
+            return doc.file + " row " + std::to_string(7 - r) + " has " + std::to_string(text.size()) +
+                   " characters, not 8";
+        for (char ch : text)
+            if (!std::strchr(allowed, ch))
+                return doc.file + " row " + std::to_string(7 - r) + " has the unknown character '" + ch + "'";
+        rows[size_t(r)] = text;
     }
+    if (r < 8) return doc.file + " has " + std::to_string(r) + " rows, not 8";
     return "";
 }
 
@@ -98,6 +107,17 @@ std::string fillProblem(const int map[8][8], const std::string& rand) {
         }
     }
     return "";
+}
+
+// A run needs three squares side by side in a row or a column; holes alone decide where they are.
+std::string runProblem(const int map[8][8]) {
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+            if (map[r][c] == -1) continue;
+            if (c + 2 < 8 && map[r][c + 1] != -1 && map[r][c + 2] != -1) return "";
+            if (r + 2 < 8 && map[r + 1][c] != -1 && map[r + 2][c] != -1) return "";
+        }
+    return "no three squares side by side in a row or a column: no run can ever form";
 }
 
 // New pieces enter where the board lets them in and fall straight or diagonally through squares
@@ -139,15 +159,18 @@ std::string checkLevel(int level) {
     load(covers, "mapdata2.xml");
 
     // The header.
-    if (!target.readable) return std::string(LevelHeader::FILE_NAME) + " is not readable";
-    const auto headers = entries(target, level);
-    if (headers.empty()) return std::string(LevelHeader::FILE_NAME) + " has no entry";
+    const tinyxml2::XMLElement* entry = nullptr;
+    if (std::string problem = findEntry(target, level, entry); !problem.empty()) return problem;
+    for (const char* name : {"moves", "rand", "sleep"})
+        if (!entry->Attribute(name)) return std::string("missing attribute \"") + name + "\"";
     int goalElements = 0;
-    for (const auto* entry : headers) {
-        for (const char* name : {"moves", "rand", "sleep"})
-            if (!entry->Attribute(name)) return std::string("missing attribute \"") + name + "\"";
-        for (const auto* g = entry->FirstChildElement(); g; g = g->NextSiblingElement())
-            if (LevelHeader::goalKind(g->Name()) != 0) ++goalElements;
+    for (const auto* g = entry->FirstChildElement(); g; g = g->NextSiblingElement()) {
+        if (LevelHeader::goalKind(g->Name()) == 0) continue;
+        ++goalElements;
+        long number = 0;
+        if (LevelFileUtil::readNumber(g->GetText(), number) && number > LevelHeader::MAX_GOAL_NUMBER)
+            return std::string("goal \"") + g->Name() + "\" asks for " + std::to_string(number) +
+                   ", more than the game counts: it is cut to " + std::to_string(LevelHeader::MAX_GOAL_NUMBER);
     }
     if (goalElements > LevelHeader::MAX_GOALS)
         return std::to_string(goalElements) + " goals, more than " + std::to_string(LevelHeader::MAX_GOALS);
@@ -188,6 +211,7 @@ std::string checkLevel(int level) {
         }
     }
     problem = GameScene::refusal(level);
+    if (problem.empty()) problem = runProblem(kinds);
     if (problem.empty()) problem = refillProblem(kinds);
     if (problem.empty()) problem = fillProblem(kinds, header.rand);
     return problem.empty() ? sameBoardProblem(map, covers, level, kindRows, coverRows) : problem;

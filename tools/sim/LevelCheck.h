@@ -1,9 +1,11 @@
 // The level checker: reads "mapdata.xml", "mapdata2.xml" and "target.xml" through the engine's
 // file search, as the game does, and finds what would make a level unplayable or not what its
-// goals say: rows not of eight characters, unknown characters, missing attributes, too few or
-// unknown spawn letters, no goals or more than four, a frozen kind on the board that no goal
-// names, a goal of 9s without 7s or 8s, a goal kind that can never appear, a board that the
-// start fill cannot fill, a board (both maps) identical to an earlier level's. Whether the bot can
+// goals say: a missing or second entry, an id with text after its number, rows not of eight
+// characters, unknown characters, missing attributes, too few or unknown spawn letters, no goals
+// or more than four, a goal number the game cuts to its cap, a frozen kind on the board that no
+// goal names, a goal of 9s without 7s or 8s, a goal kind that can never appear, a board with no
+// three squares side by side, a board that the start fill cannot fill, a board (both maps)
+// identical to an earlier level's. Whether the bot can
 // win a level is checked by the caller.
 #pragma once
 
