@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "MatchClear.h"
+#include "SaveUtil.h"
 #include "ScreenUtil.h"
+#include "ShopLayer.h"
 #include "engine/Node.h"
+#include "engine/Store.h"
 
 using namespace engine;
 
@@ -13,6 +17,7 @@ const char* const LABELS[4] = {"BitmapFontLabel_1_1_3", "BitmapFontLabel_1_2_7",
                                "BitmapFontLabel_1_4_9"};
 const char* const MARKS[4] = {"dagou_4_3", "dagou_2_9", "dagou_3_6", "dagou_1_12"};
 const char* const CROSS = "dax.png";
+constexpr int SHOP_Z = 10;
 }  // namespace
 
 LoseLayer* LoseLayer::create(int level) {
@@ -30,6 +35,10 @@ bool LoseLayer::init(int value) {
     Node* group = ScreenUtil::find(rootNode, GROUP);
     bindBackButton(group, "Button_1", [this](Ref* s, TouchType t) { back(s, t); });
     bindButton(group, "Button_1_0", [this](Ref* s, TouchType t) { BaseLayer::restart(s, t, level); });
+    offer[0] = bindButton(group, "Button_more", [this](Ref* s, TouchType t) { moreMoves(s, t); });
+    offer[1] = ScreenUtil::find(rootNode, "more_tag");
+    for (Node* node : offer)
+        if (node) node->setVisible(false);
 
     if (paceInterstitial(level)) addAdEvent(USER_ACTION_SHOW_ADMOB_I, "");
     return true;
@@ -52,4 +61,36 @@ void LoseLayer::setTarget(int* kinds, std::string* texts, bool* reached, int cou
         if (!reached[i] && goalMarks[i]) goalMarks[i]->setSpriteFrame(CROSS);
     }
     showGoalRows(goalIcons, goalLabels, kinds, texts, count);
+}
+
+int LoseLayer::morePrice(int bought) { return 900 * std::clamp(bought + 1, 1, 3); }
+
+void LoseLayer::setMatchClear(MatchClear* board) {
+    matchClear = board;
+    for (Node* node : offer)
+        if (node) node->setVisible(board != nullptr);
+    if (!board) return;
+    if (Label* price = ScreenUtil::find<Label>(rootNode, "more_price"))
+        price->setString(std::to_string(morePrice(board->getMovesBought())));
+    if (Label* hint = ScreenUtil::find<Label>(rootNode, "hint_text")) hint->setString("So close! Keep going?");
+}
+
+void LoseLayer::moreMoves(Ref* sender, TouchType type) {
+    TouchCallBack(sender, type);
+    if (type != TouchType::Ended || !matchClear) return;
+    const int price = morePrice(matchClear->getMovesBought());
+    if (SaveUtil::getCoinNum() < price) {
+        if (ShopLayer* shop = ShopLayer::create()) {
+            shop->setMatchClear(matchClear);
+            addChild(shop, SHOP_Z);
+        }
+        return;
+    }
+    {
+        Store::Batch paid;
+        SaveUtil::addCoinNum(-price);
+    }
+    matchClear->updateCoin();
+    matchClear->goOnAfterLoss(MORE_MOVES);
+    dismiss();
 }

@@ -1,10 +1,15 @@
 // The dialog over the level screen when a level is lost: the goals with their final counts, a
-// tick on each goal reached and a cross on each missed, and two buttons: the map, or try again
-// (the map at this level with its start dialog). It gives nothing back and stores nothing; it
-// takes part in the interstitial pacing shared with SuccessLayer.
+// tick on each goal reached and a cross on each missed, and three buttons: five more moves for
+// coins, the map, or try again (the map at this level with its start dialog). It gives nothing
+// back and stores nothing but the coins a purchase spends; it takes part in the interstitial
+// pacing shared with SuccessLayer.
+//
+// The more moves cost 900 coins the first time in an attempt at the level, 1,800 the second and
+// 2,700 from the third, spent in one batch; the dialog then closes and the board plays on. Without
+// the coins the button opens the shop over the dialog.
 //
 // The board creates it at the end of a lost level, adds it to the level screen at z-order 100
-// and calls setTarget at once.
+// and calls setTarget and setMatchClear at once.
 #pragma once
 
 #include <string>
@@ -17,6 +22,8 @@ class Label;
 class Sprite;
 }  // namespace engine
 
+class MatchClear;
+
 class LoseLayer : public BaseLayer, public QuorvexUtil {
 public:
     static constexpr const char* SCREEN_FILE = "csb/FailLayer.csb";
@@ -26,6 +33,13 @@ public:
     bool init(int level);
     void initCandy();
     void setTarget(int* kinds, std::string* texts, bool* reached, int count);
+    // The board that can play on; without one the dialog offers no more moves.
+    void setMatchClear(MatchClear* board);
+    void moreMoves(engine::Ref* sender, TouchType type);
+
+    static constexpr int MORE_MOVES = 5;
+    // The coins the more moves cost when `bought` have been bought before in the attempt.
+    static int morePrice(int bought);
 
 protected:
     int level = 0;
@@ -35,4 +49,6 @@ protected:
     engine::Sprite* goalIcons[4] = {};
     engine::Label* goalLabels[4] = {};
     engine::Sprite* goalMarks[4] = {};
+    MatchClear* matchClear = nullptr;   // borrowed: the board beneath, on the same screen
+    engine::Node* offer[2] = {};        // the button and its price tag
 };

@@ -157,6 +157,11 @@ public:
     void markEggNumbers();
     void showSuccess(float dt);
     void showFailed(float dt);
+    // Play goes on after a lost level's dialog: `extra` moves, and the board takes touches again
+    // with its squares, goals and tally as the loss left them. Each call counts as one purchase.
+    void goOnAfterLoss(int extra);
+    // The moves bought so far in this attempt at the level.
+    int getMovesBought() const { return movesBought; }
     void magicTime();
     void playHetunAnimation(int kind);
 
@@ -301,6 +306,7 @@ private:
 
     bool levelOver = false;
     bool resultShown = false;
+    int movesBought = 0;
     bool bonusSkipOffered = false;
     bool bonusHurried = false;
     bool stepsRaised = false;   // this board set the director's steps per frame above 1

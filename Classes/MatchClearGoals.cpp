@@ -197,6 +197,16 @@ void MatchClear::showFailed(float) {
     resultShown = true;
 }
 
+void MatchClear::goOnAfterLoss(int extra) {
+    // Only a loss whose dialog is open can be undone: the settle step and the show are over then.
+    if (!levelOver || !resultShown || goalsReached()) return;
+    levelOver = false;
+    resultShown = false;
+    movesBought += 1;
+    setMoves(moves + extra);
+    touchEnabled = true;
+}
+
 void MatchClear::magicTime() {
     // A marker fires only under a piece of a kind other than 7 to 9: one put under a merge piece
     // would be left on its square, without a picture, by a pass that clears the piece.
@@ -269,6 +279,7 @@ void MatchClear::openDialog(Dialog dialog) {
             if (gameLayer)
                 lost->setTarget(targetKinds, gameLayer->getTargetStr(), gameLayer->getSuccessArray(),
                                 gameLayer->getIndex());
+            lost->setMatchClear(this);
         }
         break;
     case Dialog::Rate:

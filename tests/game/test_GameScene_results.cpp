@@ -122,3 +122,63 @@ TEST_F(GameSceneResultsTest, ShopOpenedByTheBoardUpdatesItsCoinsAfterThePurchase
     seconds(1.6f);
     EXPECT_EQ(board->coinLabel->getString(), "6120");
 }
+
+// Out of moves, the lost dialog sells five more: 900, 1,800, then 2,700 coins each time after in
+// one attempt. Play goes on where it stopped; without the coins the shop opens instead, and
+// nothing is stored for the loss but the coins spent.
+TEST_F(GameSceneResultsTest, LostDialogSellsFiveMoreMovesAndPlayGoesOn) {
+    GameScene* screen = play(10);
+    ASSERT_NE(screen, nullptr);
+    MatchClear* board = screen->getMatchClear();
+    GameLayer* display = screen->getGameLayer();
+    display->setNum(2, 0);
+    SaveUtil::setCoinNum(5500);
+    auto squares = [board] {
+        std::vector<int> all;
+        for (const auto& row : board->cells)
+            for (const BoardCell& cell : row) all.insert(all.end(), {cell.kind, cell.special, cell.cover, cell.repair});
+        return all;
+    };
+    const std::vector<int> before = squares();
+    auto lose = [&]() -> LoseLayer* {
+        board->setMoves(0);
+        board->autoClearEgg(0);   // the settle step of a board at rest, its last move spent
+        seconds(2.5f);
+        for (Node* child : screen->getChildren())
+            if (auto* lost = dynamic_cast<LoseLayer*>(child)) return lost;
+        return nullptr;
+    };
+    const struct {
+        int coinsBefore;
+        const char* price;
+        bool goesOn;
+    } rounds[] = {{5500, "900", true}, {4600, "1800", true}, {2800, "2700", true}, {100, "2700", false}};
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.price);
+        LoseLayer* lost = lose();
+        ASSERT_NE(lost, nullptr);
+        EXPECT_EQ(SaveUtil::getCoinNum(), r.coinsBefore);
+        EXPECT_EQ(dynamic_cast<Label*>(lost->findChildByName("more_price"))->getString(), r.price);
+        EXPECT_FALSE(board->touchEnabled);
+        tap(lost->findChildByName("Button_more"));
+        frames(1);
+        if (!r.goesOn) {
+            EXPECT_EQ(dialogs(screen), std::vector<std::string>{"LoseLayer"});
+            ASSERT_NE(dynamic_cast<ShopLayer*>(lost->findChildByName("ShopLayer")->getParent()), nullptr);
+            EXPECT_EQ(SaveUtil::getCoinNum(), 100);
+            EXPECT_FALSE(board->touchEnabled);
+            break;
+        }
+        EXPECT_EQ(dialogs(screen), std::vector<std::string>{});
+        EXPECT_EQ(SaveUtil::getCoinNum(), r.coinsBefore - std::stoi(r.price));
+        EXPECT_EQ(board->coinLabel->getString(), std::to_string(SaveUtil::getCoinNum()));
+        EXPECT_TRUE(board->touchEnabled);
+        EXPECT_FALSE(board->isLevelOver());
+        EXPECT_EQ(board->moves, 5);
+        EXPECT_EQ(display->getMovesLeft(), 5);
+        EXPECT_EQ(display->getCollected(0), 2);
+        EXPECT_EQ(squares(), before) << "the squares as the loss left them";
+    }
+    for (int level : {10, 11}) EXPECT_EQ(SaveUtil::getStarNum(level), 0);
+    EXPECT_EQ(SaveUtil::getLevelLock(), 1);
+}
