@@ -123,7 +123,7 @@ def main():
     for n in levels:
         lv = make_levels.LEVELS[n]
         goals = ", ".join("%s × kind %s" % (v, NAMES[k]) for k, v in lv["goals"])
-        moves = make_levels.MOVES.get(n, lv["moves"])
+        moves = lv["moves"]
         g, r, a = greedy[n], random_[n], lookahead[n]
         gl, gh = wilson(g[1], g[0])
         al, ah = wilson(a[1], a[0])

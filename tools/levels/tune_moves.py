@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Tunes each level's moves so that the greedy bot's win rate meets the difficulty curve, by
-bisection over the moves (the win rate grows with them). Prints the MOVES table for
-make_levels.py and leaves the tuned files in RESOURCES.
+bisection over the moves (the win rate grows with them). Prints each level's tuned moves, to be
+set as the first value of its L(...) in make_levels.py, and leaves the tuned files in RESOURCES.
 
     python3 tools/levels/tune_moves.py REEF_SIM RESOURCES [GAMES [LEVEL,LEVEL,...]]
 
@@ -43,19 +43,24 @@ def rates(sim, resources, levels, games):
     return found
 
 
+def set_moves(moves):
+    for n, m in moves.items():
+        make_levels.LEVELS[n]["moves"] = m
+
+
 def main():
     sim, resources = sys.argv[1], sys.argv[2]
     games = int(sys.argv[3]) if len(sys.argv) > 3 else 200
     fixed = {1, 2, 3}   # the tutorials keep their moves
-    moves = {n: lv["moves"] for n, lv in make_levels.LEVELS.items()}
+    tabled = {n: lv["moves"] for n, lv in make_levels.LEVELS.items()}
+    moves = dict(tabled)
     lo = {n: 4 for n in moves}      # moves known too few
     hi = {n: 80 for n in moves}     # moves known enough
     best = {}
     only = [int(n) for n in sys.argv[4].split(",")] if len(sys.argv) > 4 else None
-    moves.update(make_levels.MOVES)
     todo = [n for n in sorted(moves) if n not in fixed and (only is None or n in only)]
     while todo:
-        make_levels.MOVES = moves
+        set_moves(moves)
         make_levels.write(resources)
         got = rates(sim, resources, todo, games)
         nxt = []
@@ -75,12 +80,10 @@ def main():
             nxt.append(n)
         print("round: %d levels left" % len(nxt), file=sys.stderr, flush=True)
         todo = nxt
-    make_levels.MOVES = moves
+    set_moves(moves)
     make_levels.write(resources)
-    print("MOVES = {")
     for n in sorted(moves):
-        print("    %d: %d," % (n, moves[n]))
-    print("}")
+        print("level %d moves %d%s" % (n, moves[n], "" if moves[n] == tabled[n] else " (was %d)" % tabled[n]))
 
 
 if __name__ == "__main__":
