@@ -38,6 +38,11 @@ bool BaseLayer::init() {
     return true;
 }
 
+void BaseLayer::onEnter() {
+    Layer::onEnter();
+    ScreenUtil::fitToVisibleArea(this);
+}
+
 Widget* BaseLayer::bindBackButton(Node* group, const std::string& name, const Widget::TouchCallback& handler) {
     backButton = bindButton(group, name, handler);
     backHandler = backButton ? handler : Widget::TouchCallback();

@@ -27,6 +27,8 @@ public:
     static constexpr int LAST_LEVEL = SaveUtil::LAST_LEVEL;
 
     bool init() override;
+    // Shown whole inside the visible area (ScreenUtil::fitToVisibleArea), wherever it is added.
+    void onEnter() override;
 
     void TouchCallBack(engine::Ref* sender, TouchType type);
     void back(engine::Ref* sender, TouchType type);

@@ -5,6 +5,7 @@
 #include "LevelFileUtil.h"
 #include "LevelHeader.h"
 #include "MatchClear.h"
+#include "ScreenUtil.h"
 #include "SoundUtil.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
@@ -58,7 +59,9 @@ bool GameScene::init(int value) {
     // (the tutorial's free boosters) and the running scene stay as they were.
     if (!loadXmlData()) return false;
 
-    const float width = visibleSize.width;
+    // The level is laid out for the design's shape: on a screen wider than that shape, a column of
+    // it that fits the visible height.
+    const float width = 800 * ScreenUtil::designFitScale();
     const Vec2 centre = visibleOrigin + Vec2(0.5f * width, 0.52f * visibleSize.height);
 
     Sprite* background = Sprite::create("bgs/bg_menu.jpg");

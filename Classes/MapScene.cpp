@@ -48,7 +48,7 @@ MapScene* MapScene::create() { return createAndInit<MapScene>(); }
 MapScene* MapScene::create(int level, bool showTarget) { return createAndInit<MapScene>(level, showTarget); }
 
 MapScene::~MapScene() {
-    if (scrollView) Store::instance().setFloatForKey(LEVEL_POS, scrollView->getInnerContainerPosition().y + SCROLL_RANGE);
+    if (scrollView) Store::instance().setFloatForKey(LEVEL_POS, scrollView->getInnerContainerPosition().y + scrollRange());
 }
 
 bool MapScene::init() {
@@ -62,6 +62,7 @@ bool MapScene::init() {
         rootNode->setScale(visibleSize.width / 800.0f);
         rootNode->setPosition(visibleOrigin);
         scrollView = ScreenUtil::find<ScrollView>(rootNode, "ScrollView_1");
+        fitVisibleHeight();
     }
     // Level 1 is always playable, whatever a damaged store says.
     lockLevel = std::max(1, SaveUtil::getLevelLock());
@@ -80,7 +81,7 @@ bool MapScene::init() {
         if (saved == -1.0f || !std::isfinite(saved))
             scrollView->jumpToBottom();
         else
-            scrollView->jumpToPercentVertical(saved / SCROLL_RANGE * 100.0f);
+            scrollView->jumpToPercentVertical(saved / scrollRange() * 100.0f);
 
         crab = Sprite::createWithSpriteFrameName("daily_crab.png");
         crab->setScale(0.8f);
@@ -108,6 +109,30 @@ bool MapScene::init(int level, bool showTarget) {
     showTarget_ = showTarget;
     unlock(level, showTarget);
     return true;
+}
+
+// The map is scaled to the visible width; a screen of another shape than the design's would show
+// the map ending below the top (a taller one) or cut its top and bottom off (a wider one). The
+// scroll view takes the visible height instead, and the buttons of the upper half keep their
+// distance from the top.
+void MapScene::fitVisibleHeight() {
+    const Size designed = rootNode->getContentSize();
+    const float extra = visibleSize.height / rootNode->getScale() - designed.height;
+    if (std::fabs(extra) < 0.5f) return;
+    rootNode->setContentSize(Size(designed.width, designed.height + extra));
+    for (Node* child : rootNode->getChildren()) {
+        if (child != scrollView && child->getPositionY() > designed.height / 2)
+            child->setPositionY(child->getPositionY() + extra);
+    }
+    if (scrollView) {
+        const Size view = scrollView->getContentSize();
+        scrollView->setContentSize(Size(view.width, view.height + extra));
+    }
+}
+
+float MapScene::scrollRange() const {
+    if (!scrollView) return SCROLL_RANGE;
+    return std::max(1.0f, scrollView->getInnerContainerSize().height - scrollView->getContentSize().height);
 }
 
 Node* MapScene::marker(int level) const {
@@ -138,10 +163,11 @@ void MapScene::unlock(int level, bool showTarget) {
         SaveUtil::setLevelLock(level);
         lockLevel = level;
         const Vec2 target = levelPosition(level);
-        float v = SCROLL_RANGE;
-        if (level > 3) v = SCROLL_RANGE - target.y + levelPosition(3).y;
+        const float range = scrollRange();
+        float v = range;
+        if (level > 3) v = range - target.y + levelPosition(3).y;
         if (v < 0) v = 0;
-        scrollView->jumpToPercentVertical(v / SCROLL_RANGE * 100.0f);
+        scrollView->jumpToPercentVertical(v / range * 100.0f);
         crab->runAction(Sequence::create(
             {DelayTime::create(0.3f), MoveTo::create(0.6f, target + Vec2(0, CRAB_RAISE)), CallFunc::create([this, level] {
                  if (LevelSprite* button = getLevelSprite(level)) button->setLevelOpen();
@@ -179,7 +205,8 @@ void MapScene::initMapLayer() {
     headerNode = ScreenUtil::load(HEADER_FILE, this, DIALOG_Z, 0, ScreenUtil::TO_END, false);
     if (headerNode) {
         headerNode->setScale(scale);
-        headerNode->setPosition(visibleOrigin + Vec2(0, visibleSize.height * (1 - scale)));
+        // Its top at the visible top.
+        headerNode->setPosition(visibleOrigin + Vec2(0, visibleSize.height - headerNode->getContentSize().height * scale));
         swallowHeaderTouches();
     }
     maxLives = SaveUtil::getMaxLives();
@@ -308,8 +335,6 @@ void MapScene::setLivesFull() {
 
 // --- buttons ---------------------------------------------------------------------------------
 
-void MapScene::scaleDialog(Node* dialog) const { dialog->setScale(visibleSize.width / 800.0f); }
-
 void MapScene::backCallback(Ref* sender, TouchType type) {
     TouchUtil::TouchAction1(sender, type);
     if (type != TouchType::Ended) return;
@@ -320,7 +345,6 @@ void MapScene::dailyCallback(Ref* sender, TouchType type) {
     TouchUtil::TouchAction2(sender, type);
     if (type != TouchType::Ended) return;
     if (DailyLayer* daily = DailyLayer::create()) {
-        scaleDialog(daily);
         addChild(daily, DIALOG_Z);
     }
 }
@@ -330,7 +354,6 @@ void MapScene::spinCallback(Ref* sender, TouchType type) {
     if (type != TouchType::Ended) return;
     if (SpinLayer* spin = SpinLayer::create()) {
         spin->setMapScene(this);
-        scaleDialog(spin);
         addChild(spin, DIALOG_Z);
     }
 }
@@ -340,7 +363,6 @@ void MapScene::shopCallback(Ref* sender, TouchType type) {
     if (type != TouchType::Ended) return;
     if (ShopLayer* shop = ShopLayer::create()) {
         shop->setMapScene(this);
-        scaleDialog(shop);
         addChild(shop, DIALOG_Z);
     }
 }
@@ -358,7 +380,6 @@ void MapScene::livesCallback(Ref* sender, TouchType type) {
     if (type != TouchType::Ended || lives >= maxLives) return;
     if (LivesLayer* dialog = LivesLayer::create()) {
         dialog->setMapScene(this);
-        scaleDialog(dialog);
         addChild(dialog, DIALOG_Z);
     }
 }

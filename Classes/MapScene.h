@@ -96,9 +96,10 @@ private:
     void openTarget(int level, int z);
     void checkDaily();
     engine::Node* marker(int level) const;
+    void fitVisibleHeight();
+    float scrollRange() const;   // how far the map scrolls (SCROLL_RANGE at the design's shape)
     void showLives();
     void showTime();
-    void scaleDialog(engine::Node* dialog) const;
 
     engine::Size visibleSize;
     engine::Vec2 visibleOrigin;

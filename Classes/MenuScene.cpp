@@ -30,11 +30,12 @@ bool MenuScene::init() {
     background->setPosition(visibleOrigin.x + visibleSize.width * 0.5f, visibleOrigin.y + visibleSize.height * 0.5f);
     addChild(background);
 
-    const float scale = visibleSize.width / 800.0f;
+    // Whole, its top at the visible top, centred across.
+    const float scale = ScreenUtil::designFitScale();
     rootNode = ScreenUtil::load(SCREEN_FILE, this, 0, 0, ScreenUtil::TO_END, true);
     if (rootNode) {
         rootNode->setScale(scale);
-        rootNode->setPosition(visibleOrigin.x, visibleOrigin.y + visibleSize.height * (1 - scale));
+        rootNode->setPosition(visibleOrigin + Vec2((visibleSize.width - 800 * scale) / 2, visibleSize.height - 1280 * scale));
     }
 
     if (Widget* play = BaseLayer::bindButton(rootNode, "Button_1", [this](Ref* s, TouchType t) { startCallback(s, t); }))

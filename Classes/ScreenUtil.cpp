@@ -1,5 +1,9 @@
 #include "ScreenUtil.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
 #include "engine/ScreenFile.h"
@@ -47,4 +51,32 @@ void ScreenUtil::lineUp(Label* first, Label* second, float centreX) {
     const float left = centreX - (firstWidth + gap + secondWidth) * 0.5f;
     first->setPositionX(left + firstWidth * first->getAnchorPoint().x);
     second->setPositionX(left + firstWidth + gap + secondWidth * second->getAnchorPoint().x);
+}
+
+float ScreenUtil::designFitScale() {
+    const Director& director = Director::instance();
+    const Size design = director.getWinSize();
+    const Size visible = director.getVisibleSize();
+    return std::min(visible.width / design.width, visible.height / design.height);
+}
+
+void ScreenUtil::fitToVisibleArea(Node* dialog) {
+    const Director& director = Director::instance();
+    const Size visible = director.getVisibleSize();
+    const float fit = std::min({1.0f, visible.width / DIALOG_WIDTH, visible.height / DIALOG_HEIGHT});
+    const Vec2 centre = director.getVisibleOrigin() + Vec2(visible.width / 2, visible.height / 2);
+    Node* parent = dialog->getParent();
+    float parentScale = 1;
+    Vec2 at = centre;
+    if (parent) {
+        const AffineTransform toWorld = parent->getNodeToWorldTransform();
+        parentScale = std::sqrt(toWorld.a * toWorld.a + toWorld.b * toWorld.b);
+        at = parent->convertToNodeSpace(centre);
+    }
+    if (parentScale <= 0) return;
+    dialog->setScale(fit / parentScale);
+    // A layer is placed by its corner and scaled about its centre.
+    const Size size = dialog->getContentSize();
+    const Vec2 anchor(dialog->getAnchorPoint().x * size.width, dialog->getAnchorPoint().y * size.height);
+    dialog->setPosition(dialog->isIgnoreAnchorPointForPosition() ? at - anchor : at);
 }

@@ -28,4 +28,14 @@ public:
     // Sets two labels of one parent side by side as one line of text ("LEVEL 12") centred on
     // `centreX`, one space apart, whatever the length of either.
     static void lineUp(engine::Label* first, engine::Label* second, float centreX);
+    // The scale at which the whole design area fits inside the visible area: the visible width's
+    // share of the design's on a screen taller than the design's shape, the height's on a wider one.
+    static float designFitScale();
+    // Screens fill the window and crop what overflows; a dialog must show whole. Every dialog is
+    // drawn within the middle DIALOG_AREA of the design area (a 600 x 720 panel, its close button
+    // and title ribbon, the wheel). Scales and places `dialog`, a layer of the design area's size,
+    // so that this part of it lies inside the visible area, centred there, never larger than
+    // designed, whatever its parent's scale.
+    static constexpr float DIALOG_WIDTH = 660, DIALOG_HEIGHT = 1000;
+    static void fitToVisibleArea(engine::Node* dialog);
 };

@@ -40,6 +40,11 @@ bool ShowGoodsLayer::init() {
     return true;
 }
 
+void ShowGoodsLayer::onEnter() {
+    Layer::onEnter();
+    ScreenUtil::fitToVisibleArea(this);
+}
+
 int ShowGoodsLayer::rewardKind(int code) {
     return code < 0 ? -1 : code % 5;
 }

@@ -24,6 +24,7 @@ public:
 
     static ShowGoodsLayer* create();
     bool init() override;
+    void onEnter() override;   // shown whole inside the visible area
     void setMapScene(MapScene* map) { mapScene = map; }
 
     void showGoods(int code);

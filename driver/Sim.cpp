@@ -30,6 +30,7 @@
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 #include "engine/Store.h"
+#include "engine/Window.h"
 
 namespace sim {
 
@@ -168,6 +169,7 @@ struct Options {
     std::string store;
     std::optional<time_t> now;
     std::optional<long> seed;
+    std::optional<engine::Size> window;   // the phone's screen, in pixels
 };
 
 class UsageError : public std::runtime_error {
@@ -176,7 +178,7 @@ public:
 };
 
 const char* const kUsage = "usage: reef-sim [--resources DIR]... [--store FILE] [--now Y-M-D-h-m-s] [--seed N] "
-                           "run SCRIPT|-";
+                           "[--window WxH] run SCRIPT|-";
 
 // The commands' view of the game as it runs: frames on the virtual clock, the running scene.
 class GameContext : public Context {
@@ -319,7 +321,12 @@ public:
         for (auto it = options_.resources.rbegin(); it != options_.resources.rend(); ++it)
             engine::FileUtils::instance().addSearchPath(*it, true);
 
-        director.setFrameSize(800, 1280);
+        if (options_.window) {
+            engine::setWindow(engine::Window::create("Reef", options_.window->width, options_.window->height));
+            ownsWindow_ = true;
+        }
+        director.setFrameSize(options_.window ? options_.window->width : 800,
+                              options_.window ? options_.window->height : 1280);
         director.setDesignResolution(800, 1280);
         director.setAnimationInterval(1.0 / 60);
         director.startAnimation();
@@ -337,6 +344,8 @@ public:
         for (auto it = hooks.rbegin(); it != hooks.rend(); ++it)
             if (it->second) it->second(*this);
         engine::Director::instance().reset();
+        if (ownsWindow_) engine::setWindow(nullptr);
+        ownsWindow_ = false;
         engine::Audio::instance().reset();
         engine::Store::instance().close();
         engine::FileUtils::instance().setSearchPaths(savedSearchPaths_);
@@ -371,6 +380,7 @@ private:
     std::vector<std::string> savedSearchPaths_;
     std::string tempDir_;
     bool began_ = false;
+    bool ownsWindow_ = false;   // made for --window
 };
 
 // The driver over the page's game: lines for `print log` are kept from the driver's creation on.
@@ -398,6 +408,15 @@ time_t parseMoment(const std::string& text) {
     time_t moment = 0;
     if (!sim::parseMoment(text, moment)) throw UsageError("reef-sim: --now wants Y-M-D-h-m-s, not '" + text + "'");
     return moment;
+}
+
+engine::Size parseWindow(const std::string& text) {
+    int width = 0, height = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < 1 || height < 1 ||
+        width > 10000 || height > 10000)
+        throw UsageError("reef-sim: --window wants WIDTHxHEIGHT in pixels, not '" + text + "'");
+    return engine::Size(float(width), float(height));
 }
 
 long parseSeed(const std::string& text) {
@@ -432,6 +451,8 @@ Options parseOptions(const std::vector<std::string>& args, size_t& i) {
             options.now = parseMoment(value(option));
         } else if (option == "--seed") {
             options.seed = parseSeed(value(option));
+        } else if (option == "--window") {
+            options.window = parseWindow(value(option));
         } else {
             throw UsageError("reef-sim: unknown option '" + option + "'; " + kUsage);
         }

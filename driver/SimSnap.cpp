@@ -1,5 +1,6 @@
-// `snap FILE`: the current frame at 800 x 1280, drawn by the SDL backend's offscreen renderer
+// `snap FILE`: the current frame, 1280 pixels high in the window's shape (800 x 1280 by default), drawn by the SDL backend's offscreen renderer
 // (no display needed) and written to FILE as PNG. Missing folders of FILE are created.
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -29,7 +30,10 @@ const sim::Command snapCommand("snap", [](sim::Context& sim, const sim::Args& ar
     if (args.size() < 2) sim.fail("usage: snap FILE");   // FILE is the rest of the line
 #ifdef SIM_SNAP
     auto& frame = sessionFrame();
-    if (!frame) frame = engine::sdl::OffscreenFrame::create(800, 1280);
+    const engine::Size window = engine::Director::instance().getFrameSize();
+    const int width = int(std::lround(1280 * window.width / window.height));
+    if (frame && frame->getWidth() != width) frame.reset();
+    if (!frame) frame = engine::sdl::OffscreenFrame::create(width, 1280);
     if (!frame) sim.fail("snap: no renderer could be started");
     const std::filesystem::path file = args.rest(1);
     if (file.has_parent_path()) {

@@ -1,8 +1,8 @@
 // Every screen and dialog fits, as a player holding a phone sees it. The scripts that make the
 // pictures of docs/screens/ walk the game into each state; here each `snap docs/screens/NAME.png`
 // of theirs becomes a check of the shown scene (labels on their pictures, buttons apart,
-// everything inside the visible area), at an 800 x 1280 window and at a narrower 720 x 1280
-// one, whose sides the fill-and-crop policy cuts off.
+// everything inside the visible area), at windows of every shape from a tall phone's 9:21 to 3:4,
+// whose sides or top and bottom the fill-and-crop policy cuts off.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,7 +15,6 @@
 #include "ScreenGeometry.h"
 #include "Sim.h"
 #include "SimCommands.h"
-#include "engine/Window.h"
 
 namespace {
 
@@ -29,21 +28,6 @@ std::map<std::string, Check>& checks() {
     static std::map<std::string, Check> all;
     return all;
 }
-// The window of the sessions the walks run; none outside them, so other tests' sessions make
-// their own as the game does.
-engine::Size& window() {
-    static engine::Size size;
-    return size;
-}
-
-const sim::SessionHooks windowSize(
-    [](sim::Context&) {
-        if (window().width > 0) engine::setWindow(engine::Window::create("Reef", window().width, window().height));
-    },
-    [](sim::Context&) {
-        if (window().width > 0) engine::setWindow(nullptr);
-    });
-
 const sim::Command layoutCommand("layout", [](sim::Context& sim, const sim::Args& args) {
     args.expectCount(2, "layout NAME");
     Check check;
@@ -116,9 +100,8 @@ Walk readWalk(const fs::path& file) {
     return walk;
 }
 
-void walkAll(float width) {
+void walkAll(const std::string& window) {
     checks().clear();
-    window() = engine::Size(width, 1280);
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(fs::path(REEF_SOURCE_DIR) / "docs" / "screens"))
         if (entry.path().extension() == ".script") files.push_back(entry.path());
@@ -126,7 +109,7 @@ void walkAll(float width) {
     ASSERT_FALSE(files.empty());
     for (const fs::path& file : files) {
         const Walk walk = readWalk(file);
-        std::vector<std::string> args = {"--seed", "17", "--now", "2026-12-22-12-0-0"};
+        std::vector<std::string> args = {"--seed", "17", "--now", "2026-12-22-12-0-0", "--window", window};
         for (const std::string& dir : walk.resources) args.insert(args.end(), {"--resources", dir});
         args.insert(args.end(), {"--resources", std::string(REEF_SOURCE_DIR) + "/resources", "run", "-"});
         std::istringstream in(walk.script);
@@ -135,12 +118,14 @@ void walkAll(float width) {
         const std::string log = err.str();
         EXPECT_EQ(code, 0) << file.filename() << ": " << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
     }
-    window() = engine::Size();
 }
 
 }  // namespace
 
-class ScreenLayout : public ::testing::TestWithParam<float> {};
+// Windows in pixels: the design's own shape, a narrower one, the two ends of the shapes phones
+// have (9:21 and 3:4), two phones held upright, and a phone held sideways (844 x 390), which the
+// browser page shows as a 3:4 column of the window's height.
+class ScreenLayout : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ScreenLayout, EveryScreenAndDialogFitsTheWindow) {
     walkAll(GetParam());
@@ -157,7 +142,7 @@ TEST_P(ScreenLayout, EveryScreenAndDialogFitsTheWindow) {
         EXPECT_TRUE(expectedDialogs.count(name)) << name << ": a picture the table does not name";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout, ::testing::Values(800.0f, 720.0f),
-                         [](const ::testing::TestParamInfo<float>& info) {
-                             return std::to_string(int(info.param)) + "x1280";
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
+                         ::testing::Values("800x1280", "720x1280", "360x840", "600x800", "390x844", "412x915",
+                                           "292x390"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

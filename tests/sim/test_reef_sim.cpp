@@ -109,7 +109,8 @@ TEST(ReefSimTest, StoreRoundTripAndPersistence) {
 TEST(ReefSimTest, CommandLineErrors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--now", "2015-13-1-0-0-0"}, {"--now", "yesterday"}, {"--seed", "x"},
-        {"--resources", "/nonexistent/reef"}, {"--frobnicate"}, {"--store"},
+        {"--resources", "/nonexistent/reef"}, {"--frobnicate"}, {"--store"}, {"--window", "390"},
+        {"--window", "0x844"}, {"--window", "390x844px"},
     };
     for (const auto& options : bad) {
         const Result r = runSim("print scene\n", options);
