@@ -129,12 +129,12 @@ build_game() {
     [ "$j" -gt 8 ] && j=8
     emcmake cmake -S "$root" -B "$dir/game" -DCMAKE_BUILD_TYPE=Release -DREEF_WEB_DEPS="$dir/deps/prefix" \
         -DREEF_WEB_SITE="$dir/site" -DREEF_BENCH=OFF >"$dir/game.log" 2>&1 || { tail -40 "$dir/game.log"; exit 1; }
-    if ! cmake --build "$dir/game" -j"$j" --target reef-web >>"$dir/game.log" 2>&1; then
+    if ! cmake --build "$dir/game" -j"$j" --target reef-web reef-editor-core reef-editor-page >>"$dir/game.log" 2>&1; then
         grep -E "error|warning" "$dir/game.log" | head -40
         echo "web: the game did not build ($dir/game.log)"
         exit 1
     fi
-    [ -f "$dir/site/index.html" ] || { echo "web: the build wrote no site"; exit 1; }
+    [ -f "$dir/site/index.html" ] && [ -f "$dir/site/editor.html" ] || { echo "web: the build wrote no site"; exit 1; }
     echo "web: site in $dir/site/"
 }
 
