@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The browser page's test in headless Chromium (puppeteer-core), over the site that
-# `scripts/web.sh build DIR` wrote. Usage: tests/web/run.sh [DIR] [test.mjs]
+# `scripts/web.sh build DIR` wrote. Usage: tests/web/run.sh [DIR] [test.mjs]... (the game page's
+# test and the level editor's by default; each runs, the first failure is the exit code)
 # puppeteer-core is installed into DIR/node/ once. Skipped, with a message, where Chromium cannot
 # be had. The level-screen comparison uses reef-sim from build/ (REEF_SIM to name another).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 dir=${1:-build-web}
 case "$dir" in /*) ;; *) dir="$PWD/$dir" ;; esac
-script=${2:-$root/tests/web/test_page.mjs}
+shift || true
+scripts=("$@")
+[ ${#scripts[@]} -gt 0 ] || scripts=("$root/tests/web/test_page.mjs" "$root/tests/web/test_editor.mjs")
 
 chromium=${CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
 if [ -z "$chromium" ]; then
@@ -41,6 +44,10 @@ export REEF_SIM=${REEF_SIM:-$root/build/tools/sim/reef-sim}
 export REEF_RESOURCES=$root/resources
 export REEF_OUT=$dir/test-out
 mkdir -p "$REEF_OUT"
-cp "$script" "$node_dir/$(basename "$script")"   # resolves puppeteer-core from node_dir
 cp "$root/tests/web/browser.mjs" "$node_dir/"
-node "$node_dir/$(basename "$script")"
+status=0
+for script in "${scripts[@]}"; do
+    cp "$script" "$node_dir/$(basename "$script")"   # resolves puppeteer-core from node_dir
+    node "$node_dir/$(basename "$script")" || { rc=$?; [ $status -ne 0 ] || status=$rc; }
+done
+exit $status

@@ -258,6 +258,9 @@
       if (entry.kind === 'nocover' || entry.kind === 'norepair') pic.querySelectorAll('img').forEach(function (i) { i.style.opacity = 0.35; });
       b.appendChild(pic);
       b.appendChild(document.createTextNode(entry.title));
+      // Chosen as the finger lands (a click may never come after a drag on the grid); the click
+      // is the keyboard's.
+      b.addEventListener('pointerdown', function () { select(entry.kind); });
       b.addEventListener('click', function () { select(entry.kind); });
       box.appendChild(b);
     });
@@ -338,11 +341,11 @@
     if (m) return { squares: [[Number(m[1]), Number(m[2])]] };
     m = /(mapdata2?\.xml) row (\d)/.exec(problem);
     if (m) return { squares: [0, 1, 2, 3, 4, 5, 6, 7].map(function (c) { return [Number(m[2]), c]; }) };
+    if (/goal/.test(problem)) return { setting: 'goals' };
     if (/"rand"|spawn|colour/.test(problem)) return { setting: 'rand' };
     if (/moves/.test(problem)) return { setting: 'moves' };
     if (/sleep/.test(problem)) return { setting: 'sleep' };
-    if (/goal/.test(problem)) return { setting: 'goals' };
-    if (/level \d+|id/.test(problem)) return { setting: 'id' };
+    if (/\bid\b/.test(problem)) return { setting: 'id' };
     return { board: true };
   }
 
