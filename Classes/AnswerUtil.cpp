@@ -7,7 +7,7 @@
 bool AnswerUtil::parse(rapidjson::Document& doc, const std::string& text) {
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError()) {
-        engine::log("GetParseError %s\n", rapidjson::GetParseError_En(doc.GetParseError()));
+        engine::logWarning("GetParseError %s\n", rapidjson::GetParseError_En(doc.GetParseError()));
         return false;
     }
     return true;

@@ -195,7 +195,7 @@ void BaseLayer::play(Ref* sender, TouchType type, int) {
 Widget* BaseLayer::bindButton(Node* group, const std::string& name, const Widget::TouchCallback& handler) {
     Widget* widget = group ? dynamic_cast<Widget*>(group->findChildByName(name)) : nullptr;
     if (!widget) {
-        log("BaseLayer: no button %s", name.c_str());
+        logWarning("BaseLayer: no button %s", name.c_str());
         return nullptr;
     }
     widget->addTouchEventListener(handler);

@@ -63,7 +63,7 @@ int DataUtil::count_day(int year, int month, int day, bool fromStart) {
 
 int DataUtil::count_year(int y1, int m1, int d1, int y2, int m2, int d2, bool anyOrder) {
     if (!isCalendarDate(m1, d1) || !isCalendarDate(m2, d2)) {
-        engine::log("time is wrong!\n");
+        engine::logWarning("time is wrong!");
         return -1;
     }
     if (anyOrder && (y1 > y2 || (y1 == y2 && count_day(y1, m1, d1, true) > count_day(y2, m2, d2, true)))) {
@@ -80,7 +80,7 @@ int DataUtil::count_year(int y1, int m1, int d1, int y2, int m2, int d2, bool an
         days = -1;
     }
     if (days < 0) {
-        engine::log("time is wrong!\n");
+        engine::logWarning("time is wrong!");
         return -1;
     }
     const long count = static_cast<long>(std::min<long long>(days, INT_MAX));
@@ -154,13 +154,15 @@ std::vector<int> DataUtil::readStoredDate(const std::string& key, const std::str
     const bool readable = parts.size() == 3 && isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]);
     const std::vector<int> fields = readDate(text, 3);
     if (!readable || !isCalendarDate(fields[1], fields[2])) {
-        engine::log("DataUtil: stored %s \"%s\" is not a date; counted as long past", key.c_str(), text.c_str());
+        engine::logWarning("DataUtil: stored %s \"%s\" is not a date; counted as long past", key.c_str(),
+                           text.c_str());
         return readDate(absentDate, 3);
     }
     const std::tm now = nowLocal();
     const std::vector<int> today = {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday};
     if (fields > today) {
-        engine::log("DataUtil: stored %s \"%s\" is after today; read as today's", key.c_str(), text.c_str());
+        engine::logWarning("DataUtil: stored %s \"%s\" is after today; read as today's", key.c_str(),
+                           text.c_str());
         recordTime(key);
         return today;
     }

@@ -29,7 +29,7 @@ EggSprite* EggSprite::createWithSpriteFrameName(const std::string& name) {
     engine::SpriteFrame* frame = engine::SpriteFrameCache::instance().getSpriteFrameByName(name);
     if (!frame) {
         std::string what = "Invalid spriteFrameName: " + name;
-        engine::log("Assert failed: %s", what.c_str());
+        engine::logError("Assert failed: %s", what.c_str());
         return nullptr;
     }
     return createWithSpriteFrame(frame);

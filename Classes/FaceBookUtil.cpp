@@ -47,16 +47,15 @@ void FaceBookUtil::loadMsg() {
 
 void FaceBookUtil::saveStringMsg() {
     std::string text = getMsgCountInfoString();
-    engine::log("FaceBookUtil::saveStringMsg-----strMsg is %s", text.c_str());
+    engine::logDebug("FaceBookUtil::saveStringMsg-----strMsg is %s", text.c_str());
     engine::Store::instance().setStringForKey(MESSAGES_KEY, text);
 }
 
 void FaceBookUtil::parseMsg(const std::string& text) {
     if (text.empty()) {
-        engine::log("FaceBookUtil::parseMsg 0");
+        engine::logDebug("FaceBookUtil::parseMsg 0");
         return;
     }
-    engine::log("FaceBookUtil::parseMsg-- %s", text.c_str());
     rapidjson::Document doc;
     if (!AnswerUtil::parse(doc, text)) return;
     const rapidjson::Value* list = AnswerUtil::array(AnswerUtil::payload(doc), "list");
@@ -68,7 +67,7 @@ void FaceBookUtil::parseMsg(const std::string& text) {
         if (!action || !uid || !uname) continue;
         const char* rid = AnswerUtil::string(&element, "rid");
         if (!rid) {
-            engine::log("FaceBookUtil::parseMsg-- a message without a request id is skipped");
+            engine::logWarning("FaceBookUtil::parseMsg-- a message without a request id is skipped");
             continue;
         }
         const char* heart = AnswerUtil::string(&element, "heart");
@@ -85,8 +84,8 @@ bool FaceBookUtil::addLMsg(MsgInfo* message) {
     for (const std::string* field :
          {&message->rid, &message->uid, &message->uname, &message->action, &message->heart}) {
         if (!isStorableField(*field)) {
-            engine::log("FaceBookUtil::addLMsg-- message %s not stored: a field holds '|' or ';'",
-                        message->rid.c_str());
+            engine::logWarning("FaceBookUtil::addLMsg-- message %s not stored: a field holds '|' or ';'",
+                               message->rid.c_str());
             return false;
         }
     }
@@ -136,12 +135,12 @@ void FaceBookUtil::parseMsgCountInfoString(const std::string& text) {
 bool FaceBookUtil::setUserPic(engine::Sprite* sprite, const std::string& fileName) {
     if (!sprite) return false;
     if (!isPlainFileName(fileName)) {
-        engine::log("FaceBookUtil::setUserPic-- refused picture name %s: not a plain file name",
-                    fileName.c_str());
+        engine::logWarning("FaceBookUtil::setUserPic-- refused picture name %s: not a plain file name",
+                           fileName.c_str());
         return false;
     }
     std::string path = engine::FileUtils::instance().getWritablePath() + fileName;
-    engine::log("path:%s", path.c_str());
+    engine::logDebug("path:%s", path.c_str());
     if (!engine::FileUtils::instance().isFileExist(path)) return false;
     engine::Texture2D* texture = engine::TextureCache::instance().addImage(path);
     if (!texture) return false;

@@ -108,7 +108,7 @@ void GameFrame::initGameFrameWithText(int level, const std::string* text) {
     }
     // Without its shape the board is a full 8 × 8 one, framed as such so that squares and pieces
     // still coincide.
-    if (!found) log("GameFrame: no shape for level %d in %s, framing a full board", level, MAP_FILE);
+    if (!found) logWarning("GameFrame: no shape for level %d in %s, framing a full board", level, MAP_FILE);
     for (int c = 1; c <= 8; ++c) {
         bool allHoles = true;
         for (int r = 1; r <= 8; ++r) allHoles = allHoles && frameMap[r][c] == HOLE;

@@ -121,7 +121,7 @@ void GameLayer::setMoves(int moves) {
 
 void GameLayer::setNum(int amount, int slot) {
     if (slot < 0 || slot >= 4) {
-        log("GameLayer: no goal slot %d", slot);
+        logWarning("GameLayer: no goal slot %d", slot);
         return;
     }
     collectedCounts[slot] += amount;
@@ -131,7 +131,7 @@ void GameLayer::setNum(int amount, int slot) {
 
 void GameLayer::changeNum(int slot) {
     if (slot < 0 || slot >= 4) {
-        log("GameLayer: no goal slot %d", slot);
+        logWarning("GameLayer: no goal slot %d", slot);
         return;
     }
     SoundUtil::playSound("sound/du.mp3");

@@ -85,7 +85,7 @@ bool GameScene::init(int value) {
 
     matchClear = MatchClear::create(level, randLetters, sleepMode);
     if (!matchClear) {
-        log("GameScene: level %d refused: its board cannot be built", level);
+        logWarning("GameScene: level %d refused: its board cannot be built", level);
         return false;
     }
     addChild(matchClear, 1);
@@ -133,7 +133,7 @@ bool GameScene::loadXmlData() {
     LevelHeader header;
     std::string problem = refusalOf(level, header);
     if (!problem.empty()) {
-        log("GameScene: level %d refused: %s", level, problem.c_str());
+        logWarning("GameScene: level %d refused: %s", level, problem.c_str());
         return false;
     }
     moves = header.moves;

@@ -172,7 +172,7 @@ void GuideLayer::placeSentence() {
         }
     }
     if (!found) {
-        engine::log("GuideLayer: no room beside the cut-out for \"%s\"", sentence.c_str());
+        engine::logWarning("GuideLayer: no room beside the cut-out for \"%s\"", sentence.c_str());
         spot = Rect(visible.getMidX() - backing.width / 2, visible.getMaxY() - backing.height - 4, backing.width,
                     backing.height);
     }

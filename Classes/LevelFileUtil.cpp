@@ -35,8 +35,8 @@ const tinyxml2::XMLElement* LevelFileUtil::entryOf(const tinyxml2::XMLElement* r
             if (quiet) break;
             continue;
         }
-        engine::log("%s: level %d has a second entry on line %d, the one on line %d is used", file.c_str(), level,
-                    entry->GetLineNum(), first->GetLineNum());
+        engine::logWarning("%s: level %d has a second entry on line %d, the one on line %d is used",
+                           file.c_str(), level, entry->GetLineNum(), first->GetLineNum());
         break;
     }
     return first;
@@ -47,7 +47,8 @@ void LevelFileUtil::forEachRow(int level, const std::string& file, const RowFn& 
     if (!text) return;
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
-        if (!quiet) engine::log("%s: not readable as XML, level %d keeps its defaults", file.c_str(), level);
+        if (!quiet)
+            engine::logWarning("%s: not readable as XML, level %d keeps its defaults", file.c_str(), level);
         return;
     }
     const tinyxml2::XMLElement* entry = entryOf(doc.RootElement(), level, file, quiet);
@@ -58,8 +59,8 @@ void LevelFileUtil::forEachRow(int level, const std::string& file, const RowFn& 
         char chars[9] = "00000000";
         size_t n = t ? std::strlen(t) : 0;
         if (n < 8 && !quiet) {
-            engine::log("%s: level %d row %d has %zu characters, the missing squares read as 0", file.c_str(), level,
-                        r, n);
+            engine::logWarning("%s: level %d row %d has %zu characters, the missing squares read as 0",
+                               file.c_str(), level, r, n);
         }
         if (t) std::memcpy(chars, t, n < 8 ? n : 8);
         row(r, chars, t && std::strcmp(t, "aaaaaaaa") == 0);

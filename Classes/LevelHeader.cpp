@@ -39,7 +39,7 @@ int LevelHeader::goalKind(const char* name) {
 static bool scan(int level, LevelHeader& out, const std::string& text, const std::string& file, Problems* problems) {
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
-        engine::log("LevelHeader: %s is not readable XML", file.c_str());
+        engine::logWarning("LevelHeader: %s is not readable XML", file.c_str());
         return false;
     }
     const tinyxml2::XMLElement* entry = LevelFileUtil::entryOf(doc.RootElement(), level, file);
@@ -61,8 +61,8 @@ static bool scan(int level, LevelHeader& out, const std::string& text, const std
         int kind = LevelHeader::goalKind(goal->Name());
         if (kind == 0) continue;
         if (out.count == LevelHeader::MAX_GOALS) {
-            engine::log("LevelHeader: level %d has more than %d goals, the rest are ignored", level,
-                        LevelHeader::MAX_GOALS);
+            engine::logWarning("LevelHeader: level %d has more than %d goals, the rest are ignored", level,
+                               LevelHeader::MAX_GOALS);
             break;
         }
         long number = 0;
@@ -71,8 +71,9 @@ static bool scan(int level, LevelHeader& out, const std::string& text, const std
         out.kinds[out.count] = kind;
         long value = goal->GetText() ? std::strtol(goal->GetText(), nullptr, 10) : 0;
         if (value > LevelHeader::MAX_GOAL_NUMBER) {
-            engine::log("LevelHeader: level %d goal \"%s\" of %s is more than %d, read as %d", level, goal->Name(),
-                        goal->GetText(), LevelHeader::MAX_GOAL_NUMBER, LevelHeader::MAX_GOAL_NUMBER);
+            engine::logWarning("LevelHeader: level %d goal \"%s\" of %s is more than %d, read as %d", level,
+                               goal->Name(), goal->GetText(), LevelHeader::MAX_GOAL_NUMBER,
+                               LevelHeader::MAX_GOAL_NUMBER);
             value = LevelHeader::MAX_GOAL_NUMBER;
         }
         out.numbers[out.count] = int(std::max(value, long(INT_MIN)));

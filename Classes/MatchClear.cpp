@@ -42,8 +42,8 @@ MatchClear::~MatchClear() = default;
 
 MatchClear* MatchClear::create(int level, const std::string& rand, int sleep) {
     if (rand.empty()) {
-        engine::log("MatchClear: level %d has no spawn letters (\"rand\"), the level is not built",
-                    level);
+        engine::logWarning("MatchClear: level %d has no spawn letters (\"rand\"), the level is not built",
+                           level);
         return nullptr;
     }
     auto* board = new MatchClear();
@@ -61,8 +61,8 @@ void MatchClear::initGameData(int lv, const std::string& rand, int sleep) {
     level = lv;
     randLetters = rand;
     if (randLetters.size() > 8) {
-        engine::log("MatchClear: level %d has %zu spawn letters, only the first 8 are used", lv,
-                    randLetters.size());
+        engine::logWarning("MatchClear: level %d has %zu spawn letters, only the first 8 are used", lv,
+                           randLetters.size());
         randLetters.resize(8);
     }
     sleepMode = sleep;
@@ -108,9 +108,10 @@ void MatchClear::initGameData(int lv, const std::string& rand, int sleep) {
                 ++draws;
             } while (hasMatch(r, c, r, c) && draws < MAX_FILL_DRAWS);
             if (draws == MAX_FILL_DRAWS && hasMatch(r, c, r, c)) {
-                engine::log("MatchClear: level %d cannot fill square (%d, %d) without a run, "
-                            "the run is cleared on the first frame",
-                            level, r, c);
+                engine::logWarning(
+                    "MatchClear: level %d cannot fill square (%d, %d) without a run, "
+                    "the run is cleared on the first frame",
+                    level, r, c);
             }
             long sleepDraw = nextRandom();
             if (sleepMode >= 1 && sleepDraw % 3 == 1 && cell.kind <= 6 && cell.cover < 1)

@@ -27,22 +27,22 @@ std::vector<NDKCallbackNode>& NDKHelper::selectorList() {
 
 void NDKHelper::AddSelector(const std::string& groupName, const std::string& name,
                             const NDKCallback& callback) {
-    engine::log("NDKHelper::AddSelector>>> groupName: %s,FunName: %s", groupName.c_str(), name.c_str());
+    engine::logDebug("NDKHelper::AddSelector>>> groupName: %s,FunName: %s", groupName.c_str(), name.c_str());
     selectorList().emplace_back(groupName, name, callback);
 }
 
 void NDKHelper::RemoveSelectorsInGroup(const std::string& groupName) {
     auto& list = selectorList();
-    engine::log("NDKHelper::RemoveSelectorsInGroup begin");
-    engine::log("NDKHelper::RemoveSelectorsInGroup groupName is %s", groupName.c_str());
-    engine::log("NDKHelper::RemoveSelectorsInGroup----selectorList Size %i", int(list.size()));
+    const int before = int(list.size());
     std::vector<NDKCallbackNode> kept;
     kept.reserve(list.size());
     for (auto& node : list)
         if (node.getGroup() != groupName) kept.push_back(node);
     list.swap(kept);
-    engine::log("NDKHelper::RemoveSelectorsInGroup----selectorList Left Size %i", int(list.size()));
-    engine::log("NDKHelper::RemoveSelectorsInGroup end");
+    engine::logDebug(
+        "NDKHelper::RemoveSelectorsInGroup groupName is %s----selectorList Size %i----selectorList Left Size "
+        "%i",
+        groupName.c_str(), before, int(list.size()));
 }
 
 void NDKHelper::RemoveAtIndex(int index) {
@@ -53,19 +53,17 @@ void NDKHelper::RemoveAtIndex(int index) {
 }
 
 void NDKHelper::HandleMessageNew(json_t* groupName, json_t* methodName, const std::string& text) {
-    engine::log("NDKHelper>>>>> HandleMessageNew,methodParams: %s ", text.c_str());
+    engine::logDebug("NDKHelper>>>>> HandleMessageNew,methodParams: %s ", text.c_str());
     if (!groupName || !methodName) return;
     const char* group = json_string_value(groupName);
     const char* method = json_string_value(methodName);
     if (!group || !method) {
-        engine::log("NDKHelper>>>>> to_group and calling_method_name must be strings: message dropped");
+        engine::logWarning(
+            "NDKHelper>>>>> to_group and calling_method_name must be strings: message dropped");
         return;
     }
-    engine::log("NDKHelper>>>>> groupNameStr %s", group);
-    engine::log("NDKHelper>>>>> methodNameStr %s", method);
     for (const auto& node : selectorList()) {
         if (node.getGroup() == group && node.getName() == method) {
-            engine::log("NDKHelper>>>>> begin %s", text.c_str());
             // A copy: the callback may close its screen, which removes this very node.
             NDKCallback callback = node.getCallback();
             if (callback) callback(text);
@@ -78,13 +76,12 @@ void NDKHelper::HandleIncoming(const std::string& text) {
     json_error_t error;
     JsonPtr root(json_loadb(text.data(), text.size(), 0, &error));
     if (!root) {
-        std::fprintf(stderr, "error: on line %d: %s\n", error.line, error.text);
+        engine::logWarning("error: on line %d: %s", error.line, error.text);
         return;
     }
     json_t* group = json_object_get(root.get(), "to_group");
     json_t* method = json_object_get(root.get(), "calling_method_name");
     HandleMessageNew(group, method, text);
-    engine::log("data");
 }
 
 json_t* NDKValueToJson(const engine::Ref* value) {
@@ -107,7 +104,7 @@ json_t* NDKValueToJson(const engine::Ref* value) {
     if (auto* string = dynamic_cast<const engine::String*>(value)) {
         const std::string& text = string->getString();
         json_t* json = json_stringn(text.data(), text.size());
-        if (!json) engine::log("NDKHelper: a text that is not UTF-8 is left out of the message");
+        if (!json) engine::logWarning("NDKHelper: a text that is not UTF-8 is left out of the message");
         return json;
     }
     return nullptr;
@@ -132,13 +129,13 @@ extern "C" void SendMessageWithParams(const std::string& methodName, engine::Ref
     std::free(text);
     if (!javaText) {
         info.env->ExceptionClear();
-        engine::log("NDKHelper: no Java String for the message; nothing sent");
+        engine::logError("NDKHelper: no Java String for the message; nothing sent");
         return;
     }
     info.env->CallStaticVoidMethod(info.classID, info.methodID, javaText);
     if (info.env->ExceptionCheck()) {
         info.env->ExceptionClear();
-        engine::log("NDKHelper: the host's %s threw; the game goes on", NDKHelper::HOST_METHOD);
+        engine::logWarning("NDKHelper: the host's %s threw; the game goes on", NDKHelper::HOST_METHOD);
     }
     info.env->DeleteLocalRef(javaText);
 }
@@ -146,7 +143,7 @@ extern "C" void SendMessageWithParams(const std::string& methodName, engine::Ref
 void sendUserActions(engine::String* group, engine::String* eventCode, engine::String* callback,
                      engine::String* info) {
     if (!group || !eventCode) {
-        engine::log("sendUserActions: a group and an event code are required; nothing sent");
+        engine::logWarning("sendUserActions: a group and an event code are required; nothing sent");
         return;
     }
     engine::Dictionary* params = engine::Dictionary::create();

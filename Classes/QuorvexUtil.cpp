@@ -28,10 +28,7 @@ QuorvexUtil::QuorvexUtil() {
     AddSelectorOpt("BuyCallBack", [this](const std::string& data) { BuyCallBack(data); });
 }
 
-QuorvexUtil::~QuorvexUtil() {
-    engine::log("QuorvexUtil::RemoveSelector,Group Name is %s", groupName.c_str());
-    RemoveSelector(groupName);
-}
+QuorvexUtil::~QuorvexUtil() { RemoveSelector(groupName); }
 
 void QuorvexUtil::AddSelectorOpt(const std::string& name, const NDKCallback& callback) {
     AddSelector(groupName, name, callback);
@@ -39,8 +36,8 @@ void QuorvexUtil::AddSelectorOpt(const std::string& name, const NDKCallback& cal
 
 void QuorvexUtil::sendUserActionsOpt(const char* action, const std::string& callback,
                                      const std::string& info) {
-    engine::log("QuorvexUtil::sendUserActionsOpt-----EventStr:%s,FunName:%s,info:%s", action,
-                callback.c_str(), info.c_str());
+    engine::logDebug("QuorvexUtil::sendUserActionsOpt-----EventStr:%s,FunName:%s,info:%s", action,
+                     callback.c_str(), info.c_str());
     sendUserActions(engine::String::create(groupName), engine::String::create(action),
                     textOrNull(callback), textOrNull(info));
 }
@@ -88,45 +85,44 @@ void QuorvexUtil::addBuyEvent(const std::string& pack) { sendUserActionsOpt("buy
 
 void QuorvexUtil::addFaceBookEvent(USER_ACTION action, const std::string& callback,
                                    const std::string& info) {
-    engine::log("QuorvexUtil::addFaceBookEvent,uAction:%d,callBackMethod:%s,actionInfo:%s", int(action),
-                callback.c_str(), info.c_str());
+    engine::logDebug("QuorvexUtil::addFaceBookEvent,uAction:%d,callBackMethod:%s,actionInfo:%s", int(action),
+                     callback.c_str(), info.c_str());
     if (action != USER_ACTION_FB_GET_STATE && action != USER_ACTION_FB_LOGIN &&
         !FaceBookUtil::getInstance()->getIsFbLogin()) {
-        engine::log("QuorvexUtil::addFaceBookEvent,NO LOGIN");
+        engine::logDebug("QuorvexUtil::addFaceBookEvent,NO LOGIN");
         return;
     }
-    engine::log("QuorvexUtil::addFaceBookEvent,will SendUserActionsOpt");
+    engine::logDebug("QuorvexUtil::addFaceBookEvent,will SendUserActionsOpt");
     const char* name = action >= USER_ACTION_FB_LOGIN ? actionName(action) : nullptr;
     if (!name) {
-        engine::log("---->>>>>> addFaceBookEvent err ");
+        engine::logWarning("---->>>>>> addFaceBookEvent err ");
         return;
     }
     sendUserActionsOpt(name, callback, info);
 }
 
 void QuorvexUtil::autoLoginFaceBook() {
-    engine::log("QuorvexUtil::autoLoginFaceBook");
+    engine::logDebug("QuorvexUtil::autoLoginFaceBook");
     if (!FaceBookUtil::getInstance()->IsFbNeedToAutoLogin()) return;
     addFaceBookEvent(USER_ACTION_FB_GET_STATE, "", "");
     autoLoginPending = true;
 }
 
 void QuorvexUtil::FbStatusCallBack(std::string data) {
-    engine::log("QuorvexUtil::FbStatusCallBack");
+    engine::logDebug("QuorvexUtil::FbStatusCallBack");
     if (data.empty()) {
-        engine::log("QuorvexUtil::FbStatusCallBack------data size is 0=======");
+        engine::logDebug("QuorvexUtil::FbStatusCallBack------data size is 0=======");
         return;
     }
-    engine::log("QuorvexUtil::FbStatusCallBack------ data is:%s", data.c_str());
     rapidjson::Document doc;
     if (!AnswerUtil::parse(doc, data)) return;
     int state = 0;
     if (!AnswerUtil::integer(AnswerUtil::object(AnswerUtil::payload(doc), "callBack"), "mState", state)) {
-        engine::log("QuorvexUtil::FbStatusCallBack------no integer mState: ignored");
+        engine::logWarning("QuorvexUtil::FbStatusCallBack------no integer mState: ignored");
         return;
     }
     FaceBookUtil::getInstance()->setFaceBookState(state);
-    engine::log("QuorvexUtil::FbStatusCallBack-------State : %d", state);
+    engine::logDebug("QuorvexUtil::FbStatusCallBack-------State : %d", state);
     if (autoLoginPending) {
         addFaceBookEvent(USER_ACTION_FB_LOGIN, "", "");
         autoLoginPending = false;
@@ -134,22 +130,23 @@ void QuorvexUtil::FbStatusCallBack(std::string data) {
     getFbState(state);
 }
 
-void QuorvexUtil::FbLoginCallBack(const std::string&) { engine::log("QuorvexUtil :: FbLoginCallBack"); }
+void QuorvexUtil::FbLoginCallBack(const std::string&) { engine::logDebug("QuorvexUtil :: FbLoginCallBack"); }
 
-void QuorvexUtil::FbLogoutCallBack(const std::string&) { engine::log("QuorvexUtil :: FbLogoutCallBack"); }
+void QuorvexUtil::FbLogoutCallBack(const std::string&) {
+    engine::logDebug("QuorvexUtil :: FbLogoutCallBack");
+}
 
 void QuorvexUtil::FbUserCallBack(std::string data) {
-    engine::log("QuorvexUtil::FbUserCallBack");
+    engine::logDebug("QuorvexUtil::FbUserCallBack");
     if (data.empty()) {
-        engine::log("QuorvexUtil::FbUserCallBack------data size is 0=======");
+        engine::logDebug("QuorvexUtil::FbUserCallBack------data size is 0=======");
         return;
     }
-    engine::log("QuorvexUtil::FbUserCallBack------ data is:%s", data.c_str());
     rapidjson::Document doc;
     if (!AnswerUtil::parse(doc, data)) return;
     const rapidjson::Value* user = AnswerUtil::object(AnswerUtil::payload(doc), "callBack");
     if (!user) {
-        engine::log("QuorvexUtil::FbUserCallBack------no callBack object: ignored");
+        engine::logWarning("QuorvexUtil::FbUserCallBack------no callBack object: ignored");
         return;
     }
     const char* userId = AnswerUtil::string(user, "mUserId");
@@ -159,9 +156,9 @@ void QuorvexUtil::FbUserCallBack(std::string data) {
     // would leave the writable directory when the picture is shown.
     engine::RefPtr<UserInfo> info(new UserInfo(userId ? userId : "", userName ? userName : "", path ? path : ""));
     info->release();
-    engine::log("QuorvexUtil::FbUserCallBack-------UserId : %s", info->userId.c_str());
-    engine::log("QuorvexUtil::FbUserCallBack-------mUser : %s", info->userName.c_str());
-    engine::log("QuorvexUtil::FbUserCallBack-------path : %s", info->picturePath.c_str());
+    engine::logDebug("QuorvexUtil::FbUserCallBack-------UserId : %s", info->userId.c_str());
+    engine::logDebug("QuorvexUtil::FbUserCallBack-------mUser : %s", info->userName.c_str());
+    engine::logDebug("QuorvexUtil::FbUserCallBack-------path : %s", info->picturePath.c_str());
 
     FaceBookUtil* social = FaceBookUtil::getInstance();
     social->setMyUserInfo(info.get());
@@ -172,36 +169,35 @@ void QuorvexUtil::FbUserCallBack(std::string data) {
 }
 
 void QuorvexUtil::FbMsgCallBack(const std::string& data) {
-    engine::log("QuorvexUtil :: FbMsgCallBack");
+    engine::logDebug("QuorvexUtil :: FbMsgCallBack");
     if (data.empty()) return;
-    engine::log("FbMsgCallBack-- %s", data.c_str());
     FaceBookUtil::getInstance()->parseMsg(data);
     getMsgResult();
 }
 
 void QuorvexUtil::BuyCallBack(const std::string& data) {
-    engine::log("QuorvexUtil :: BuyCallBack");
+    engine::logDebug("QuorvexUtil :: BuyCallBack");
     int sku = -1, result = -1;
     rapidjson::Document doc;
     if (!data.empty() && AnswerUtil::parse(doc, data)) {
         if (const rapidjson::Value* buy = AnswerUtil::object(AnswerUtil::payload(doc), "buyCallBack")) {
             AnswerUtil::integer(buy, "resultCode", result);
             AnswerUtil::integer(buy, "sku", sku);
-            engine::log("%s", result == 1 ? "购买成功" : "购买失败");
+            engine::logDebug("%s", result == 1 ? "购买成功" : "购买失败");
         }
     }
     getBuyResult(sku, result);   // may destroy this screen: nothing after it
 }
 
-void QuorvexUtil::setUserPic() { engine::log("UserPic :: setUserPic"); }
+void QuorvexUtil::setUserPic() { engine::logDebug("UserPic :: setUserPic"); }
 
 void QuorvexUtil::getBuyResult(int, int) {}
 
-void QuorvexUtil::getMsgResult() { engine::log("FbMsgCallBack getMsgResult"); }
+void QuorvexUtil::getMsgResult() { engine::logDebug("FbMsgCallBack getMsgResult"); }
 
 int QuorvexUtil::getDiamonds() {
-    engine::log("QuorvexUtil :: getDiamonds");
+    engine::logDebug("QuorvexUtil :: getDiamonds");
     return 0;
 }
 
-void QuorvexUtil::getFbState(int state) { engine::log("QuorvexUtil::getFbState,state is %d", state); }
+void QuorvexUtil::getFbState(int state) { engine::logDebug("QuorvexUtil::getFbState,state is %d", state); }

@@ -8,7 +8,7 @@
 
 void SceneManager::go(engine::Scene* scene) {
     if (scene == nullptr) {
-        engine::log("SceneManager: no scene to show, staying on the current screen");
+        engine::logWarning("SceneManager: no scene to show, staying on the current screen");
         return;
     }
     engine::Director& director = engine::Director::instance();

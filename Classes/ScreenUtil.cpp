@@ -13,7 +13,7 @@ using namespace engine;
 Node* ScreenUtil::loadStill(const std::string& file, Node* parent, int z) {
     Node* root = ScreenFile::loadNode(file);
     if (!root) {
-        log("ScreenUtil: cannot load %s", file.c_str());
+        logWarning("ScreenUtil: cannot load %s", file.c_str());
         return nullptr;
     }
     if (parent) parent->addChild(root, z);
@@ -38,7 +38,7 @@ Node* ScreenUtil::load(const std::string& file, Node* parent, int z, int from, i
 
 Node* ScreenUtil::find(Node* root, const std::string& name) {
     Node* node = root ? root->findChildByName(name) : nullptr;
-    if (!node) log("ScreenUtil: no node %s", name.c_str());
+    if (!node) logWarning("ScreenUtil: no node %s", name.c_str());
     return node;
 }
 

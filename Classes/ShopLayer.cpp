@@ -54,7 +54,7 @@ void ShopLayer::getBuyResult(int sku, int result) {
     log("sku : %d , result : %d", sku, result);
     if (result != 1) return;
     if (sku < 0 || sku >= PACKS) {
-        log("ShopLayer: no pack %d, nothing credited", sku);
+        logWarning("ShopLayer: no pack %d, nothing credited", sku);
         return;
     }
     {

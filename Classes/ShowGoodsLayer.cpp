@@ -63,7 +63,7 @@ const char* ShowGoodsLayer::rewardPicture(int code) {
 
 void ShowGoodsLayer::showGoods(int code) {
     if (code < 0) {
-        log("ShowGoodsLayer: no reward %d", code);
+        logWarning("ShowGoodsLayer: no reward %d", code);
         return;
     }
     // Credited before anything is shown: dismissing the display early loses nothing.
@@ -73,7 +73,7 @@ void ShowGoodsLayer::showGoods(int code) {
 
 void ShowGoodsLayer::showCredited(int code) {
     if (code < 0) {
-        log("ShowGoodsLayer: no reward %d", code);
+        logWarning("ShowGoodsLayer: no reward %d", code);
         return;
     }
     if (mapScene && rewardKind(code) == 0) mapScene->addCoinNum(0);

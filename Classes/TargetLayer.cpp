@@ -104,7 +104,7 @@ void TargetLayer::play(Ref* sender, TouchType type, int) {
 void TargetLayer::startCheck() {
     // A level that would be refused costs nothing: no life is taken for a screen never shown.
     if (!GameScene::isPlayable(level)) {
-        log("TargetLayer: level %d cannot be played, no life spent", level);
+        logWarning("TargetLayer: level %d cannot be played, no life spent", level);
         return;
     }
     const int most = SaveUtil::getMaxLives();

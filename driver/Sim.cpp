@@ -54,7 +54,7 @@ Registry& registry() {
 template <class Map, class Value>
 void add(Map& map, const std::string& key, Value value, const char* kind) {
     if (!map.emplace(key, std::move(value)).second) {
-        std::fprintf(stderr, "reef-sim: %s '%s' registered twice\n", kind, key.c_str());
+        engine::logError("reef-sim: %s '%s' registered twice", kind, key.c_str());
         std::abort();
     }
 }
@@ -287,12 +287,23 @@ private:
 
 class Session : public GameContext {
 public:
-    Session(const Options& options, std::ostream& out, std::ostream& err) : options_(options), out_(out), err_(err) {}
+    // Without `err` the log lines of the log level go to the host's own output.
+    Session(const Options& options, std::ostream& out, std::ostream* err)
+        : options_(options), out_(out), err_(err) {}
     ~Session() override { end(); }
 
     void begin() {
         began_ = true;
-        engine::setLogSink([this](const std::string& line) { err_ << log_.keep(line) << '\n'; });
+        // print log keeps every line; the error stream shows those of the log level.
+        engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
+            const std::string& kept = log_.keep(line);
+            if (!engine::logShows(level)) return;
+            if (err_) {
+                *err_ << kept << '\n';
+            } else {
+                engine::writeLogToHost(level, kept);
+            }
+        });
         savedSearchPaths_ = engine::FileUtils::instance().getSearchPaths();
         engine::Director& director = engine::Director::instance();
         director.reset();
@@ -368,14 +379,14 @@ public:
         if (!failure) return 0;
         // The session's tear-down logs too (screens leaving): the error stays the last line.
         end();
-        err_ << name << ":" << failure->line << ": " << failure->message << '\n';
+        *err_ << name << ":" << failure->line << ": " << failure->message << '\n';
         return failure->scriptError ? 2 : 1;
     }
 
 private:
     Options options_;
     std::ostream& out_;
-    std::ostream& err_;
+    std::ostream* err_;
     KeptLog log_;
     std::vector<std::string> savedSearchPaths_;
     std::string tempDir_;
@@ -467,12 +478,12 @@ struct Interpreter::State {
     std::unique_ptr<Session> session;
 };
 
-Interpreter::Interpreter(const std::vector<std::string>& options, std::ostream& log) : state_(new State) {
+Interpreter::Interpreter(const std::vector<std::string>& options) : state_(new State) {
     try {
         size_t i = 0;
         const Options parsed = parseOptions(options, i);
         if (i < options.size()) throw UsageError("reef-sim: '" + options[i] + "' is not an option");
-        state_->session = std::make_unique<Session>(parsed, state_->out, log);
+        state_->session = std::make_unique<Session>(parsed, state_->out, nullptr);
         state_->session->begin();
     } catch (const UsageError& e) {
         state_->session.reset();
@@ -512,13 +523,13 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
                 file.open(name);
                 if (!file) throw UsageError("reef-sim: cannot read the script '" + name + "'");
             }
-            Session session(options, out, err);
+            Session session(options, out, &err);
             session.begin();
             return session.runScript(name == "-" ? in : file, name);
         }
         auto it = registry().modes.find(mode);
         if (it == registry().modes.end()) throw UsageError("reef-sim: unknown mode '" + mode + "'; " + kUsage);
-        Session session(options, out, err);
+        Session session(options, out, &err);
         session.begin();
         return it->second(session, rest, out);
     } catch (const UsageError& e) {
@@ -545,13 +556,13 @@ struct LiveDriver::Impl {
     LiveContext context;
 };
 
-LiveDriver::LiveDriver(RecordingHost& host, std::function<void(const std::string&)> forward)
-    : impl_(std::make_unique<Impl>()) {
+LiveDriver::LiveDriver(RecordingHost& host, engine::LevelLogSink forward) : impl_(std::make_unique<Impl>()) {
     setRecordingHost(&host);
-    engine::setLogSink([impl = impl_.get(), forward = std::move(forward)](const std::string& line) {
-        impl->context.keepLog(line);
-        if (forward) forward(line);
-    });
+    engine::setLogSink(
+        [impl = impl_.get(), forward = std::move(forward)](engine::LogLevel level, const std::string& line) {
+            impl->context.keepLog(line);
+            if (forward && engine::logShows(level)) forward(level, line);
+        });
 }
 
 LiveDriver::~LiveDriver() {

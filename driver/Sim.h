@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Platform.h"
+
 class RecordingHost;
 
 namespace sim {
@@ -23,8 +25,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 class Interpreter {
 public:
     // `options` are the options only (--resources, --store, --now, --seed); a bad one throws
-    // std::invalid_argument with the driver's message. Log lines go to `log`.
-    Interpreter(const std::vector<std::string>& options, std::ostream& log);
+    // std::invalid_argument with the driver's message. The log lines of the log level go to the
+    // host's own output (engine/Platform.h); `print log` keeps every line.
+    explicit Interpreter(const std::vector<std::string>& options);
     ~Interpreter();   // ends the session: the game goes and the store is closed
     Interpreter(const Interpreter&) = delete;
     Interpreter& operator=(const Interpreter&) = delete;
@@ -46,11 +49,11 @@ bool parseMoment(const std::string& text, time_t& moment);
 // The driver's script lines over the game as it already runs, for a host that embeds the driver
 // (the browser page's reef.run): no session of its own (the host's store, clock, resources and
 // frame loop stay), frames step the director on the virtual clock. `host` records what the game
-// sends, for `host` and `print host`. While it exists the driver is the log's sink: it keeps the
-// lines for `print log` and hands each to `forward`.
+// sends, for `host` and `print host`. While it exists the driver is the log's sink: it keeps every
+// line for `print log` and hands those of the log level to `forward`.
 class LiveDriver {
 public:
-    LiveDriver(RecordingHost& host, std::function<void(const std::string& line)> forward);
+    LiveDriver(RecordingHost& host, engine::LevelLogSink forward);
     ~LiveDriver();
     LiveDriver(const LiveDriver&) = delete;
     LiveDriver& operator=(const LiveDriver&) = delete;

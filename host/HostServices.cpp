@@ -87,17 +87,17 @@ std::vector<engine::Node*> HostServices::getOverlays() const {
 }
 
 void HostServices::receive(const std::string& text) {
-    engine::log("host: received %s", text.c_str());
+    engine::logDebug("host: received %s", text.c_str());
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsObject()) {
-        engine::log("host: not a JSON object, ignored");
+        engine::logWarning("host: not a JSON object, ignored");
         return;
     }
     std::string method = member(doc, "calling_method_name");
     auto params = doc.FindMember("calling_method_params");
     if (method != "userActions" || params == doc.MemberEnd() || !params->value.IsObject()) {
-        engine::log("host: unknown method \"%s\", ignored", method.c_str());
+        engine::logWarning("host: unknown method \"%s\", ignored", method.c_str());
         return;
     }
     const rapidjson::Value& p = params->value;
@@ -130,7 +130,7 @@ void HostServices::handleUserAction(const std::string& action, const std::string
     } else if (action.rfind("fb_", 0) == 0) {
         handleSocial(action, group, callback);
     } else {
-        engine::log("host: unknown action \"%s\", ignored", action.c_str());
+        engine::logWarning("host: unknown action \"%s\", ignored", action.c_str());
     }
 }
 
@@ -161,7 +161,7 @@ void HostServices::handleSocial(const std::string& action, const std::string& gr
         engine::log("host: %s: done for the test user", action.c_str());
         if (!callback.empty()) answer(group, callback, "{\"callBack\":{\"result\":1}}");
     } else {
-        engine::log("host: unknown action \"%s\", ignored", action.c_str());
+        engine::logWarning("host: unknown action \"%s\", ignored", action.c_str());
     }
 }
 
@@ -175,12 +175,12 @@ void HostServices::provideTestUserPicture() {
     std::filesystem::create_directories(files.getWritablePath(), error);
     std::ofstream out(target, std::ios::binary);
     out.write(picture->data(), std::streamsize(picture->size()));
-    if (!out) engine::log("host: fb_login: cannot write the test user's picture %s", target.c_str());
+    if (!out) engine::logWarning("host: fb_login: cannot write the test user's picture %s", target.c_str());
 }
 
 void HostServices::answer(const std::string& group, const std::string& callback, const std::string& params) {
     std::string text = NDKHelper::AnswerText(group, callback, params);
-    engine::log("host: answers %s", text.c_str());
+    engine::logDebug("host: answers %s", text.c_str());
     engine::Scheduler::instance().performInMainThread([text] {
         engine::jni::callNative(&Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler, text);
     });
@@ -208,7 +208,7 @@ std::string HostServices::purchaseQuestion(int pack) {
 void HostServices::showPurchase(const std::string& group, const std::string& packText) {
     int pack = 0;
     if (!packNumber(packText, pack)) {
-        engine::log("host: buyGoods: \"%s\" is not a pack number, purchase refused", packText.c_str());
+        engine::logWarning("host: buyGoods: \"%s\" is not a pack number, purchase refused", packText.c_str());
         answer(group, "BuyCallBack", "{\"buyCallBack\":{\"resultCode\":0,\"sku\":-1}}");
         return;
     }

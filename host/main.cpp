@@ -93,7 +93,8 @@ std::string dataDirectory() {
     std::error_code error;
     fs::create_directories(dir, error);
     if (error) {
-        engine::log("reef: cannot make %s (%s); progress is not kept", dir.c_str(), error.message().c_str());
+        engine::logWarning("reef: cannot make %s (%s); progress is not kept", dir.c_str(),
+                           error.message().c_str());
         return "";
     }
     return dir.string() + "/";
@@ -136,14 +137,14 @@ int main(int argc, char** argv) {
     {
         GameApp app;
         if (!app.applicationDidFinishLaunching()) {
-            std::fprintf(stderr, "reef: the game did not start\n");
+            engine::logError("reef: the game did not start");
             exitCode = 1;
         }
         auto* window = dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow());
         if (exitCode == 0 && (!window || !window->isOnDisplay())) {
-            std::fprintf(stderr,
-                         "reef: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset?);\n"
-                         "      ./play.sh plays a scripted session headless instead\n");
+            engine::logError(
+                "reef: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset?); "
+                "./play.sh plays a scripted session headless instead");
             exitCode = 1;
         }
         engine::Director& director = engine::Director::instance();

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,13 +81,14 @@ void deliverPosted() {
     engine::jni::StaticMethodInfo info;
     if (!engine::jni::getStaticMethodInfo(info, NDKHelper::HOST_CLASS, DELIVER_METHOD, "()V")) {
         missing = true;
-        engine::log("jni: answers posted to HostBridge are not delivered");
+        engine::logError("jni: answers posted to HostBridge are not delivered");
         return;
     }
     info.env->CallStaticVoidMethod(info.classID, info.methodID);
     if (info.env->ExceptionCheck()) {
         info.env->ExceptionDescribe();   // prints and clears it
-        engine::log("jni: HostBridge.%s threw; the answers left wait for the next frame", DELIVER_METHOD);
+        engine::logError("jni: HostBridge.%s threw; the answers left wait for the next frame",
+                         DELIVER_METHOD);
     }
 }
 
@@ -134,7 +134,7 @@ extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_NativeGame_start(JNIEn
     std::vector<std::string> words;
     if (!readOptions(env, options, words)) return;
     try {
-        game = new sim::Interpreter(words, std::cerr);
+        game = new sim::Interpreter(words);
     } catch (const std::invalid_argument& e) {
         throwJava(env, "java/lang/IllegalArgumentException", e.what());
     } catch (const std::exception& e) {
@@ -182,7 +182,7 @@ extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_NativeGame_stop(JNIEnv
         game = nullptr;
         delete ending;   // the session's end: the game goes, the store is closed
     } catch (const std::exception& e) {
-        engine::log("NativeGame.stop: %s", e.what());
+        engine::logError("NativeGame.stop: %s", e.what());
     }
 }
 
@@ -203,10 +203,10 @@ extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_openWin
     const bool launched = windowApp->applicationDidFinishLaunching();
     auto* window = dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow());
     if (launched && window && window->isOnDisplay()) return JNI_TRUE;
-    engine::log("NativeGame.openWindow: no display to open the window on");
+    engine::logWarning("NativeGame.openWindow: no display to open the window on");
     closeWindow();
 #else
-    engine::log("NativeGame.openWindow: this library was built without SDL2: no window");
+    engine::logWarning("NativeGame.openWindow: this library was built without SDL2: no window");
 #endif
     return JNI_FALSE;
 }
@@ -230,7 +230,7 @@ extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_frame(J
             window->drawFrame();
         }
     } catch (const std::exception& e) {
-        engine::log("NativeGame.frame: %s", e.what());
+        engine::logError("NativeGame.frame: %s", e.what());
         open = false;
     }
     return open ? JNI_TRUE : JNI_FALSE;

@@ -98,7 +98,7 @@ void parseArguments(int argc, char** argv) {
             char* end = nullptr;
             long seed = std::strtol(value, &end, 10);
             if (errno != 0 || *end != '\0' || !*value) {
-                std::fprintf(stderr, "reef: seed=%s is not an integer; ignored\n", value);
+                engine::logWarning("reef: seed=%s is not an integer; ignored", value);
             } else {
                 engine::random::setFixedSeed(seed);
             }
@@ -108,14 +108,14 @@ void parseArguments(int argc, char** argv) {
             if (sim::parseMoment(value, moment)) {
                 engine::clock::setNow(moment);
             } else {
-                std::fprintf(stderr, "reef: now=%s is not Y-M-D-h-m-s; the system clock is used\n", value);
+                engine::logWarning("reef: now=%s is not Y-M-D-h-m-s; the system clock is used", value);
             }
             ++i;
         } else if (arg == "--level" && value) {
             page().levelCode = value;
             ++i;
         } else {
-            std::fprintf(stderr, "reef: unknown argument %s; ignored\n", arg.c_str());
+            engine::logWarning("reef: unknown argument %s; ignored", arg.c_str());
         }
     }
 }
@@ -128,7 +128,7 @@ void replayStoreJournal() {
     doc.Parse(text);
     std::free(text);
     if (doc.HasParseError() || !doc.IsArray()) {
-        engine::log("Store: the page's write journal is not a JSON array; ignored");
+        engine::logWarning("Store: the page's write journal is not a JSON array; ignored");
         page_store_replayed(0);
         return;
     }
@@ -137,7 +137,7 @@ void replayStoreJournal() {
     for (const rapidjson::Value& entry : doc.GetArray()) {
         ++count;
         if (!entry.IsArray() || entry.Size() != 3 || !entry[0].IsString() || !entry[1].IsInt()) {
-            engine::log("Store: a journal entry of the page is malformed; skipped");
+            engine::logWarning("Store: a journal entry of the page is malformed; skipped");
             continue;
         }
         const std::string key = entry[0].GetString();
@@ -153,7 +153,8 @@ void replayStoreJournal() {
         case engine::Store::Type::Boolean: store.setBoolForKey(key, value != "0"); break;
         case engine::Store::Type::Float: store.setFloatForKey(key, std::strtof(value.c_str(), nullptr)); break;
         case engine::Store::Type::String: store.setStringForKey(key, value); break;
-        default: engine::log("Store: a journal entry of the page has type %d; skipped", type);
+        default:
+            engine::logWarning("Store: a journal entry of the page has type %d; skipped", type);
         }
     }
     if (count > 0) engine::log("Store: %d writes of the last visit replayed from the page's journal", count);
@@ -363,16 +364,14 @@ int main(int argc, char** argv) {
     }
 
     p.host = std::make_unique<RecordingHost>([](const std::string& text) { page_host_receive(text.c_str()); });
-    p.driver = std::make_unique<sim::LiveDriver>(*p.host, [](const std::string& line) {
-        std::fprintf(stderr, "%s%s", line.c_str(), !line.empty() && line.back() == '\n' ? "" : "\n");
-    });
+    p.driver = std::make_unique<sim::LiveDriver>(*p.host, engine::writeLogToHost);
     engine::Director::instance().addFrameService(deliverPageInput);
     engine::Audio::instance().setBackend(engine::sdl::createAudioBackend());
     engine::sdl::installWindowFactory();
 
     p.app = std::make_unique<GameApp>();
     if (!p.app->applicationDidFinishLaunching()) {
-        std::fprintf(stderr, "reef: the game did not start\n");
+        engine::logError("reef: the game did not start");
         return 1;
     }
     p.lastFrame = emscripten_get_now();

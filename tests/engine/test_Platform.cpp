@@ -93,6 +93,52 @@ TEST_F(PlatformTest, LocalCalendarHonoursTheTimeZone) {
         unsetenv("TZ");
 }
 
+TEST_F(PlatformTest, LogLevelsNameAndParse) {
+    struct Case {
+        const char* text;
+        bool ok;
+        LogLevel level;
+    };
+    const Case cases[] = {{"error", true, LogLevel::Error},  {"WARNING", true, LogLevel::Warning},
+                          {"warn", true, LogLevel::Warning}, {"Info", true, LogLevel::Info},
+                          {"debug", true, LogLevel::Debug},  {"verbose", false, LogLevel::Info},
+                          {"", false, LogLevel::Info},       {"debug ", false, LogLevel::Info}};
+    for (const Case& c : cases) {
+        LogLevel parsed = LogLevel::Info;
+        EXPECT_EQ(parseLogLevel(c.text, parsed), c.ok) << c.text;
+        EXPECT_EQ(parsed, c.level) << c.text;
+        if (c.ok) {
+            EXPECT_TRUE(parseLogLevel(logLevelName(c.level), parsed) && parsed == c.level) << c.text;
+        }
+    }
+}
+
+// Without a sink a line reaches standard error when its level is shown; a sink hears every line.
+TEST_F(PlatformTest, TheLevelChoosesWhatTheHostShowsAndASinkHearsAll) {
+    const LogLevel before = logLevel();
+    const LogLevel all[] = {LogLevel::Error, LogLevel::Warning, LogLevel::Info, LogLevel::Debug};
+    for (LogLevel chosen : all) {
+        setLogLevel(chosen);
+        std::vector<LogLevel> heard;
+        setLogSink([&heard](LogLevel level, const std::string&) { heard.push_back(level); });
+        for (LogLevel level : all) logAt(level, "%s", logLevelName(level));
+        EXPECT_EQ(heard, std::vector<LogLevel>(std::begin(all), std::end(all)));
+
+        setLogSink(nullptr);
+        ::testing::internal::CaptureStderr();
+        logError("%s", "error");
+        logWarning("%s", "warning");
+        log("%s", "info");
+        logDebug("%s", "debug");
+        const std::string shown = ::testing::internal::GetCapturedStderr();
+        std::string expected;
+        for (LogLevel level : all)
+            if (int(level) <= int(chosen)) expected += std::string(logLevelName(level)) + "\n";
+        EXPECT_EQ(shown, expected) << logLevelName(chosen);
+    }
+    setLogLevel(before);
+}
+
 TEST_F(PlatformTest, LogLinesGoToTheSinkAndTheFile) {
     log("plain %d", 1);
     log("trailing newline %s\n", "x");

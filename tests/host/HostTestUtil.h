@@ -16,11 +16,14 @@
 #include "engine/Platform.h"
 #include "engine/Store.h"
 
-// Collects log lines while it lives.
+// Collects log lines, with their levels, while it lives.
 class LogCapture {
 public:
     LogCapture() {
-        engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
+        engine::setLogSink([this](engine::LogLevel level, const std::string& line) {
+            lines.push_back(line);
+            levels.push_back(level);
+        });
     }
     ~LogCapture() { engine::setLogSink(nullptr); }
     bool has(const std::string& line) const {
@@ -30,7 +33,19 @@ public:
         return size_t(std::count_if(lines.begin(), lines.end(),
                                     [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
+    size_t countContaining(const std::string& part) const {
+        return size_t(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.find(part) != std::string::npos; }));
+    }
+    // Lines at a level more urgent than debug, that is shown by default, holding `part`.
+    size_t countShownByDefaultContaining(const std::string& part) const {
+        size_t n = 0;
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (levels[i] != engine::LogLevel::Debug && lines[i].find(part) != std::string::npos) ++n;
+        return n;
+    }
     std::vector<std::string> lines;
+    std::vector<engine::LogLevel> levels;
 };
 
 // The members of an outgoing message's "calling_method_params", each as text (strings as they

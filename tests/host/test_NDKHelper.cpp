@@ -31,10 +31,10 @@ TEST_F(NDKHelperTest, FirstOfTwoSameNamedCallbacksIsCalledWithTheWholeText) {
     std::string text = answer("g", "Cb", "{\"x\":1}");
     RecordingHost::deliver(text);
     EXPECT_EQ(calls, std::vector<std::string>{"first:" + text});
-    EXPECT_TRUE(log.has("NDKHelper>>>>> groupNameStr g"));
-    EXPECT_TRUE(log.has("NDKHelper>>>>> methodNameStr Cb"));
-    EXPECT_TRUE(log.has("NDKHelper>>>>> begin " + text));
-    EXPECT_TRUE(log.has("data"));
+    // One line for the answer, at debug: the host's text is not shown by default.
+    EXPECT_TRUE(log.has("NDKHelper>>>>> HandleMessageNew,methodParams: " + text + " "));
+    EXPECT_EQ(log.countContaining(text), 1u);
+    EXPECT_EQ(log.countShownByDefaultContaining(text), 0u);
 }
 
 TEST_F(NDKHelperTest, MessagesWithoutAMatchOrWithBadMembersCallNothing) {
@@ -50,7 +50,7 @@ TEST_F(NDKHelperTest, MessagesWithoutAMatchOrWithBadMembersCallNothing) {
     };
     for (const auto& text : texts) RecordingHost::deliver(text);
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(log.countStartingWith("NDKHelper>>>>> begin"), 0u);
+    EXPECT_EQ(log.countStartingWith("NDKHelper>>>>> to_group and calling_method_name must be strings"), 2u);
 }
 
 TEST_F(NDKHelperTest, InvalidJsonPrintsTheParserLineAndMessageAndCallsNothing) {
@@ -68,14 +68,13 @@ TEST_F(NDKHelperTest, InvalidJsonPrintsTheParserLineAndMessageAndCallsNothing) {
     for (const auto& c : cases) {
         json_error_t expected;
         EXPECT_EQ(json_loads(c.text.c_str(), 0, &expected), nullptr);
-        ::testing::internal::CaptureStderr();
         RecordingHost::deliver(c.text);
-        std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(err, "error: on line " + std::to_string(c.line) + ": " + expected.text + "\n") << c.text;
+        const std::string line = "error: on line " + std::to_string(c.line) + ": " + expected.text;
+        EXPECT_EQ(log.lines.back(), line) << c.text;
+        EXPECT_EQ(log.levels.back(), engine::LogLevel::Warning) << c.text;
         EXPECT_EQ(expected.line, c.line) << c.text;
     }
     EXPECT_TRUE(calls.empty());
-    EXPECT_FALSE(log.has("data"));
 }
 
 TEST_F(NDKHelperTest, RemovingAGroupKeepsTheOrderOfTheOthers) {
@@ -91,10 +90,10 @@ TEST_F(NDKHelperTest, RemovingAGroupKeepsTheOrderOfTheOthers) {
     std::vector<std::string> tail;
     for (size_t i = list.size() - 3; i < list.size(); ++i) tail.push_back(list[i].getGroup() + list[i].getName());
     EXPECT_EQ(tail, (std::vector<std::string>{"hA", "hB", "otherC"}));
-    EXPECT_TRUE(log.has("NDKHelper::RemoveSelectorsInGroup groupName is g"));
-    EXPECT_TRUE(log.has("NDKHelper::RemoveSelectorsInGroup----selectorList Size " + std::to_string(before)));
-    EXPECT_TRUE(log.has("NDKHelper::RemoveSelectorsInGroup----selectorList Left Size " +
-                        std::to_string(before - 2)));
+    // One event, one line.
+    EXPECT_EQ(log.countStartingWith("NDKHelper::RemoveSelectorsInGroup"), 1u);
+    EXPECT_TRUE(log.has("NDKHelper::RemoveSelectorsInGroup groupName is g----selectorList Size " +
+                        std::to_string(before) + "----selectorList Left Size " + std::to_string(before - 2)));
 }
 
 TEST_F(NDKHelperTest, RemoveAtIndexMovesTheLastNodeIntoTheSlot) {

@@ -53,7 +53,8 @@ TEST_F(QuorvexUtilTest, EachInstanceHasTheNextGroupAndRegistersItsSixCallbacks) 
         }
     }
     EXPECT_EQ(NDKHelper::getSelectorList().size(), before);
-    EXPECT_TRUE(log.has("QuorvexUtil::RemoveSelector,Group Name is " + firstGroup));
+    EXPECT_EQ(log.countStartingWith("NDKHelper::RemoveSelectorsInGroup groupName is " + firstGroup + "----"),
+              1u);
     RecordingScreen c;   // numbers are never reused
     EXPECT_EQ(groupNumber(c.getGroupName()), groupNumber(firstGroup) + 2);
 }

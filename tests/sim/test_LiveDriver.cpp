@@ -48,7 +48,8 @@ TEST_F(LiveDriverTest, RunsLinesAndStopsAtTheFirstErrorWithItsLineNumber) {
 TEST_F(LiveDriverTest, KeepsTheLogBetweenCallsAndForwardsEachLine) {
     RecordingHost host;
     std::vector<std::string> forwarded;
-    sim::LiveDriver driver(host, [&](const std::string& line) { forwarded.push_back(line); });
+    sim::LiveDriver driver(host,
+                           [&](engine::LogLevel, const std::string& line) { forwarded.push_back(line); });
     engine::log("between calls %d", 1);
     std::string out, error;
     ASSERT_TRUE(driver.run("print log\nprint log\n", out, error)) << error;

@@ -55,18 +55,17 @@ TEST(SimHost, PrintHostListsEachOutgoingMessageOnce) {
 }
 
 TEST(SimHost, ReplyReachesTheGroupOfTheNewestRequestForTheCallback) {
-    ::testing::internal::CaptureStderr();
     const Result r = runScript(
         "test-buy 1\n"
-        "test-buy 4\n"   // a new screen, a new group: the reply goes to this one
+        "test-buy 4\n"  // a new screen, a new group: the reply goes to this one
         "print host\n"
-        "host send {\"to_group\":\"nobody\",\"calling_method_name\":\"BuyCallBack\",\"calling_method_params\":{}}\n"
+        "host send "
+        "{\"to_group\":\"nobody\",\"calling_method_name\":\"BuyCallBack\",\"calling_method_params\":{}}\n"
         "host send not json\n"
         "print test-buy\n"
         "host reply BuyCallBack {\"buyCallBack\":{\"resultCode\":1,\"sku\":4}}\n"
         "print test-buy\n"
         "print host\n");
-    const std::string stderrText = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(r.code, 0) << r.err;
     std::istringstream lines(r.out);
     std::string first, second, before, after, none;
@@ -81,7 +80,7 @@ TEST(SimHost, ReplyReachesTheGroupOfTheNewestRequestForTheCallback) {
     EXPECT_EQ(before, "none");
     EXPECT_EQ(after, "4 1");
     EXPECT_EQ(none, "-");
-    EXPECT_NE(stderrText.find("error: on line 1: "), std::string::npos) << stderrText;
+    EXPECT_NE(r.err.find("error: on line 1: "), std::string::npos) << r.err;
 }
 
 TEST(SimHost, APurchaseInTheMapsShopIsCreditedWhenTheHostSaysSo) {

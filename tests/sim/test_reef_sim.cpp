@@ -127,8 +127,14 @@ TEST(ReefSimTest, CommandLineErrors) {
 }
 
 // Commands of other areas register themselves the same way; these two exist only here.
+// test-log [LEVEL:]TEXT
 const sim::Command testLog("test-log", [](sim::Context&, const sim::Args& args) {
-    engine::log("%s", args.rest(1).c_str());
+    std::string text = args.rest(1);
+    engine::LogLevel level = engine::LogLevel::Info;
+    const size_t colon = text.find(':');
+    if (colon != std::string::npos && engine::parseLogLevel(text.substr(0, colon), level))
+        text.erase(0, colon + 1);
+    engine::logAt(level, "%s", text.c_str());
 });
 const sim::Print testClock("test-clock", [](sim::Context& sim, const sim::Args&) {
     const std::tm t = engine::clock::localTime(engine::clock::now());
@@ -145,6 +151,26 @@ TEST(ReefSimTest, LogGoesToStandardErrorAndToPrintLog) {
     EXPECT_EQ(r.out, "first line\nsecond  line\n");
     EXPECT_NE(r.err.find("first line\nsecond  line\n"), std::string::npos);
     EXPECT_NE(r.err.find("third\n"), std::string::npos);
+}
+
+// print log keeps every line; standard error shows those of the log level and above.
+TEST(ReefSimTest, StandardErrorShowsTheLogLevelAndPrintLogEveryLine) {
+    const std::string script =
+        "test-log error:e\ntest-log warning:w\ntest-log info:i\ntest-log debug:d\nprint log\n";
+    struct Case {
+        engine::LogLevel level;
+        const char* shown;
+    };
+    const engine::LogLevel before = engine::logLevel();
+    for (const Case& c :
+         {Case{engine::LogLevel::Error, "e\n"}, Case{engine::LogLevel::Warning, "e\nw\n"},
+          Case{engine::LogLevel::Info, "e\nw\ni\n"}, Case{engine::LogLevel::Debug, "e\nw\ni\nd\n"}}) {
+        engine::setLogLevel(c.level);
+        const Result r = runSim(script);
+        EXPECT_EQ(r.out, "e\nw\ni\nd\n") << engine::logLevelName(c.level);
+        EXPECT_EQ(r.err, c.shown) << engine::logLevelName(c.level);
+    }
+    engine::setLogLevel(before);
 }
 
 TEST(ReefSimTest, NowAndSeed) {

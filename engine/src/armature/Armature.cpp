@@ -114,7 +114,7 @@ struct ArmatureDataManager::Impl {
     // Main thread: registers a parsed armature and the frames beside it.
     bool finish(const std::string& file, const Parsed& parsed) {
         if (!parsed.data) {
-            log("Armature: %s %s", file.c_str(), parsed.error.c_str());
+            logWarning("Armature: %s %s", file.c_str(), parsed.error.c_str());
             return false;
         }
         if (parsed.data->name.empty()) parsed.data->name = baseName(file);
@@ -217,7 +217,7 @@ void ArmatureDataManager::removeAll() { impl_->loaded.clear(); }
 void ArmatureAnimation::playWithIndex(int index, int loop) {
     const ArmatureData* data = owner_->getData();
     if (!data || index < 0 || size_t(index) >= data->animations.size()) {
-        log("Armature: %s has no animation %d", owner_->getArmatureName().c_str(), index);
+        logWarning("Armature: %s has no animation %d", owner_->getArmatureName().c_str(), index);
         playing_ = false;
         return;
     }
@@ -233,7 +233,7 @@ void ArmatureAnimation::play(const std::string& name, int loop) {
     if (data)
         for (size_t i = 0; i < data->animations.size(); ++i)
             if (data->animations[i].name == name) return playWithIndex(int(i), loop);
-    log("Armature: %s has no animation \"%s\"", owner_->getArmatureName().c_str(), name.c_str());
+    logWarning("Armature: %s has no animation \"%s\"", owner_->getArmatureName().c_str(), name.c_str());
     playing_ = false;
 }
 
@@ -290,7 +290,7 @@ bool Armature::init(const std::string& name) {
     keep_ = ArmatureDataManager::instance().getArmatureDataShared(name);
     data_ = keep_.get();
     if (!data_) {
-        log("Armature: %s is not loaded", name.c_str());
+        logWarning("Armature: %s is not loaded", name.c_str());
         return false;
     }
     for (const ArmatureData::Bone& b : data_->bones) {

@@ -144,13 +144,13 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
         if (!FileUtils::instance().fullPathForFilename(plist).empty())
             text = FileUtils::instance().getStringFromFile(plist);
         else
-            log("ParticleSystem: %s not found", plist.c_str());
+            logWarning("ParticleSystem: %s not found", plist.c_str());
         if (!text) return false;
         auto s = std::make_shared<Settings>();
         size_t slash = plist.rfind('/');
         std::string error;
         if (!readParticleSettings(*text, slash == std::string::npos ? "" : plist.substr(0, slash + 1), *s, error)) {
-            log("ParticleSystem: %s is broken: %s", plist.c_str(), error.c_str());
+            logWarning("ParticleSystem: %s is broken: %s", plist.c_str(), error.c_str());
             return false;
         }
         settings_ = s;

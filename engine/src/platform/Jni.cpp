@@ -299,21 +299,21 @@ bool findInJavaVM(JNIEnv* env, StaticMethodInfo& info, const char* className, co
     jclass cls = env->FindClass(className);
     if (!cls) {
         env->ExceptionClear();
-        log("jni: class %s not found", className);
+        logError("jni: class %s not found", className);
         return false;
     }
     jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
     if (!method) {
         env->ExceptionClear();
         env->DeleteLocalRef(cls);
-        log("jni: static method %s.%s%s not found", className, methodName, signature);
+        logError("jni: static method %s.%s%s not found", className, methodName, signature);
         return false;
     }
     auto global = static_cast<jclass>(env->NewGlobalRef(cls));
     env->DeleteLocalRef(cls);
     if (!global) {
         env->ExceptionClear();
-        log("jni: no global reference for %s", className);
+        logError("jni: no global reference for %s", className);
         return false;
     }
     foundMethods().push_back({className, methodName, signature, global, method});
@@ -331,7 +331,7 @@ JNIEnv* getEnv() {
     if (javaVM) {
         void* env = nullptr;
         if (javaVM->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK || !env) {
-            log("jni: this thread is not attached to the Java VM");
+            logError("jni: this thread is not attached to the Java VM");
             return nullptr;
         }
         return static_cast<JNIEnv*>(env);
@@ -348,7 +348,7 @@ bool getStaticMethodInfo(StaticMethodInfo& info, const char* className, const ch
 #if defined(ENGINE_HAS_JNI_H)
     if (javaVM) {
         if (!className || !methodName || !signature) {
-            log("jni: a class, method and signature are needed");
+            logError("jni: a class, method and signature are needed");
             return false;
         }
         return findInJavaVM(env, info, className, methodName, signature);
@@ -357,15 +357,15 @@ bool getStaticMethodInfo(StaticMethodInfo& info, const char* className, const ch
     jclass cls = env->FindClass(className);
     if (!cls) {
         env->ExceptionClear();
-        log("jni: class %s not found", className ? className : "(null)");
+        logError("jni: class %s not found", className ? className : "(null)");
         return false;
     }
     jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
     if (!method) {
         env->ExceptionClear();
         env->DeleteLocalRef(cls);
-        log("jni: static method %s.%s%s not found", className, methodName ? methodName : "(null)",
-            signature ? signature : "");
+        logError("jni: static method %s.%s%s not found", className, methodName ? methodName : "(null)",
+                 signature ? signature : "");
         return false;
     }
     info.env = env;
@@ -411,7 +411,7 @@ void callNative(NativeStringMethod native, const std::string& text) {
     jstring s = newString(env, text);
     if (!s) {
         env->ExceptionClear();
-        log("jni: no String for a native call; nothing delivered");
+        logError("jni: no String for a native call; nothing delivered");
         return;
     }
     native(env, nullptr, s);

@@ -108,7 +108,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     if (name[0] == '/') return isRegularFile(name) ? name : "";
     if (hasParentComponent(name)) {
-        log("FileUtils: refusing resource name outside the resources: %s", name.c_str());
+        logWarning("FileUtils: refusing resource name outside the resources: %s", name.c_str());
         return "";
     }
     for (const auto& dir : searchPaths_) {
@@ -124,14 +124,14 @@ bool FileUtils::isFileExist(const std::string& name) const { return !fullPathFor
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) {
-        log("FileUtils: file not found: %s", name.c_str());
+        logWarning("FileUtils: file not found: %s", name.c_str());
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     if (in) out << in.rdbuf();
     if (!in || in.bad()) {
-        log("FileUtils: cannot read %s", path.c_str());
+        logWarning("FileUtils: cannot read %s", path.c_str());
         return std::nullopt;
     }
     return out.str();

@@ -67,7 +67,7 @@ struct ParsedFrame {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     if (!texture) {
-        log("SpriteFrameCache: no texture for %s", plist.c_str());
+        logWarning("SpriteFrameCache: no texture for %s", plist.c_str());
         return false;
     }
     auto text = FileUtils::instance().getStringFromFile(plist);   // logs when missing
@@ -78,19 +78,19 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
 bool SpriteFrameCache::addSpriteFramesWithData(const std::string& text, Texture2D* texture,
                                                const std::string& plist) {
     if (!texture) {
-        log("SpriteFrameCache: no texture for %s", plist.c_str());
+        logWarning("SpriteFrameCache: no texture for %s", plist.c_str());
         return false;
     }
     tinyxml2::XMLDocument doc;
     if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
-        log("SpriteFrameCache: %s is not XML: %s", plist.c_str(), doc.ErrorStr());
+        logWarning("SpriteFrameCache: %s is not XML: %s", plist.c_str(), doc.ErrorStr());
         return false;
     }
     XMLElement* root = doc.FirstChildElement("plist");
     XMLElement* top = root ? root->FirstChildElement("dict") : nullptr;
     XMLElement* frames = valueFor(top, "frames");
     if (!frames || std::string(frames->Name()) != "dict") {
-        log("SpriteFrameCache: %s has no frame list", plist.c_str());
+        logWarning("SpriteFrameCache: %s has no frame list", plist.c_str());
         return false;
     }
     // All or nothing: a list with one broken entry registers none of them.
@@ -116,11 +116,12 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& text, Texture2
         ok = ok && r[0] >= 0 && r[1] >= 0 && r[2] > 0 && r[3] > 0 && r[0] + r[2] <= tw &&
              r[1] + r[3] <= th && s[0] > 0 && s[1] > 0;
         if (ok && re && std::string(re->Name()) == "true") {
-            log("SpriteFrameCache: %s: rotated frames are not supported (%s)", plist.c_str(), name);
+            logWarning("SpriteFrameCache: %s: rotated frames are not supported (%s)", plist.c_str(), name);
             return false;
         }
         if (!ok) {
-            log("SpriteFrameCache: %s: broken frame entry %s", plist.c_str(), name ? name : "(unnamed)");
+            logWarning("SpriteFrameCache: %s: broken frame entry %s", plist.c_str(),
+                       name ? name : "(unnamed)");
             return false;
         }
         parsed.push_back({name, Rect(r[0], r[1], r[2], r[3]), Vec2(o[0], o[1]), Size(s[0], s[1])});

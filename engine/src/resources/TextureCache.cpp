@@ -142,7 +142,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (known != named_.end()) return known->second;
     std::string path = FileUtils::instance().fullPathForFilename(name);
     if (path.empty()) {
-        log("TextureCache: image not found: %s", name.c_str());
+        logWarning("TextureCache: image not found: %s", name.c_str());
         return nullptr;
     }
     auto it = textures_.find(path);
@@ -152,7 +152,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     }
     int w = 0, h = 0;
     if (!imageFileSize(path, w, h)) {
-        log("TextureCache: not a PNG or JPEG picture: %s", path.c_str());
+        logWarning("TextureCache: not a PNG or JPEG picture: %s", path.c_str());
         return nullptr;
     }
     auto* t = new Texture2D(path, w, h);   // the cache keeps the first reference
@@ -198,9 +198,9 @@ void TextureCache::deliverAsyncCompletion() {
     Texture2D* texture = nullptr;
     const LoadJob& job = *p->job;
     if (job.path.empty()) {
-        log("TextureCache: image not found: %s", p->name.c_str());
+        logWarning("TextureCache: image not found: %s", p->name.c_str());
     } else if (!job.ok) {
-        log("TextureCache: not a PNG or JPEG picture: %s", job.path.c_str());
+        logWarning("TextureCache: not a PNG or JPEG picture: %s", job.path.c_str());
     } else {
         auto it = textures_.find(job.path);
         if (it != textures_.end()) {

@@ -64,7 +64,7 @@ void Sprite::setTexture(Texture2D* texture) {
 bool Sprite::setSpriteFrame(const std::string& frameName) {
     SpriteFrame* f = SpriteFrameCache::instance().getSpriteFrameByName(frameName);
     if (!f) {
-        log("Sprite: no sprite frame named %s", frameName.c_str());
+        logWarning("Sprite: no sprite frame named %s", frameName.c_str());
         return false;
     }
     setSpriteFrame(f);

@@ -269,7 +269,7 @@ std::shared_ptr<const ParsedFile> parsedFile(const std::string& name) {
     auto it = cache.find(name);
     if (it != cache.end()) return it->second;
     if (FileUtils::instance().fullPathForFilename(name).empty()) {
-        log("ScreenFile: %s not found", name.c_str());
+        logWarning("ScreenFile: %s not found", name.c_str());
         return nullptr;
     }
     std::optional<std::string> text = FileUtils::instance().getStringFromFile(name);
@@ -277,7 +277,7 @@ std::shared_ptr<const ParsedFile> parsedFile(const std::string& name) {
     std::string error;
     auto file = parseScreenText(*text, error);
     if (!file) {
-        log("ScreenFile: %s is broken: %s", name.c_str(), error.c_str());
+        logWarning("ScreenFile: %s is broken: %s", name.c_str(), error.c_str());
         return nullptr;
     }
     cache[name] = file;
@@ -362,7 +362,7 @@ Node* makeNode(const NodeDesc& d, int depth, std::vector<std::string>& files) {
     if (t == "File") {
         std::string name = d.text("file");
         if (std::find(files.begin(), files.end(), name) != files.end()) {
-            log("ScreenFile: %s includes itself; left empty", name.c_str());
+            logWarning("ScreenFile: %s includes itself; left empty", name.c_str());
             return Node::create();
         }
         auto nested = parsedFile(name);
@@ -378,7 +378,7 @@ Node* makeNode(const NodeDesc& d, int depth, std::vector<std::string>& files) {
 // Builds a node and its subtree; null (after one log line) only when the nesting is too deep.
 Node* build(const NodeDesc& d, int depth, std::vector<std::string>& files) {
     if (depth > kMaxDepth) {
-        log("ScreenFile: %s: nodes nested deeper than %d", files.front().c_str(), kMaxDepth);
+        logWarning("ScreenFile: %s: nodes nested deeper than %d", files.front().c_str(), kMaxDepth);
         return nullptr;
     }
     Node* n = makeNode(d, depth, files);

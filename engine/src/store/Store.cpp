@@ -111,8 +111,8 @@ void moveAside(const std::string& path) {
         }
     }
     std::remove((path + "-shm").c_str());
-    log("Store: database %s could not be read; moved aside to %s, starting from defaults",
-        path.c_str(), target.c_str());
+    logWarning("Store: database %s could not be read; moved aside to %s, starting from defaults",
+               path.c_str(), target.c_str());
 }
 
 bool parseLong(const std::string& text, long long& out) {
@@ -194,7 +194,7 @@ bool Store::openDatabase(const std::string& path) {
         db = openChecked(path, statements, code, message);
     }
     if (!db) {
-        log("Store: cannot open %s (%s); values stay in memory", path.c_str(), message.c_str());
+        logError("Store: cannot open %s (%s); values stay in memory", path.c_str(), message.c_str());
         return false;
     }
     db_ = db;
@@ -213,7 +213,8 @@ bool Store::open(const std::string& path) {
 void Store::close() {
     batchDepth_ = 0;
     if (!flush())
-        log("Store: closing %s with %zu values unwritten; they are lost", path_.c_str(), unwritten_.size());
+        logError("Store: closing %s with %zu values unwritten; they are lost", path_.c_str(),
+                 unwritten_.size());
     openDatabase(":memory:");
 }
 
@@ -236,7 +237,7 @@ bool readRow(sqlite3* db, const std::string& key, Store::Type& type, std::string
             found = true;
         }
     } else if (rc != SQLITE_DONE) {
-        log("Store: reading %s failed: %s", key.c_str(), sqlite3_errmsg(db));
+        logError("Store: reading %s failed: %s", key.c_str(), sqlite3_errmsg(db));
     }
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -295,7 +296,9 @@ bool Store::flush() {
         const std::string reason = sqlite3_errmsg(db_);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         if (!failing_)
-            log("Store: writing %zu values to %s failed (%s); they stay in memory and are written again later",
+            logWarning(
+                "Store: writing %zu values to %s failed (%s); they stay in memory and are written again "
+                "later",
                 unwritten_.size(), path_.empty() ? ":memory:" : path_.c_str(), reason.c_str());
         failing_ = true;
         return false;

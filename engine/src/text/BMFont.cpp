@@ -147,7 +147,7 @@ std::shared_ptr<const BMFont> loadBMFont(const std::string& name) {
                     ? std::optional<std::string>()
                     : FileUtils::instance().getStringFromFile(name);
     if (!text) {
-        log("Label: font %s not found", name.c_str());
+        logWarning("Label: font %s not found", name.c_str());
         return nullptr;
     }
     auto font = std::make_shared<BMFont>();
@@ -156,7 +156,7 @@ std::shared_ptr<const BMFont> loadBMFont(const std::string& name) {
     std::string dir = slash == std::string::npos ? "" : name.substr(0, slash + 1);
     std::string error;
     if (!parseBMFont(*text, dir, *font, error)) {
-        log("Label: font %s is broken (%s)", name.c_str(), error.c_str());
+        logWarning("Label: font %s is broken (%s)", name.c_str(), error.c_str());
         return nullptr;
     }
     fonts[name] = font;

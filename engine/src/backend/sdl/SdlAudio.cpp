@@ -1,10 +1,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
-#include <sys/stat.h>
 
+#include "SdlRenderer.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 #include "engine/SdlBackend.h"
@@ -36,7 +37,8 @@ public:
 
     void playMusic(const std::string& path, bool loop) override {
         if (Mix_Music* m = music(path)) {
-            if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) log("audio: cannot play %s: %s", path.c_str(), Mix_GetError());
+            if (Mix_PlayMusic(m, loop ? -1 : 1) != 0)
+                logWarning("audio: cannot play %s: %s", path.c_str(), Mix_GetError());
         }
     }
     void pauseMusic() override { Mix_PauseMusic(); }
@@ -63,7 +65,7 @@ private:
         struct stat st;
         if (stat(path.c_str(), &st) == 0) return path;
         std::string full = FileUtils::instance().fullPathForFilename(path);
-        if (full.empty()) log("audio: no sound file %s", path.c_str());
+        if (full.empty()) logWarning("audio: no sound file %s", path.c_str());
         return full;
     }
 
@@ -72,7 +74,7 @@ private:
         if (it != music_.end()) return it->second;
         const std::string file = resolve(path);
         Mix_Music* m = file.empty() ? nullptr : Mix_LoadMUS(file.c_str());
-        if (!m && !file.empty()) log("audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
+        if (!m && !file.empty()) logWarning("audio: cannot load music %s: %s", path.c_str(), Mix_GetError());
         music_[path] = m;
         return m;
     }
@@ -82,7 +84,8 @@ private:
         if (it != effects_.end()) return it->second;
         const std::string file = resolve(path);
         Mix_Chunk* chunk = file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
-        if (!chunk && !file.empty()) log("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
+        if (!chunk && !file.empty())
+            logWarning("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
         effects_[path] = chunk;
         return chunk;
     }
@@ -94,20 +97,21 @@ private:
 }  // namespace
 
 std::unique_ptr<AudioBackend> createAudioBackend() {
+    routeSdlLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no sound device (%s); playing silently", SDL_GetError());
+        logWarning("audio: no sound device (%s); playing silently", SDL_GetError());
         return nullptr;
     }
     // Opening a device on a machine without one makes ALSA print its own complaints; a driver
     // that lists no output device at all is not asked to open one (-1: it cannot tell).
     if (SDL_GetNumAudioDevices(0) == 0) {
-        log("audio: no sound device (%s driver); playing silently", SDL_GetCurrentAudioDriver());
+        logWarning("audio: no sound device (%s driver); playing silently", SDL_GetCurrentAudioDriver());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: no sound device (%s); playing silently", Mix_GetError());
+        logWarning("audio: no sound device (%s); playing silently", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -7,7 +7,7 @@ namespace sdl {
 
 std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int width, int height) {
     if (width <= 0 || height <= 0) {
-        log("render: no offscreen frame of %dx%d", width, height);
+        logError("render: no offscreen frame of %dx%d", width, height);
         return nullptr;
     }
     if (!initVideo(true)) return nullptr;
@@ -16,7 +16,7 @@ std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int width, int height) {
     // every driver, a texture's are. The window only carries the renderer.
     auto* window = SDL_CreateWindow("offscreen", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
     if (!window) {
-        log("render: cannot make an offscreen window: %s", SDL_GetError());
+        logError("render: cannot make an offscreen window: %s", SDL_GetError());
         quitVideo();
         return nullptr;
     }
@@ -26,7 +26,7 @@ std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int width, int height) {
     SDL_Texture* target = SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888,
                                             SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target) {
-        log("render: cannot make a %dx%d frame: %s", width, height, SDL_GetError());
+        logError("render: cannot make a %dx%d frame: %s", width, height, SDL_GetError());
         return nullptr;
     }
     renderer->setBaseTarget(target);

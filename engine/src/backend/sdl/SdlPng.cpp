@@ -55,13 +55,13 @@ bool writeWithLibpng(const Image& image, const std::string& path, std::string& e
 
 bool savePng(const Image& image, const std::string& path) {
     if (image.empty() || image.rgba.size() < size_t(image.width) * size_t(image.height) * 4) {
-        log("render: no picture to write to %s", path.c_str());
+        logError("render: no picture to write to %s", path.c_str());
         return false;
     }
 #ifdef ENGINE_HAS_LIBPNG
     std::string error;
     if (!writeWithLibpng(image, path, error)) {
-        log("render: cannot write %s: %s", path.c_str(), error.c_str());
+        logError("render: cannot write %s: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;
@@ -70,13 +70,13 @@ bool savePng(const Image& image, const std::string& path) {
         const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
         SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        log("render: cannot write %s: %s", path.c_str(), SDL_GetError());
+        logError("render: cannot write %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
     int rc = IMG_SavePNG(surface, path.c_str());
     SDL_FreeSurface(surface);
     if (rc != 0) {
-        log("render: cannot write %s: %s", path.c_str(), IMG_GetError());
+        logError("render: cannot write %s: %s", path.c_str(), IMG_GetError());
         return false;
     }
     return true;

@@ -80,6 +80,7 @@ void pinGraphicsLibraries() {
 }  // namespace
 
 bool initVideo(bool preferOffscreen) {
+    routeSdlLog();
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;   // one more reference
     } else {
@@ -89,12 +90,12 @@ bool initVideo(bool preferOffscreen) {
             started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
             SDL_ResetHint(SDL_HINT_VIDEODRIVER);
             if (!started) {
-                log("render: SDL's offscreen video driver did not start (%s); trying the others",
-                    SDL_GetError());
+                logWarning("render: SDL's offscreen video driver did not start (%s); trying the others",
+                           SDL_GetError());
             }
         }
         if (!started && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            log("render: no SDL video driver starts: %s", SDL_GetError());
+            logError("render: no SDL video driver starts: %s", SDL_GetError());
             return false;
         }
     }
@@ -106,11 +107,11 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createFor(SDL_Window* window) {
     SDL_Renderer* renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {
-        log("render: no accelerated renderer (%s); using SDL's software renderer", SDL_GetError());
+        logWarning("render: no accelerated renderer (%s); using SDL's software renderer", SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
     }
     if (!renderer) {
-        log("render: no SDL renderer: %s", SDL_GetError());
+        logError("render: no SDL renderer: %s", SDL_GetError());
         return nullptr;
     }
     pinGraphicsLibraries();
@@ -244,15 +245,15 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     if (!record->texture) {
         if (texture->getPixelsWide() > maxTextureWidth_ || texture->getPixelsHigh() > maxTextureHeight_) {
             record->failed = true;
-            log("render: picture %s is %d x %d, larger than the renderer takes (%d x %d); not drawn",
-                texture->getPath().c_str(), texture->getPixelsWide(), texture->getPixelsHigh(), maxTextureWidth_,
-                maxTextureHeight_);
+            logWarning("render: picture %s is %d x %d, larger than the renderer takes (%d x %d); not drawn",
+                       texture->getPath().c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
+                       maxTextureWidth_, maxTextureHeight_);
             return nullptr;
         }
         record->texture = IMG_LoadTexture(renderer_, texture->getPath().c_str());
         if (!record->texture) {
             record->failed = true;
-            log("render: cannot load picture %s: %s", texture->getPath().c_str(), IMG_GetError());
+            logWarning("render: cannot load picture %s: %s", texture->getPath().c_str(), IMG_GetError());
             return nullptr;
         }
         // Pictures without an alpha channel (backgrounds) must still fade with their node.
@@ -324,7 +325,7 @@ SDL_Texture* SdlRenderer::acquireTarget() {
     SDL_Texture* target =
         SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, width_, height_);
     if (!target) {
-        log("render: cannot make a %dx%d render target: %s", width_, height_, SDL_GetError());
+        logError("render: cannot make a %dx%d render target: %s", width_, height_, SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
@@ -625,7 +626,7 @@ Image SdlRenderer::readPixels() {
     useTarget(base_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
                              width_ * 4) != 0) {
-        log("render: cannot read the frame back: %s", SDL_GetError());
+        logError("render: cannot read the frame back: %s", SDL_GetError());
         return Image();
     }
     return image;

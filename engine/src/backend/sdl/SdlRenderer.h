@@ -20,6 +20,8 @@ struct TextureRecord;
 // Starts SDL's video subsystem once: with `preferOffscreen`, on the "offscreen" driver unless
 // another driver already runs. False (and one log line) when no driver starts.
 bool initVideo(bool preferOffscreen);
+// SDL's own log lines (its categories and priorities) go through the engine's log, at its levels.
+void routeSdlLog();
 void quitVideo();
 
 class SdlRenderer final : public FrameRenderer {

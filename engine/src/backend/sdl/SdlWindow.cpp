@@ -53,7 +53,7 @@ SdlWindow* SdlWindow::create(const std::string& title, float width, float height
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           int(width), int(height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        log("render: cannot open a window: %s", SDL_GetError());
+        logError("render: cannot open a window: %s", SDL_GetError());
         quitVideo();
         return nullptr;
     }
