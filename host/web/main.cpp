@@ -357,8 +357,8 @@ int main(int argc, char** argv) {
         LevelEntries level;
         const std::string problem = LevelEntries::fromCode(p.levelCode, level);
         if (!problem.empty())
-            std::fprintf(stderr, "reef: the level in the link cannot be read (%s); the game starts as usual\n",
-                         problem.c_str());
+            engine::logWarning("reef: the level in the link cannot be read (%s); the game starts as usual",
+                               problem.c_str());
         else if (level.install(kEditedDir, EDITED_LEVEL))
             p.edited = Page::Edited::Waiting;
     }
