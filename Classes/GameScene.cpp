@@ -3,6 +3,7 @@
 #include "GameFrame.h"
 #include "GameLayer.h"
 #include "LevelFileUtil.h"
+#include "LessonLayer.h"
 #include "LevelHeader.h"
 #include "MatchClear.h"
 #include "ScreenUtil.h"
@@ -111,6 +112,8 @@ bool GameScene::init(int value) {
         if (key == KeyCode::Back) onBackKey();
     };
     EventDispatcher::instance().addKeyListener(keys, this);
+
+    if (LessonLayer* card = LessonLayer::createFor(level)) addChild(card, LessonLayer::Z_ORDER);
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The level screen: reads the level's header from "target.xml", builds the background, the
 // heads-up display (GameLayer), the board frame (GameFrame) and the board (MatchClear), hands
-// the header's values to them and forwards every touch to the board.
+// the header's values to them and forwards every touch to the board. The first level that brings
+// something new opens with its lesson card (LessonLayer).
 //
 // A level whose header is missing or broken, or whose board cannot be built, is refused:
 // create() and createScene() return null after one log line, and the caller keeps the player

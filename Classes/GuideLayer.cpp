@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ScreenUtil.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
@@ -138,11 +139,7 @@ void GuideLayer::placeSentence() {
     sentenceLabel = engine::Label::createWithBMFont("fnt/gold_font.fnt", sentence);
     if (!sentenceLabel) return;
 
-    engine::Director& director = engine::Director::instance();
-    const Vec2 v0 = convertToNodeSpace(director.getVisibleOrigin());
-    const Vec2 v1 = convertToNodeSpace(director.getVisibleOrigin() + Vec2(director.getVisibleSize().width,
-                                                                            director.getVisibleSize().height));
-    const Rect visible(std::min(v0.x, v1.x), std::min(v0.y, v1.y), std::abs(v1.x - v0.x), std::abs(v1.y - v0.y));
+    const Rect visible = ScreenUtil::visibleRect(this);
 
     // Text about a third of a board square high, narrowed when the visible width asks for it;
     // centred on the screen, which reads better than following the cut-out to an edge.

@@ -80,3 +80,11 @@ void ScreenUtil::fitToVisibleArea(Node* dialog) {
     const Vec2 anchor(dialog->getAnchorPoint().x * size.width, dialog->getAnchorPoint().y * size.height);
     dialog->setPosition(dialog->isIgnoreAnchorPointForPosition() ? at - anchor : at);
 }
+
+Rect ScreenUtil::visibleRect(const Node* node) {
+    Director& director = Director::instance();
+    const Vec2 origin = director.getVisibleOrigin();
+    const Vec2 v0 = node->convertToNodeSpace(origin);
+    const Vec2 v1 = node->convertToNodeSpace(origin + Vec2(director.getVisibleSize().width, director.getVisibleSize().height));
+    return Rect(std::min(v0.x, v1.x), std::min(v0.y, v1.y), std::abs(v1.x - v0.x), std::abs(v1.y - v0.y));
+}

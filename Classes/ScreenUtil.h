@@ -7,6 +7,7 @@
 namespace engine {
 class Label;
 class Node;
+struct Rect;
 class Timeline;
 }  // namespace engine
 
@@ -38,4 +39,6 @@ public:
     // designed, whatever its parent's scale.
     static constexpr float DIALOG_WIDTH = 660, DIALOG_HEIGHT = 1000;
     static void fitToVisibleArea(engine::Node* dialog);
+    // The part of the screen the player sees, in `node`'s space.
+    static engine::Rect visibleRect(const engine::Node* node);
 };

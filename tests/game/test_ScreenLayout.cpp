@@ -75,6 +75,12 @@ const std::map<std::string, std::string> expectedDialogs = {
     {"lost-two-goals", "LoseLayer"},
     {"lost-three-goals", "LoseLayer"},
     {"lost-four-goals", "LoseLayer"},
+    {"lesson-numbers", "GuideLayer LessonLayer"},
+    {"lesson-blockers", "LessonLayer"},
+    {"lesson-cages", "LessonLayer"},
+    {"lesson-merge", "LessonLayer"},
+    {"lesson-ice", "LessonLayer"},
+    {"lesson-sleep", "LessonLayer"},
 };
 
 // A picture script with its snaps turned into checks, and the resources its header names.

@@ -105,6 +105,9 @@ TEST(ReefSimDialogsTest, BackKeyOnEveryScreen) {
          "TargetLayer LivesLayer\nTargetLayer\n"},
         {"the map: the menu", "dialogs", "goto map\nkey back\nwait 1\nprint scene\n", "MenuScene\n"},
         {"a tutorial step: nothing", "", "goto level 1\nsettle\nkey back\nprint dialogs\n", "GuideLayer\n"},
+        {"a lesson card: nothing, until a tap takes it away", "",
+         "goto level 21\nwait 1\nkey back\nprint dialogs\ntap lesson_picture\nprint dialogs\nkey back\nprint dialogs\n",
+         "LessonLayer\n-\nPauseLayer\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);

@@ -24,6 +24,8 @@ void addButtonFrames(Atlas& btn);
 
 // Pictures loaded as files: backgrounds, loading screen, map pages.
 bool writePictureFiles(const std::string& outDir);
+// The lesson cards' pictures "lesson/NAME.png", drawn from the level screen's frames in `pic`.
+bool writeLessonPictures(const std::string& outDir, const Atlas& pic);
 
 // Icons drawn in a 100 × 100 box placed at (x, y) with side `size`.
 enum class Icon { Harpoon, Tornado, Potion, Bomb, Octopus, Coin, Heart, Star, Tick, Cross, Lock,

@@ -144,6 +144,7 @@ int main(int argc, char** argv) {
     ok &= writeArmatures(out);
     ok &= writeParticles(out);
     ok &= writePictureFiles(out);
+    ok &= writeLessonPictures(out, pic);
     ok &= writeOggSounds(out);
     if (!wav.empty()) ok &= writeSoundWaves(wav).size() == 17;
     if (!ok) std::fprintf(stderr, "reef-art: some files could not be made\n");
