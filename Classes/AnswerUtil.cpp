@@ -13,6 +13,14 @@ bool AnswerUtil::parse(rapidjson::Document& doc, const std::string& text) {
     return true;
 }
 
+bool AnswerUtil::open(rapidjson::Document& doc, const std::string& text, const char* emptyLine) {
+    if (text.empty()) {
+        if (emptyLine) engine::logDebug("%s", emptyLine);
+        return false;
+    }
+    return parse(doc, text);
+}
+
 namespace {
 
 const rapidjson::Value* member(const rapidjson::Value* object, const char* name) {

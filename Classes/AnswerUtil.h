@@ -12,6 +12,9 @@ public:
     // Parses `text` into `doc` (iteratively: deep nesting cannot exhaust the stack). A parse error
     // logs "GetParseError %s" and gives false.
     static bool parse(rapidjson::Document& doc, const std::string& text);
+    // The opening every answer callback shares: an empty `text` logs `emptyLine` (at debug; null:
+    // nothing) and gives false; otherwise parse.
+    static bool open(rapidjson::Document& doc, const std::string& text, const char* emptyLine);
     // The object member `name` of `object`, null when `object` is null or not an object, or the
     // member is absent or not an object.
     static const rapidjson::Value* object(const rapidjson::Value* object, const char* name);

@@ -134,60 +134,6 @@ bool BaseLayer::paceInterstitial(int level) {
     return level >= 10;
 }
 
-void BaseLayer::layoutGoals(Node* const pictures[4], int count) {
-    for (int i = 0; i < 4; ++i)
-        if (!pictures[i]) return;
-    switch (count) {
-    case 1:
-        pictures[0]->setPosition(pictures[0]->getPosition() + Vec2(160, 0));
-        break;
-    case 2:
-        pictures[0]->setPosition(pictures[1]->getPosition());
-        pictures[1]->setPosition(pictures[2]->getPosition());
-        break;
-    case 3:
-        for (int i = 0; i < 3; ++i) pictures[i]->setPosition(pictures[i]->getPosition() + Vec2(50, 0));
-        break;
-    default:
-        break;
-    }
-}
-
-void BaseLayer::findGoalRows(Node* root, const char* const labels[4], Sprite* icons[4], Label* counters[4]) {
-    static const char* const ICONS[4] = {"candy1", "candy2", "candy3", "candy4"};
-    for (int i = 0; i < 4; ++i) {
-        icons[i] = ScreenUtil::find<Sprite>(root, ICONS[i]);
-        counters[i] = icons[i] ? dynamic_cast<Label*>(icons[i]->getChildByName(labels[i])) : nullptr;
-        if (icons[i]) icons[i]->setVisible(false);
-    }
-}
-
-void BaseLayer::showGoalRows(Sprite* const icons[4], Label* const counters[4], const int* kinds,
-                             const std::string* texts, int count) {
-    count = std::clamp(count, 0, 4);
-    for (int i = 0; i < count; ++i) {
-        if (icons[i]) {
-            icons[i]->setVisible(true);
-            icons[i]->setSpriteFrame("candy" + std::to_string(kinds[i]) + ".png");
-        }
-        if (counters[i]) counters[i]->setString(texts[i]);
-    }
-    Node* const pictures[4] = {icons[0], icons[1], icons[2], icons[3]};
-    layoutGoals(pictures, count);
-}
-
-void BaseLayer::showGoalPicture(Sprite* picture, int kind) {
-    picture->setSpriteFrame("candy" + std::to_string(kind) + ".png");
-    picture->removeChildByName(GOAL_ICE);
-    // The frozen kinds stand under ice on the board until they are collected.
-    if (kind != 11 && kind != 12) return;
-    if (Sprite* ice = Sprite::createWithSpriteFrameName("frozen1.png")) {
-        const Size& size = picture->getContentSize();
-        ice->setPosition(size.width / 2, size.height / 2);
-        picture->addChild(ice, 1, GOAL_ICE);
-    }
-}
-
 void BaseLayer::play(Ref* sender, TouchType type, int) {
     TouchCallBack(sender, type);
 }

@@ -51,25 +51,7 @@ public:
     // on every second result dialog, from level 10 on every one. Returns whether to show one now.
     static bool paceInterstitial(int level);
 
-    // Centres the first `count` of four goal pictures laid out for four: one moves right by
-    // 160, two take the places of the second and third, three move right by 50.
-    static void layoutGoals(engine::Node* const pictures[4], int count);
-
-    // The goal rows of the won and lost dialogs: the pictures "candy1" to "candy4" below `root`,
-    // each with its counter, the child `labels[i]`. Every row starts hidden.
-    static void findGoalRows(engine::Node* root, const char* const labels[4], engine::Sprite* icons[4],
-                             engine::Label* counters[4]);
-    // Shows the first `count` rows (at most four) with the picture of kinds[i] and the text
-    // texts[i], then centres them.
-    static void showGoalRows(engine::Sprite* const icons[4], engine::Label* const counters[4], const int* kinds,
-                             const std::string* texts, int count);
-
-    // Sets a goal picture to the piece of `kind` as it looks when the level starts: the frozen
-    // kinds under their ice.
-    static void showGoalPicture(engine::Sprite* picture, int kind);
-
 protected:
-    static constexpr const char* GOAL_ICE = "goal_ice";
     // Removes the dialog from its parent; it lives on until the frame ends, so a handler of its
     // own buttons may call this.
     void dismiss();

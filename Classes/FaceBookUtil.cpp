@@ -52,12 +52,8 @@ void FaceBookUtil::saveStringMsg() {
 }
 
 void FaceBookUtil::parseMsg(const std::string& text) {
-    if (text.empty()) {
-        engine::logDebug("FaceBookUtil::parseMsg 0");
-        return;
-    }
     rapidjson::Document doc;
-    if (!AnswerUtil::parse(doc, text)) return;
+    if (!AnswerUtil::open(doc, text, "FaceBookUtil::parseMsg 0")) return;
     const rapidjson::Value* list = AnswerUtil::array(AnswerUtil::payload(doc), "list");
     if (!list) return;
     for (const rapidjson::Value& element : list->GetArray()) {

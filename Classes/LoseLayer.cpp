@@ -13,9 +13,10 @@ using namespace engine;
 
 namespace {
 const char* const GROUP = "bg_frame1_1";
-const char* const LABELS[4] = {"BitmapFontLabel_1_1_3", "BitmapFontLabel_1_2_7", "BitmapFontLabel_1_3_5",
+const char* const PICTURES[GoalRows::MAX_GOALS] = {"candy1", "candy2", "candy3", "candy4"};
+const char* const LABELS[GoalRows::MAX_GOALS] = {"BitmapFontLabel_1_1_3", "BitmapFontLabel_1_2_7", "BitmapFontLabel_1_3_5",
                                "BitmapFontLabel_1_4_9"};
-const char* const MARKS[4] = {"dagou_4_3", "dagou_2_9", "dagou_3_6", "dagou_1_12"};
+const char* const MARKS[GoalRows::MAX_GOALS] = {"dagou_4_3", "dagou_2_9", "dagou_3_6", "dagou_1_12"};
 const char* const CROSS = "dax.png";
 constexpr int SHOP_Z = 10;
 }  // namespace
@@ -45,22 +46,16 @@ bool LoseLayer::init(int value) {
 }
 
 void LoseLayer::initCandy() {
-    findGoalRows(rootNode, LABELS, goalIcons, goalLabels);
-    for (int i = 0; i < 4; ++i) {
-        goalMarks[i] = goalIcons[i] ? dynamic_cast<Sprite*>(goalIcons[i]->getChildByName(MARKS[i])) : nullptr;
-        targetKinds[i] = 0;
-        goalTexts[i].clear();
-    }
+    goals.find(rootNode, PICTURES, LABELS);
+    for (int i = 0; i < GoalRows::MAX_GOALS; ++i)
+        goalMarks[i] = goals.goalIcons[i] ? dynamic_cast<Sprite*>(goals.goalIcons[i]->getChildByName(MARKS[i])) : nullptr;
 }
 
 void LoseLayer::setTarget(int* kinds, std::string* texts, bool* reached, int count) {
-    count = std::clamp(count, 0, 4);
-    for (int i = 0; i < count; ++i) {
-        targetKinds[i] = kinds[i];
-        goalTexts[i] = texts[i];
+    count = std::clamp(count, 0, int(GoalRows::MAX_GOALS));
+    for (int i = 0; i < count; ++i)
         if (!reached[i] && goalMarks[i]) goalMarks[i]->setSpriteFrame(CROSS);
-    }
-    showGoalRows(goalIcons, goalLabels, kinds, texts, count);
+    goals.show(kinds, texts, count);
 }
 
 int LoseLayer::morePrice(int bought) { return 900 * std::clamp(bought + 1, 1, 3); }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "BaseLayer.h"
+#include "GoalRows.h"
 #include "QuorvexUtil.h"
 
 namespace engine {
@@ -43,12 +44,9 @@ public:
 
 protected:
     int level = 0;
-    int targetKinds[4] = {};
-    std::string goalTexts[4];
     engine::Node* rootNode = nullptr;
-    engine::Sprite* goalIcons[4] = {};
-    engine::Label* goalLabels[4] = {};
-    engine::Sprite* goalMarks[4] = {};
+    GoalRows goals;
+    engine::Sprite* goalMarks[GoalRows::MAX_GOALS] = {};   // a tick on each row, a child of its picture
     MatchClear* matchClear = nullptr;   // borrowed: the board beneath, on the same screen
     engine::Node* offer[2] = {};        // the button and its price tag
 };

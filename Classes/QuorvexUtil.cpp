@@ -110,12 +110,8 @@ void QuorvexUtil::autoLoginFaceBook() {
 
 void QuorvexUtil::FbStatusCallBack(std::string data) {
     engine::logDebug("QuorvexUtil::FbStatusCallBack");
-    if (data.empty()) {
-        engine::logDebug("QuorvexUtil::FbStatusCallBack------data size is 0=======");
-        return;
-    }
     rapidjson::Document doc;
-    if (!AnswerUtil::parse(doc, data)) return;
+    if (!AnswerUtil::open(doc, data, "QuorvexUtil::FbStatusCallBack------data size is 0=======")) return;
     int state = 0;
     if (!AnswerUtil::integer(AnswerUtil::object(AnswerUtil::payload(doc), "callBack"), "mState", state)) {
         engine::logWarning("QuorvexUtil::FbStatusCallBack------no integer mState: ignored");
@@ -138,12 +134,8 @@ void QuorvexUtil::FbLogoutCallBack(const std::string&) {
 
 void QuorvexUtil::FbUserCallBack(std::string data) {
     engine::logDebug("QuorvexUtil::FbUserCallBack");
-    if (data.empty()) {
-        engine::logDebug("QuorvexUtil::FbUserCallBack------data size is 0=======");
-        return;
-    }
     rapidjson::Document doc;
-    if (!AnswerUtil::parse(doc, data)) return;
+    if (!AnswerUtil::open(doc, data, "QuorvexUtil::FbUserCallBack------data size is 0=======")) return;
     const rapidjson::Value* user = AnswerUtil::object(AnswerUtil::payload(doc), "callBack");
     if (!user) {
         engine::logWarning("QuorvexUtil::FbUserCallBack------no callBack object: ignored");
@@ -179,7 +171,7 @@ void QuorvexUtil::BuyCallBack(const std::string& data) {
     engine::logDebug("QuorvexUtil :: BuyCallBack");
     int sku = -1, result = -1;
     rapidjson::Document doc;
-    if (!data.empty() && AnswerUtil::parse(doc, data)) {
+    if (AnswerUtil::open(doc, data, nullptr)) {
         if (const rapidjson::Value* buy = AnswerUtil::object(AnswerUtil::payload(doc), "buyCallBack")) {
             AnswerUtil::integer(buy, "resultCode", result);
             AnswerUtil::integer(buy, "sku", sku);

@@ -15,7 +15,8 @@ using namespace engine;
 namespace {
 const char* const GROUP = "bg_frame1_2";
 const char* const STARS[3] = {"star_l_3_0", "star_l_3", "star_l_3_0_0"};
-const char* const LABELS[4] = {"BitmapFontLabel_1_1", "BitmapFontLabel_1_2", "BitmapFontLabel_1_3",
+const char* const PICTURES[GoalRows::MAX_GOALS] = {"candy1", "candy2", "candy3", "candy4"};
+const char* const LABELS[GoalRows::MAX_GOALS] = {"BitmapFontLabel_1_1", "BitmapFontLabel_1_2", "BitmapFontLabel_1_3",
                                "BitmapFontLabel_1_4"};
 constexpr int BASE_REWARD = 50;
 constexpr int STAR_REWARD = 50;
@@ -81,20 +82,11 @@ void SuccessLayer::initStar() {
 }
 
 void SuccessLayer::initCandy() {
-    findGoalRows(rootNode, LABELS, goalIcons, goalLabels);
-    for (int i = 0; i < 4; ++i) {
-        targetKinds[i] = 0;
-        goalTexts[i].clear();
-    }
+    goals.find(rootNode, PICTURES, LABELS);
 }
 
 void SuccessLayer::setTarget(int* kinds, std::string* texts, int count) {
-    count = std::clamp(count, 0, 4);
-    for (int i = 0; i < count; ++i) {
-        targetKinds[i] = kinds[i];
-        goalTexts[i] = texts[i];
-    }
-    showGoalRows(goalIcons, goalLabels, kinds, texts, count);
+    goals.show(kinds, texts, count);
 }
 
 void SuccessLayer::restart(Ref* sender, TouchType type) {

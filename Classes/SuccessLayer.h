@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BaseLayer.h"
+#include "GoalRows.h"
 #include "QuorvexUtil.h"
 
 namespace engine {
@@ -36,10 +37,7 @@ public:
 
 protected:
     int level = 0;
-    int targetKinds[4] = {};
-    std::string goalTexts[4];
     engine::Node* rootNode = nullptr;
-    engine::Sprite* goalIcons[4] = {};
-    engine::Label* goalLabels[4] = {};
+    GoalRows goals;
     int coinReward = 0;
 };

@@ -46,21 +46,13 @@ bool TargetLayer::init(int value) {
     }
     initStar(root);
 
-    Node* pictures[MAX_GOALS] = {};
-    Label* counters[MAX_GOALS] = {};
-    for (int i = 0; i < MAX_GOALS; ++i) {
-        pictures[i] = ScreenUtil::find(root, PICTURES[i]);
-        counters[i] = pictures[i] ? ScreenUtil::find<Label>(pictures[i], COUNTERS[i]) : nullptr;
-        if (pictures[i]) pictures[i]->setVisible(false);
-    }
-    for (int i = 0; i < targetCount; ++i) {
-        if (!pictures[i]) continue;
-        pictures[i]->setVisible(true);
-        if (auto* sprite = dynamic_cast<Sprite*>(pictures[i])) showGoalPicture(sprite, targetKinds[i]);
-    }
-    layoutGoals(pictures, targetCount);
-    for (int i = 0; i < MAX_GOALS; ++i)
-        if (counters[i]) counters[i]->setString("*" + std::to_string(targetNumbers[i]));
+    GoalRows goals;
+    goals.find(root, PICTURES, COUNTERS);
+    std::string counts[MAX_GOALS];
+    for (int i = 0; i < MAX_GOALS; ++i) counts[i] = "*" + std::to_string(targetNumbers[i]);
+    goals.show(targetKinds, counts, targetCount, GoalRows::Look::AtStart);
+    // The counters of the empty slots read "*0", hidden with their pictures.
+    for (int i = targetCount; i < MAX_GOALS; ++i) goals.setCounter(i, counts[i]);
 
     if (Label* text = ScreenUtil::find<Label>(root, "moves_text"))
         text->setString("in " + std::to_string(moves) + (moves == 1 ? " move" : " moves"));

@@ -9,12 +9,13 @@
 #pragma once
 
 #include "BaseLayer.h"
+#include "GoalRows.h"
 
 class TargetLayer : public BaseLayer {
 public:
     static constexpr const char* SCREEN_FILE = "csb/TargetLayer.csb";
     static constexpr const char* GROUP = "bg_frame1_1";
-    static constexpr int MAX_GOALS = 4;
+    static constexpr int MAX_GOALS = GoalRows::MAX_GOALS;
 
     static TargetLayer* create(int level);
     bool init(int level);

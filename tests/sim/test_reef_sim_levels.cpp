@@ -3,9 +3,11 @@
 // over 50 seeds each.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Sim.h"
@@ -84,6 +86,13 @@ TEST(LevelCheckTest, EachKindOfErrorIsNamed) {
 const std::regex LEVEL_LINE(R"(level (\d+) games (\d+) wins (\d+) winrate (\d\.\d\d) movesleft (\d+\.\d) )"
                             R"(stars (\d+) (\d+) (\d+) (\d+))");
 
+// The wins of the first level line; -1 when it is no level line.
+int wins(const Result& r) {
+    std::smatch m;
+    const std::string line = lines(r.out).at(0);
+    return std::regex_match(line, m, LEVEL_LINE) ? std::stoi(m[3]) : -1;
+}
+
 TEST(BotTest, ReportsEveryLevelAndReplaysASeed) {
     const Result a = runSim({"bot", "--level", "10", "--games", "6", "--seed", "40", "--workers", "3"});
     ASSERT_EQ(a.code, 0) << a.err;
@@ -115,13 +124,8 @@ TEST(BotTest, AllLevelsEndWithATotal) {
 
 TEST(BotTest, GreedyBeatsRandom) {
     // Level 10 asks for four colours: picking the swaps that collect them must win more.
-    auto wins = [](const char* policy) {
-        const Result r = runSim({"bot", "--level", "10", "--games", "40", "--policy", policy});
-        std::smatch m;
-        const std::string line = lines(r.out).at(0);
-        return std::regex_match(line, m, LEVEL_LINE) ? std::stoi(m[3]) : -1;
-    };
-    EXPECT_GT(wins("greedy"), wins("random"));
+    auto play = [](const char* policy) { return runSim({"bot", "--level", "10", "--games", "40", "--policy", policy}); };
+    EXPECT_GT(wins(play("greedy")), wins(play("random")));
 }
 
 TEST(BotTest, LookaheadReplaysAndOutplaysGreedy) {
@@ -134,11 +138,6 @@ TEST(BotTest, LookaheadReplaysAndOutplaysGreedy) {
     const Result a = run("lookahead", "2");
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(run("lookahead", "1").out, a.out);
-    auto wins = [](const Result& r) {
-        std::smatch m;
-        const std::string line = lines(r.out).at(0);
-        return std::regex_match(line, m, LEVEL_LINE) ? std::stoi(m[3]) : -1;
-    };
     EXPECT_GT(wins(a), wins(run("greedy", "2")));
 }
 
@@ -192,81 +191,70 @@ Result playTutorial(long seed, const std::string& script) {
     return runSim({"--seed", std::to_string(seed), "run", "-"}, "start\n" + script);
 }
 
-TEST(TutorialLevelTest, LevelOneSwipeUpRunsThree) {
-    for (long seed = 1; seed <= 50; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const Result r = playTutorial(seed, "goto level 1\nprint moves\nprint board kind\nprint dialogs\n"
-                                            "swap 4 4 up\nwait 0.5\nprint moves\nprint dialogs\n");
-        ASSERT_EQ(r.code, 0) << r.err;
-        const std::vector<std::string> out = lines(r.out);
-        size_t i = 0;
-        const int moves = std::stoi(out.at(i++));
-        const Board start = boards(out, i, 1)[0];
-        EXPECT_FALSE(hasRun(start));
-        const int k = start[5][3];
-        EXPECT_EQ(start[5][5], k);
-        EXPECT_EQ(start[4][4], k);
-        EXPECT_NE(start[5][4], k);
-        EXPECT_EQ(out.at(i++), "GuideLayer");
-        EXPECT_EQ(out.at(i++), std::to_string(moves - 1)) << "the taught swipe is a move";
-        EXPECT_EQ(out.at(i++), "-");
-    }
+using Square = std::pair<int, int>;   // row, col
+
+// The squares of `run` share a kind that none of `others` has.
+void expectRun(const Board& b, const std::vector<Square>& run, const std::vector<Square>& others) {
+    auto at = [&](const Square& s) { return b[size_t(s.first)][size_t(s.second)]; };
+    const int k = at(run.front());
+    for (const Square& s : run) EXPECT_EQ(at(s), k) << "(" << s.first << ", " << s.second << ")";
+    for (const Square& s : others) EXPECT_NE(at(s), k) << "(" << s.first << ", " << s.second << ")";
 }
 
-TEST(TutorialLevelTest, LevelTwoRunsFourThenFiresTheLine) {
-    for (long seed = 1; seed <= 50; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const Result r = playTutorial(seed,
-                                      "goto level 2\nprint moves\nprint board kind\n"
-                                      "swap 2 4 up\nsettle 120\nprint moves\nprint board special\nprint board kind\n"
-                                      "print dialogs\n"
-                                      "swap 2 4 up\nwait 1\nprint moves\nprint board special\nprint dialogs\n");
-        ASSERT_EQ(r.code, 0) << r.err;
-        const std::vector<std::string> out = lines(r.out);
-        size_t i = 0;
-        const int moves = std::stoi(out.at(i++));
-        const Board start = boards(out, i, 1)[0];
-        EXPECT_FALSE(hasRun(start));
-        const int k = start[3][2];
-        EXPECT_EQ(start[3][3], k);
-        EXPECT_EQ(start[3][5], k);
-        EXPECT_EQ(start[2][4], k);
-        EXPECT_NE(start[3][4], k);
-        EXPECT_EQ(out.at(i++), std::to_string(moves - 1));
-        const std::vector<Board> after = boards(out, i, 2);
-        EXPECT_EQ(after[0][3][4], 2) << "a horizontal line on (3, 4)";
-        const Board& second = after[1];
-        EXPECT_FALSE(hasRun(second));
-        const int y = second[2][4];
-        EXPECT_EQ(second[3][3], y);
-        EXPECT_EQ(second[3][5], y);
-        EXPECT_NE(second[3][4], y);
-        EXPECT_NE(second[3][2], y);
-        EXPECT_EQ(out.at(i++), "GuideLayer") << "the second step";
-        EXPECT_EQ(out.at(i++), std::to_string(moves - 2));
-        const Board fired = boards(out, i, 1)[0];
-        EXPECT_EQ(fired[3][4], 1) << "the line fired";
-        EXPECT_EQ(out.at(i++), "-");
-    }
-}
+// What the script printed after the moves and the start board; `moves` the moves at the start.
+using Then = std::function<void(const std::vector<std::string>& out, size_t& i, int moves)>;
 
-TEST(TutorialLevelTest, LevelThreeSwipeLeftRunsFive) {
-    for (long seed = 1; seed <= 50; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const Result r = playTutorial(seed, "goto level 3\nprint moves\nprint board kind\n"
-                                            "swap 4 5 left\nwait 1\nprint moves\nprint board special\n");
-        ASSERT_EQ(r.code, 0) << r.err;
-        const std::vector<std::string> out = lines(r.out);
-        size_t i = 0;
-        const int moves = std::stoi(out.at(i++));
-        const Board start = boards(out, i, 1)[0];
-        EXPECT_FALSE(hasRun(start));
-        const int k = start[2][4];
-        for (int row : {3, 5, 6}) EXPECT_EQ(start[size_t(row)][4], k);
-        EXPECT_EQ(start[4][5], k);
-        EXPECT_NE(start[4][4], k);
-        EXPECT_EQ(out.at(i++), std::to_string(moves - 1));
-        EXPECT_EQ(boards(out, i, 1)[0][4][4], 5) << "a colour marker on (4, 4)";
+TEST(TutorialLevelTest, TheTaughtSwipeWorksOnEverySeed) {
+    const struct {
+        int level;
+        std::vector<Square> run;      // the start board's squares of one kind that the swipe lines up
+        std::vector<Square> others;   // squares of another kind in the line
+        const char* script;           // after "print moves" and "print board kind"
+        Then then;
+    } cases[] = {
+        // A swipe up runs three.
+        {1, {{5, 3}, {5, 5}, {4, 4}}, {{5, 4}}, "print dialogs\nswap 4 4 up\nwait 0.5\nprint moves\nprint dialogs\n",
+         [](const std::vector<std::string>& out, size_t& i, int moves) {
+             EXPECT_EQ(out.at(i++), "GuideLayer");
+             EXPECT_EQ(out.at(i++), std::to_string(moves - 1)) << "the taught swipe is a move";
+             EXPECT_EQ(out.at(i++), "-");
+         }},
+        // A swipe up runs four and leaves a line, which the same swipe then fires.
+        {2, {{3, 2}, {3, 3}, {3, 5}, {2, 4}}, {{3, 4}},
+         "swap 2 4 up\nsettle 120\nprint moves\nprint board special\nprint board kind\nprint dialogs\n"
+         "swap 2 4 up\nwait 1\nprint moves\nprint board special\nprint dialogs\n",
+         [](const std::vector<std::string>& out, size_t& i, int moves) {
+             EXPECT_EQ(out.at(i++), std::to_string(moves - 1));
+             const std::vector<Board> after = boards(out, i, 2);
+             EXPECT_EQ(after[0][3][4], 2) << "a horizontal line on (3, 4)";
+             EXPECT_FALSE(hasRun(after[1]));
+             expectRun(after[1], {{2, 4}, {3, 3}, {3, 5}}, {{3, 4}, {3, 2}});
+             EXPECT_EQ(out.at(i++), "GuideLayer") << "the second step";
+             EXPECT_EQ(out.at(i++), std::to_string(moves - 2));
+             EXPECT_EQ(boards(out, i, 1)[0][3][4], 1) << "the line fired";
+             EXPECT_EQ(out.at(i++), "-");
+         }},
+        // A swipe left runs five and leaves a colour marker.
+        {3, {{2, 4}, {3, 4}, {5, 4}, {6, 4}, {4, 5}}, {{4, 4}}, "swap 4 5 left\nwait 1\nprint moves\nprint board special\n",
+         [](const std::vector<std::string>& out, size_t& i, int moves) {
+             EXPECT_EQ(out.at(i++), std::to_string(moves - 1));
+             EXPECT_EQ(boards(out, i, 1)[0][4][4], 5) << "a colour marker on (4, 4)";
+         }},
+    };
+    for (const auto& c : cases) {
+        for (long seed = 1; seed <= 50; ++seed) {
+            SCOPED_TRACE("level " + std::to_string(c.level) + " seed " + std::to_string(seed));
+            const Result r = playTutorial(
+                seed, "goto level " + std::to_string(c.level) + "\nprint moves\nprint board kind\n" + c.script);
+            ASSERT_EQ(r.code, 0) << r.err;
+            const std::vector<std::string> out = lines(r.out);
+            size_t i = 0;
+            const int moves = std::stoi(out.at(i++));
+            const Board start = boards(out, i, 1)[0];
+            EXPECT_FALSE(hasRun(start));
+            expectRun(start, c.run, c.others);
+            c.then(out, i, moves);
+        }
     }
 }
 
