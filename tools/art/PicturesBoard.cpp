@@ -80,7 +80,7 @@ void drawEgg(cairo_t* cr, double w, double h, RGB shell, RGB spots, uint64_t see
     cairo_restore(cr);
 }
 
-void drawPearlShell(cairo_t* cr) {
+void drawPearlShell(cairo_t* cr, double, double) {
     // Open scallop behind a pearl.
     const RGB shell = hex(0xF4A6A0);
     auto fan = [](cairo_t* c) {
@@ -103,7 +103,7 @@ void drawPearlShell(cairo_t* cr) {
     glow(cr, 50, 58, 30, hex(0xFFFFFF), 0.25);
 }
 
-void drawRock(cairo_t* cr) {
+void drawRock(cairo_t* cr, double, double) {
     auto rock = [](cairo_t* c) {
         cairo_new_sub_path(c);
         const double pts[][2] = {{18, 72}, {12, 48}, {24, 24}, {48, 12}, {72, 18}, {88, 40},
@@ -121,7 +121,7 @@ void drawRock(cairo_t* cr) {
     for (int i = 0; i < 5; ++i) { pathCircle(cr, 26 + i * 9, 80 + (i % 2) * 3, 5); cairo_fill(cr); }
 }
 
-void drawFish(cairo_t* cr) {
+void drawFish(cairo_t* cr, double, double) {
     const RGB body = hex(0xFF8C42);
     auto fish = [](cairo_t* c) {
         cairo_new_sub_path(c);
@@ -144,7 +144,7 @@ void drawFish(cairo_t* cr) {
     setColor(cr, hex(0x10202A)); pathCircle(cr, 27, 44, 3.5); cairo_fill(cr);
 }
 
-void drawJelly(cairo_t* cr) {
+void drawJelly(cairo_t* cr, double, double) {
     const RGB c = hex(0xB58CF0);
     setColor(cr, darker(c, 0.2), 0.9);
     cairo_set_line_width(cr, 4);
@@ -298,204 +298,271 @@ void iceCube(cairo_t* cr, int cracks) {
     }
 }
 
+// The eggs that merge: three small ones make a big one, three big ones a pearl.
+void drawSmallEgg(cairo_t* cr, double, double) { drawEgg(cr, 50, 62, hex(0xFFF1D0), hex(0xE2A65A), 7); }
+void drawBigEgg(cairo_t* cr, double, double) { drawEgg(cr, 70, 86, hex(0xD8F3EA), hex(0x2F9C8C), 8); }
+
+void drawLineMarker(cairo_t* cr, double, double) { markerStripe(cr, true, hex(0x35D0FF)); }
+void drawColumnMarker(cairo_t* cr, double, double) { markerStripe(cr, false, hex(0x35D0FF)); }
+void drawCrossMarker(cairo_t* cr, double, double) {
+    markerStripe(cr, true, hex(0xFF9F3A));
+    markerStripe(cr, false, hex(0xFF9F3A));
+}
+void drawColourMarker(cairo_t* cr, double, double) { markerOrb(cr); }
+
+// The cage: a glassy bubble with the net that holds the piece.
+void drawCage(cairo_t* cr, double, double) {
+    pathCircle(cr, 50, 50, 46);
+    cairo_pattern_t* g = cairo_pattern_create_radial(50, 50, 20, 50, 50, 46);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.7, 0.95, 1, 0.08);
+    cairo_pattern_add_color_stop_rgba(g, 0.8, 0.6, 0.9, 1, 0.3);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.9, 1, 1, 0.75);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_save(cr);
+    pathCircle(cr, 50, 50, 46);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, 0.1, 0.35, 0.5, 0.75);
+    cairo_set_line_width(cr, 3);
+    for (int i = -4; i <= 4; ++i) {
+        cairo_move_to(cr, 50 + i * 18 - 60, 0); cairo_line_to(cr, 50 + i * 18 + 60, 100);
+        cairo_move_to(cr, 50 + i * 18 + 60, 0); cairo_line_to(cr, 50 + i * 18 - 60, 100);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    pathCircle(cr, 50, 50, 46);
+    cairo_set_source_rgba(cr, 0.85, 1, 1, 0.9);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    glow(cr, 34, 30, 14, hex(0xFFFFFF), 0.8);
+}
+
+// The ice over a frozen piece, with `cracks` cracks (0 to 2).
+Painter ice(int cracks) {
+    return [cracks](cairo_t* cr, double, double) { iceCube(cr, cracks); };
+}
+
+// The "z" over a sleeping piece of `kind`.
+Painter sleepMark(int kind) {
+    return [kind](cairo_t* cr, double, double) {
+        const RGB c = pieceColor(kind);
+        text(cr, "z", 18, 30, 14, hex(0xFFFFFF), lighter(c, 0.4), darker(c, 0.6), 2.5);
+        text(cr, "Z", 26, 16, 28, hex(0xFFFFFF), lighter(c, 0.3), darker(c, 0.6), 3);
+    };
+}
+
+// The repair square: cracked sand with a few glints.
+void drawRepair(cairo_t* cr, double, double) {
+    pathRoundRect(cr, 4, 4, 92, 92, 12);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 100);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.86, 0.74, 0.5, 0.95);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.66, 0.52, 0.32, 0.95);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    cairo_set_source_rgba(cr, 0.42, 0.3, 0.16, 1);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 2.5);
+    cairo_move_to(cr, 10, 30); cairo_line_to(cr, 34, 40); cairo_line_to(cr, 44, 70);
+    cairo_line_to(cr, 70, 78); cairo_line_to(cr, 90, 66); cairo_stroke(cr);
+    cairo_move_to(cr, 34, 40); cairo_line_to(cr, 62, 24); cairo_line_to(cr, 74, 8); cairo_stroke(cr);
+    Rng rng(42);
+    for (int i = 0; i < 12; ++i) {
+        cairo_set_source_rgba(cr, 1, 0.95, 0.8, 0.5);
+        pathCircle(cr, rng.range(12, 88), rng.range(12, 88), rng.range(1.5, 3));
+        cairo_fill(cr);
+    }
+}
+
+void drawLight(cairo_t* cr, double, double) {
+    glow(cr, 50, 50, 50, hex(0xFFFFFF), 0.95);
+    glow(cr, 50, 50, 30, hex(0xFFF6C0), 0.8);
+}
+
+void drawSelected(cairo_t* cr, double, double) {
+    pathRoundRect(cr, 3, 3, 94, 94, 16);
+    cairo_set_source_rgba(cr, 1, 0.9, 0.3, 0.3);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 0.86, 0.2, 1);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+}
+
+void drawDigitBackground(cairo_t* cr, double w, double h) {
+    pathRoundRect(cr, 1, 1, w - 2, h - 2, 12);
+    cairo_set_source_rgba(cr, 0.03, 0.12, 0.3, 0.85);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+void drawSparkle(cairo_t* cr, double, double) {
+    glow(cr, 32, 32, 32, hex(0xFFF3A0), 0.9);
+    pathStar(cr, 32, 32, 30, 7, 4, 0);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_fill(cr);
+}
+
+void drawSquareBackground(cairo_t* cr, double w, double h) {
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_set_source_rgb(cr, 0.03, 0.13, 0.28);
+    cairo_fill(cr);
+}
+
+// A board square; the second shade alternates with the first.
+Painter square(bool second) {
+    return [second](cairo_t* cr, double w, double h) {
+        pathRoundRect(cr, 1, 1, w - 2, h - 2, 8);
+        const RGB top = second ? hex(0x3F8FB8) : hex(0x2F7BA6), bot = second ? hex(0x2C6E98) : hex(0x215E88);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+        cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, 0.72);
+        cairo_pattern_add_color_stop_rgba(g, 1, bot.r, bot.g, bot.b, 0.72);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    };
+}
+
+// The end-of-level banner, won or lost. The pufferfish armature stands at (260, 200) in the
+// banner, its body reaching down to about 110 units: the text keeps to the lower 80 units.
+Painter banner(bool lost) {
+    return [lost](cairo_t* cr, double w, double h) {
+        const RGB c = lost ? hex(0x5A6C8C) : hex(0xF2A93B);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 10, 50); cairo_line_to(cr, 70, 36); cairo_line_to(cr, 70, 128);
+        cairo_line_to(cr, 10, 142); cairo_line_to(cr, 40, 96); cairo_close_path(cr);
+        cairo_move_to(cr, w - 10, 50); cairo_line_to(cr, w - 70, 36); cairo_line_to(cr, w - 70, 128);
+        cairo_line_to(cr, w - 10, 142); cairo_line_to(cr, w - 40, 96); cairo_close_path(cr);
+        setColor(cr, darker(c, 0.3));
+        cairo_fill(cr);
+        panel(cr, 50, 24, w - 100, h - 30, 30, lighter(c, 0.25), darker(c, 0.15), darker(c, 0.55), 5);
+        text(cr, lost ? "OUT OF MOVES" : "LEVEL CLEAR!", lost ? 46 : 52, w / 2, h - 58,
+             hex(0xFFFFFF), lighter(c, 0.6), darker(c, 0.65), 4);
+    };
+}
+
+void drawSpark(cairo_t* cr, double, double) { glow(cr, 16, 16, 16, hex(0xFFFFFF), 1); }
+
+void drawBubble(cairo_t* cr, double, double) {
+    pathCircle(cr, 16, 16, 13);
+    cairo_set_source_rgba(cr, 0.8, 0.95, 1, 0.25);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.9, 1, 1, 0.95);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    glow(cr, 11, 11, 5, hex(0xFFFFFF), 1);
+}
+
+void drawArrow(cairo_t* cr, double, double) {
+    cairo_move_to(cr, 38, 20); cairo_line_to(cr, 8, 4); cairo_line_to(cr, 16, 20);
+    cairo_line_to(cr, 8, 36); cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0.1, 0.55, 0.9, 1);
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+void drawRing(cairo_t* cr, double, double) {
+    pathCircle(cr, 50, 50, 44);
+    cairo_set_source_rgba(cr, 0.85, 1, 1, 0.9);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    glow(cr, 50, 50, 50, hex(0xBFF4FF), 0.35);
+}
+
+void drawShard(cairo_t* cr, double, double) {
+    cairo_move_to(cr, 4, 8); cairo_line_to(cr, 26, 3); cairo_line_to(cr, 20, 27); cairo_close_path(cr);
+    cairo_set_source_rgba(cr, 0.85, 0.96, 1, 0.95);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+void drawBeam(cairo_t* cr, double w, double h) {
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.3, 0.8, 1, 0);
+    cairo_pattern_add_color_stop_rgba(g, 0.3, 0.4, 0.85, 1, 0.7);
+    cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 0.95);
+    cairo_pattern_add_color_stop_rgba(g, 0.7, 0.4, 0.85, 1, 0.7);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.3, 0.8, 1, 0);
+    cairo_set_source(cr, g);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+}
+
+Painter colorPiece(int kind) {
+    return [kind](cairo_t* cr, double, double) { drawColorPiece(cr, kind); };
+}
+
 }  // namespace
 
 void addBoardFrames(Atlas& pic) {
-    for (int k = 1; k <= 12; ++k) {
-        Painter p;
-        if (k <= 6) p = [k](cairo_t* cr, double, double) { drawColorPiece(cr, k); };
-        else if (k == 7) p = [](cairo_t* cr, double, double) { drawEgg(cr, 50, 62, hex(0xFFF1D0), hex(0xE2A65A), 7); };
-        else if (k == 8) p = [](cairo_t* cr, double, double) { drawEgg(cr, 70, 86, hex(0xD8F3EA), hex(0x2F9C8C), 8); };
-        else if (k == 9) p = [](cairo_t* cr, double, double) { drawPearlShell(cr); };
-        else if (k == 10) p = [](cairo_t* cr, double, double) { drawRock(cr); };
-        else if (k == 11) p = [](cairo_t* cr, double, double) { drawFish(cr); };
-        else p = [](cairo_t* cr, double, double) { drawJelly(cr); };
-        pic.add({"candy" + std::to_string(k) + ".png", 100, 100, p, {}});
-    }
-    // Markers sit under the piece of their square: they show around it.
-    pic.add({"clear_horizontal.png", 140, 140, [](cairo_t* cr, double, double) { markerStripe(cr, true, hex(0x35D0FF)); }, {}});
-    pic.add({"clear_vertical.png", 140, 140, [](cairo_t* cr, double, double) { markerStripe(cr, false, hex(0x35D0FF)); }, {}});
-    pic.add({"clear_both.png", 140, 140, [](cairo_t* cr, double, double) {
-                 markerStripe(cr, true, hex(0xFF9F3A));
-                 markerStripe(cr, false, hex(0xFF9F3A));
-             }, {}});
-    pic.add({"clear_color.png", 120, 120, [](cairo_t* cr, double, double) { markerOrb(cr); }, {}});
-    // Covers and marks.
-    pic.add({"longzi.png", 100, 100, [](cairo_t* cr, double, double) {
-                 pathCircle(cr, 50, 50, 46);
-                 cairo_pattern_t* g = cairo_pattern_create_radial(50, 50, 20, 50, 50, 46);
-                 cairo_pattern_add_color_stop_rgba(g, 0, 0.7, 0.95, 1, 0.08);
-                 cairo_pattern_add_color_stop_rgba(g, 0.8, 0.6, 0.9, 1, 0.3);
-                 cairo_pattern_add_color_stop_rgba(g, 1, 0.9, 1, 1, 0.75);
-                 cairo_set_source(cr, g);
-                 cairo_fill(cr);
-                 cairo_pattern_destroy(g);
-                 // the net that holds the piece
-                 cairo_save(cr);
-                 pathCircle(cr, 50, 50, 46);
-                 cairo_clip(cr);
-                 cairo_set_source_rgba(cr, 0.1, 0.35, 0.5, 0.75);
-                 cairo_set_line_width(cr, 3);
-                 for (int i = -4; i <= 4; ++i) {
-                     cairo_move_to(cr, 50 + i * 18 - 60, 0); cairo_line_to(cr, 50 + i * 18 + 60, 100);
-                     cairo_move_to(cr, 50 + i * 18 + 60, 0); cairo_line_to(cr, 50 + i * 18 - 60, 100);
-                 }
-                 cairo_stroke(cr);
-                 cairo_restore(cr);
-                 pathCircle(cr, 50, 50, 46);
-                 cairo_set_source_rgba(cr, 0.85, 1, 1, 0.9);
-                 cairo_set_line_width(cr, 3);
-                 cairo_stroke(cr);
-                 glow(cr, 34, 30, 14, hex(0xFFFFFF), 0.8);
-             }, {}});
-    for (int i = 1; i <= 3; ++i)
-        pic.add({"frozen" + std::to_string(i) + ".png", 100, 100,
-                 [i](cairo_t* cr, double, double) { iceCube(cr, i - 1); }, {}});
-    for (int k = 1; k <= 6; ++k)
-        pic.add({"z" + std::to_string(k) + ".png", 44, 44, [k](cairo_t* cr, double, double) {
-                     const RGB c = pieceColor(k);
-                     text(cr, "z", 18, 30, 14, hex(0xFFFFFF), lighter(c, 0.4), darker(c, 0.6), 2.5);
-                     text(cr, "Z", 26, 16, 28, hex(0xFFFFFF), lighter(c, 0.3), darker(c, 0.6), 3);
-                 }, {}});
-    pic.add({"repair.png", 100, 100, [](cairo_t* cr, double, double) {
-                 pathRoundRect(cr, 4, 4, 92, 92, 12);
-                 cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 100);
-                 cairo_pattern_add_color_stop_rgba(g, 0, 0.86, 0.74, 0.5, 0.95);
-                 cairo_pattern_add_color_stop_rgba(g, 1, 0.66, 0.52, 0.32, 0.95);
-                 cairo_set_source(cr, g);
-                 cairo_fill_preserve(cr);
-                 cairo_pattern_destroy(g);
-                 cairo_set_source_rgba(cr, 0.42, 0.3, 0.16, 1);
-                 cairo_set_line_width(cr, 3);
-                 cairo_stroke(cr);
-                 cairo_set_line_width(cr, 2.5);
-                 cairo_move_to(cr, 10, 30); cairo_line_to(cr, 34, 40); cairo_line_to(cr, 44, 70);
-                 cairo_line_to(cr, 70, 78); cairo_line_to(cr, 90, 66); cairo_stroke(cr);
-                 cairo_move_to(cr, 34, 40); cairo_line_to(cr, 62, 24); cairo_line_to(cr, 74, 8); cairo_stroke(cr);
-                 Rng rng(42);
-                 for (int i = 0; i < 12; ++i) {
-                     cairo_set_source_rgba(cr, 1, 0.95, 0.8, 0.5);
-                     pathCircle(cr, rng.range(12, 88), rng.range(12, 88), rng.range(1.5, 3));
-                     cairo_fill(cr);
-                 }
-             }, {}});
-    pic.add({"light.png", 100, 100, [](cairo_t* cr, double, double) {
-                 glow(cr, 50, 50, 50, hex(0xFFFFFF), 0.95);
-                 glow(cr, 50, 50, 30, hex(0xFFF6C0), 0.8);
-             }, {}});
-    pic.add({"seleted.png", 100, 100, [](cairo_t* cr, double, double) {
-                 pathRoundRect(cr, 3, 3, 94, 94, 16);
-                 cairo_set_source_rgba(cr, 1, 0.9, 0.3, 0.3);
-                 cairo_fill_preserve(cr);
-                 cairo_set_source_rgba(cr, 1, 0.86, 0.2, 1);
-                 cairo_set_line_width(cr, 5);
-                 cairo_stroke(cr);
-             }, {}});
-    pic.add({"digital_bg.png", 48, 30, [](cairo_t* cr, double w, double h) {
-                 pathRoundRect(cr, 1, 1, w - 2, h - 2, 12);
-                 cairo_set_source_rgba(cr, 0.03, 0.12, 0.3, 0.85);
-                 cairo_fill_preserve(cr);
-                 cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-                 cairo_set_line_width(cr, 2);
-                 cairo_stroke(cr);
-             }, {}});
-    pic.add({"lizi.png", 64, 64, [](cairo_t* cr, double, double) {
-                 glow(cr, 32, 32, 32, hex(0xFFF3A0), 0.9);
-                 pathStar(cr, 32, 32, 30, 7, 4, 0);
-                 cairo_set_source_rgba(cr, 1, 1, 1, 1);
-                 cairo_fill(cr);
-             }, {}});
-    // Board squares: chess_bg.png is drawn at 16/11 (88 → 128 units) and fills its square;
-    // chess.png/chess2.png at 125/87 (87 → 125) leave a thin seam of the background. It is opaque,
-    // as the tutorial also cuts its holes in the shape of these tiles.
-    pic.add({"chess_bg.png", 88, 88, [](cairo_t* cr, double w, double h) {
-                 cairo_rectangle(cr, 0, 0, w, h);
-                 cairo_set_source_rgb(cr, 0.03, 0.13, 0.28);
-                 cairo_fill(cr);
-             }, {}});
-    for (int v = 0; v < 2; ++v)
-        pic.add({v ? "chess2.png" : "chess.png", 87, 87, [v](cairo_t* cr, double w, double h) {
-                     pathRoundRect(cr, 1, 1, w - 2, h - 2, 8);
-                     const RGB top = v ? hex(0x3F8FB8) : hex(0x2F7BA6), bot = v ? hex(0x2C6E98) : hex(0x215E88);
-                     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-                     cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, 0.72);
-                     cairo_pattern_add_color_stop_rgba(g, 1, bot.r, bot.g, bot.b, 0.72);
-                     cairo_set_source(cr, g);
-                     cairo_fill(cr);
-                     cairo_pattern_destroy(g);
-                 }, {}});
-    // Frame pieces, 32 × 32 (see GameFrame): line1 has the board on its left, line2 on its right,
-    // corner1 touches the board at its top-left point, corner2 has the board right and below.
-    pic.add({"line1.png", 32, 32, band([](double x, double) { return x; }), {}});
-    pic.add({"line2.png", 32, 32, band([](double x, double) { return 32 - x; }), {}});
-    pic.add({"corner1.png", 32, 32, band([](double x, double y) { return std::sqrt(x * x + y * y); }), {}});
-    pic.add({"corner2.png", 32, 32, band([](double x, double y) { return std::min(32 - x, 32 - y); }), {}});
-    // End-of-level banners. The pufferfish armature stands at (260, 200) in the banner, its body
-    // reaching down to about 110 units: the text keeps to the lower 80 units.
-    for (int lost = 0; lost < 2; ++lost)
-        pic.add({lost ? "youlose.png" : "youwin.png", 520, 150, [lost](cairo_t* cr, double w, double h) {
-                     const RGB c = lost ? hex(0x5A6C8C) : hex(0xF2A93B);
-                     cairo_new_path(cr);
-                     cairo_move_to(cr, 10, 50); cairo_line_to(cr, 70, 36); cairo_line_to(cr, 70, 128);
-                     cairo_line_to(cr, 10, 142); cairo_line_to(cr, 40, 96); cairo_close_path(cr);
-                     cairo_move_to(cr, w - 10, 50); cairo_line_to(cr, w - 70, 36); cairo_line_to(cr, w - 70, 128);
-                     cairo_line_to(cr, w - 10, 142); cairo_line_to(cr, w - 40, 96); cairo_close_path(cr);
-                     setColor(cr, darker(c, 0.3));
-                     cairo_fill(cr);
-                     panel(cr, 50, 24, w - 100, h - 30, 30, lighter(c, 0.25), darker(c, 0.15), darker(c, 0.55), 5);
-                     text(cr, lost ? "OUT OF MOVES" : "LEVEL CLEAR!", lost ? 46 : 52, w / 2, h - 58,
-                          hex(0xFFFFFF), lighter(c, 0.6), darker(c, 0.65), 4);
-                 }, {}});
-    // Particle textures and armature bones.
-    pic.add({"particle_spark.png", 32, 32, [](cairo_t* cr, double, double) {
-                 glow(cr, 16, 16, 16, hex(0xFFFFFF), 1);
-             }, {}});
-    pic.add({"particle_bubble.png", 32, 32, [](cairo_t* cr, double, double) {
-                 pathCircle(cr, 16, 16, 13);
-                 cairo_set_source_rgba(cr, 0.8, 0.95, 1, 0.25);
-                 cairo_fill_preserve(cr);
-                 cairo_set_source_rgba(cr, 0.9, 1, 1, 0.95);
-                 cairo_set_line_width(cr, 2.5);
-                 cairo_stroke(cr);
-                 glow(cr, 11, 11, 5, hex(0xFFFFFF), 1);
-             }, {}});
-    pic.add({"jiantou_arrow.png", 40, 40, [](cairo_t* cr, double, double) {
-                 cairo_move_to(cr, 38, 20); cairo_line_to(cr, 8, 4); cairo_line_to(cr, 16, 20);
-                 cairo_line_to(cr, 8, 36); cairo_close_path(cr);
-                 cairo_set_source_rgba(cr, 1, 1, 1, 1);
-                 cairo_fill_preserve(cr);
-                 cairo_set_source_rgba(cr, 0.1, 0.55, 0.9, 1);
-                 cairo_set_line_width(cr, 2.5);
-                 cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-                 cairo_stroke(cr);
-             }, {}});
-    pic.add({"jiantou_ring.png", 100, 100, [](cairo_t* cr, double, double) {
-                 pathCircle(cr, 50, 50, 44);
-                 cairo_set_source_rgba(cr, 0.85, 1, 1, 0.9);
-                 cairo_set_line_width(cr, 6);
-                 cairo_stroke(cr);
-                 glow(cr, 50, 50, 50, hex(0xBFF4FF), 0.35);
-             }, {}});
-    pic.add({"jiantou_shard.png", 30, 30, [](cairo_t* cr, double, double) {
-                 cairo_move_to(cr, 4, 8); cairo_line_to(cr, 26, 3); cairo_line_to(cr, 20, 27); cairo_close_path(cr);
-                 cairo_set_source_rgba(cr, 0.85, 0.96, 1, 0.95);
-                 cairo_fill_preserve(cr);
-                 cairo_set_source_rgba(cr, 1, 1, 1, 1);
-                 cairo_set_line_width(cr, 1.5);
-                 cairo_stroke(cr);
-             }, {}});
-    pic.add({"shuiliu_beam.png", 100, 100, [](cairo_t* cr, double w, double h) {
-                 cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
-                 cairo_pattern_add_color_stop_rgba(g, 0, 0.3, 0.8, 1, 0);
-                 cairo_pattern_add_color_stop_rgba(g, 0.3, 0.4, 0.85, 1, 0.7);
-                 cairo_pattern_add_color_stop_rgba(g, 0.5, 1, 1, 1, 0.95);
-                 cairo_pattern_add_color_stop_rgba(g, 0.7, 0.4, 0.85, 1, 0.7);
-                 cairo_pattern_add_color_stop_rgba(g, 1, 0.3, 0.8, 1, 0);
-                 cairo_set_source(cr, g);
-                 cairo_rectangle(cr, 0, 0, w, h);
-                 cairo_fill(cr);
-                 cairo_pattern_destroy(g);
-             }, {}});
+    // In the atlas's order, which its packing follows.
+    const Frame frames[] = {
+        {"candy1.png", 100, 100, colorPiece(1), {}},
+        {"candy2.png", 100, 100, colorPiece(2), {}},
+        {"candy3.png", 100, 100, colorPiece(3), {}},
+        {"candy4.png", 100, 100, colorPiece(4), {}},
+        {"candy5.png", 100, 100, colorPiece(5), {}},
+        {"candy6.png", 100, 100, colorPiece(6), {}},
+        {"candy7.png", 100, 100, drawSmallEgg, {}},
+        {"candy8.png", 100, 100, drawBigEgg, {}},
+        {"candy9.png", 100, 100, drawPearlShell, {}},
+        {"candy10.png", 100, 100, drawRock, {}},   // the blocker
+        {"candy11.png", 100, 100, drawFish, {}},   // the frozen kinds
+        {"candy12.png", 100, 100, drawJelly, {}},
+        // Markers sit under the piece of their square: they show around it.
+        {"clear_horizontal.png", 140, 140, drawLineMarker, {}},
+        {"clear_vertical.png", 140, 140, drawColumnMarker, {}},
+        {"clear_both.png", 140, 140, drawCrossMarker, {}},
+        {"clear_color.png", 120, 120, drawColourMarker, {}},
+        // Covers and marks.
+        {"longzi.png", 100, 100, drawCage, {}},
+        {"frozen1.png", 100, 100, ice(0), {}},
+        {"frozen2.png", 100, 100, ice(1), {}},
+        {"frozen3.png", 100, 100, ice(2), {}},
+        {"z1.png", 44, 44, sleepMark(1), {}},
+        {"z2.png", 44, 44, sleepMark(2), {}},
+        {"z3.png", 44, 44, sleepMark(3), {}},
+        {"z4.png", 44, 44, sleepMark(4), {}},
+        {"z5.png", 44, 44, sleepMark(5), {}},
+        {"z6.png", 44, 44, sleepMark(6), {}},
+        {"repair.png", 100, 100, drawRepair, {}},
+        {"light.png", 100, 100, drawLight, {}},
+        {"seleted.png", 100, 100, drawSelected, {}},
+        {"digital_bg.png", 48, 30, drawDigitBackground, {}},
+        {"lizi.png", 64, 64, drawSparkle, {}},
+        // Board squares: chess_bg.png is drawn at 16/11 (88 → 128 units) and fills its square;
+        // chess.png/chess2.png at 125/87 (87 → 125) leave a thin seam of the background. It is
+        // opaque, as the tutorial also cuts its holes in the shape of these tiles.
+        {"chess_bg.png", 88, 88, drawSquareBackground, {}},
+        {"chess.png", 87, 87, square(false), {}},
+        {"chess2.png", 87, 87, square(true), {}},
+        // Frame pieces, 32 × 32 (see GameFrame): line1 has the board on its left, line2 on its
+        // right, corner1 touches the board at its top-left point, corner2 has the board right and
+        // below.
+        {"line1.png", 32, 32, band([](double x, double) { return x; }), {}},
+        {"line2.png", 32, 32, band([](double x, double) { return 32 - x; }), {}},
+        {"corner1.png", 32, 32, band([](double x, double y) { return std::sqrt(x * x + y * y); }), {}},
+        {"corner2.png", 32, 32, band([](double x, double y) { return std::min(32 - x, 32 - y); }), {}},
+        {"youwin.png", 520, 150, banner(false), {}},
+        {"youlose.png", 520, 150, banner(true), {}},
+        // Particle textures and armature bones.
+        {"particle_spark.png", 32, 32, drawSpark, {}},
+        {"particle_bubble.png", 32, 32, drawBubble, {}},
+        {"jiantou_arrow.png", 40, 40, drawArrow, {}},
+        {"jiantou_ring.png", 100, 100, drawRing, {}},
+        {"jiantou_shard.png", 30, 30, drawShard, {}},
+        {"shuiliu_beam.png", 100, 100, drawBeam, {}},
+    };
+    for (const Frame& frame : frames) pic.add(frame);
 }
 
 }  // namespace art

@@ -39,218 +39,259 @@ void strokeWhite(cairo_t* cr, double width, RGB outline) {
 
 }  // namespace
 
+namespace {
+
+// The icons, each drawn in its 100 × 100 box.
+const RGB INK = hex(0x0D2A4A);
+
+void harpoon(cairo_t* cr) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColor(cr, hex(0x6B4A2B)); cairo_set_line_width(cr, 9);
+    line(cr, 22, 80, 70, 32); cairo_stroke(cr);
+    cairo_move_to(cr, 86, 14); cairo_line_to(cr, 58, 28); cairo_line_to(cr, 66, 36);
+    cairo_line_to(cr, 72, 44); cairo_close_path(cr);
+    setColor(cr, hex(0xC9D6E0)); cairo_fill_preserve(cr);
+    setColor(cr, INK); cairo_set_line_width(cr, 3); cairo_stroke(cr);
+    setColor(cr, hex(0xE5602A)); cairo_move_to(cr, 22, 80); cairo_line_to(cr, 10, 78);
+    cairo_line_to(cr, 20, 70); cairo_close_path(cr); cairo_fill(cr);
+    cairo_move_to(cr, 22, 80); cairo_line_to(cr, 24, 92); cairo_line_to(cr, 32, 82); cairo_close_path(cr); cairo_fill(cr);
+}
+
+void tornado(cairo_t* cr) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 5; ++i) {
+        const double w = 70 - i * 12, yy = 20 + i * 15, xx = 50 + (i % 2 ? 4 : -4);
+        cairo_save(cr);
+        cairo_translate(cr, xx, yy);
+        cairo_scale(cr, w / 2, 6);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(cr);
+        setColor(cr, INK); cairo_set_line_width(cr, 9); cairo_stroke_preserve(cr);
+        setColor(cr, hex(0xBDEBFF)); cairo_set_line_width(cr, 5); cairo_stroke(cr);
+    }
+}
+
+void potion(cairo_t* cr) {
+    auto flask = [](cairo_t* c) {
+        cairo_new_sub_path(c);
+        cairo_move_to(c, 40, 14); cairo_line_to(c, 60, 14); cairo_line_to(c, 60, 38);
+        cairo_curve_to(c, 92, 50, 88, 90, 50, 90); cairo_curve_to(c, 12, 90, 8, 50, 40, 38);
+        cairo_close_path(c);
+    };
+    glossy(cr, flask, hex(0xD04FD8), 12, 14, 76, 76, 3);
+    setColor(cr, hex(0x8A5A2B)); cairo_rectangle(cr, 38, 6, 24, 12); cairo_fill(cr);
+    setColor(cr, hex(0xFFFFFF), 0.8); pathCircle(cr, 44, 66, 5); cairo_fill(cr); pathCircle(cr, 58, 56, 3.5); cairo_fill(cr);
+}
+
+void bomb(cairo_t* cr) {
+    glossy(cr, [](cairo_t* c) { pathCircle(c, 48, 56, 32); }, hex(0x3A4660), 16, 24, 64, 64, 3);
+    setColor(cr, hex(0x3A4660));
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * M_PI / 4;
+        pathCircle(cr, 48 + 36 * std::cos(a), 56 + 36 * std::sin(a), 6);
+        cairo_fill(cr);
+    }
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColor(cr, hex(0x8A6A3B)); cairo_set_line_width(cr, 5);
+    cairo_move_to(cr, 66, 28); cairo_curve_to(cr, 74, 14, 84, 18, 88, 10); cairo_stroke(cr);
+    glow(cr, 88, 10, 12, hex(0xFFD23F), 1);
+}
+
+void octopus(cairo_t* cr) {
+    const RGB c = hex(0xF26D8A);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    setColor(cr, darker(c, 0.15)); cairo_set_line_width(cr, 9);
+    for (int i = 0; i < 5; ++i) {
+        const double xx = 22 + i * 14;
+        cairo_move_to(cr, xx + 4, 56);
+        cairo_curve_to(cr, xx - 6, 72, xx + 10, 80, xx, 92);
+        cairo_stroke(cr);
+    }
+    auto head = [](cairo_t* k) {
+        cairo_new_sub_path(k);
+        cairo_move_to(k, 16, 62);
+        cairo_curve_to(k, 10, 6, 90, 6, 84, 62);
+        cairo_close_path(k);
+    };
+    glossy(cr, head, c, 14, 12, 72, 52, 3);
+    setColor(cr, hex(0xFFFFFF)); pathCircle(cr, 38, 44, 8); cairo_fill(cr); pathCircle(cr, 62, 44, 8); cairo_fill(cr);
+    setColor(cr, INK); pathCircle(cr, 39, 45, 4); cairo_fill(cr); pathCircle(cr, 61, 45, 4); cairo_fill(cr);
+}
+
+void coin(cairo_t* cr) {
+    glossy(cr, [](cairo_t* c) { pathCircle(c, 50, 50, 44); }, hex(0xF6C232), 6, 6, 88, 88, 4);
+    pathCircle(cr, 50, 50, 32);
+    setColor(cr, hex(0xB07A12)); cairo_set_line_width(cr, 4); cairo_stroke(cr);
+    text(cr, "$", 44, 50, 50, hex(0xFFF2B0), hex(0xE7A91C), hex(0x8A5A0A), 2.5);
+}
+
+void heart(cairo_t* cr) {
+    auto shape = [](cairo_t* c) {
+        cairo_new_sub_path(c);
+        cairo_move_to(c, 50, 90);
+        cairo_curve_to(c, 10, 62, 4, 40, 12, 24);
+        cairo_curve_to(c, 22, 6, 46, 8, 50, 28);
+        cairo_curve_to(c, 54, 8, 78, 6, 88, 24);
+        cairo_curve_to(c, 96, 40, 90, 62, 50, 90);
+        cairo_close_path(c);
+    };
+    glossy(cr, shape, hex(0xF0415A), 6, 8, 88, 82, 4);
+}
+
+void star(cairo_t* cr) {
+    glossy(cr, [](cairo_t* c) { pathStar(c, 50, 54, 46, 21, 5, 0); },
+           hex(0xFFC928), 4, 4, 92, 92, 4);
+}
+
+void tick(cairo_t* cr) {
+    cairo_move_to(cr, 16, 54); cairo_line_to(cr, 40, 78); cairo_line_to(cr, 86, 24);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, hex(0x0D5A2A)); cairo_set_line_width(cr, 22); cairo_stroke_preserve(cr);
+    setColor(cr, hex(0x4BE07A)); cairo_set_line_width(cr, 13); cairo_stroke(cr);
+}
+
+// The two strokes of a cross `m` units in from the box's corners.
+void crossLines(cairo_t* cr, double m) {
+    line(cr, m, m, 100 - m, 100 - m); line(cr, 100 - m, m, m, 100 - m);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+}
+
+void cross(cairo_t* cr) {
+    crossLines(cr, 18);
+    setColor(cr, hex(0x6A0E0A)); cairo_set_line_width(cr, 22); cairo_stroke_preserve(cr);
+    setColor(cr, hex(0xFF5A48)); cairo_set_line_width(cr, 13); cairo_stroke(cr);
+}
+
+void closeButton(cairo_t* cr) {
+    glossy(cr, [](cairo_t* c) { pathCircle(c, 50, 50, 44); }, hex(0xE0433A), 6, 6, 88, 88, 4);
+    crossLines(cr, 30);
+    strokeWhite(cr, 11, hex(0x7A1A14));
+}
+
+void lock(cairo_t* cr) {
+    cairo_arc(cr, 50, 42, 20, M_PI, 2 * M_PI);
+    setColor(cr, hex(0x7C8791)); cairo_set_line_width(cr, 11); cairo_stroke(cr);
+    glossy(cr, [](cairo_t* c) { pathRoundRect(c, 20, 40, 60, 50, 10); }, hex(0xE8B931), 20, 40, 60, 50, 3);
+    setColor(cr, hex(0x5A3A0A)); pathCircle(cr, 50, 60, 6); cairo_fill(cr);
+    cairo_rectangle(cr, 47, 62, 6, 14); cairo_fill(cr);
+}
+
+void pause(cairo_t* cr) {
+    pathRoundRect(cr, 30, 24, 14, 52, 5); pathRoundRect(cr, 56, 24, 14, 52, 5);
+    cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
+}
+
+void play(cairo_t* cr) {
+    pathPolygon(cr, 55, 50, 30, 3, M_PI / 2, 0.15);
+    cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
+}
+
+void back(cairo_t* cr) {
+    cairo_move_to(cr, 64, 24); cairo_line_to(cr, 36, 50); cairo_line_to(cr, 64, 76);
+    strokeWhite(cr, 12, INK);
+}
+
+void next(cairo_t* cr) {
+    cairo_move_to(cr, 40, 24); cairo_line_to(cr, 66, 50); cairo_line_to(cr, 40, 76);
+    strokeWhite(cr, 12, INK);
+}
+
+void home(cairo_t* cr) {
+    cairo_move_to(cr, 20, 50); cairo_line_to(cr, 50, 24); cairo_line_to(cr, 80, 50);
+    cairo_move_to(cr, 30, 46); cairo_line_to(cr, 30, 78); cairo_line_to(cr, 70, 78); cairo_line_to(cr, 70, 46);
+    strokeWhite(cr, 9, INK);
+}
+
+void restart(cairo_t* cr) {
+    cairo_arc(cr, 50, 52, 24, -0.3 * M_PI, 1.45 * M_PI);
+    strokeWhite(cr, 9, INK);
+    cairo_move_to(cr, 58, 18); cairo_line_to(cr, 76, 34); cairo_line_to(cr, 54, 40); cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
+}
+
+void sound(cairo_t* cr) {
+    cairo_move_to(cr, 22, 40); cairo_line_to(cr, 36, 40); cairo_line_to(cr, 54, 24);
+    cairo_line_to(cr, 54, 76); cairo_line_to(cr, 36, 60); cairo_line_to(cr, 22, 60); cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
+    cairo_arc(cr, 56, 50, 16, -0.3 * M_PI, 0.3 * M_PI); strokeWhite(cr, 5, INK);
+    cairo_arc(cr, 56, 50, 28, -0.3 * M_PI, 0.3 * M_PI); strokeWhite(cr, 5, INK);
+}
+
+void music(cairo_t* cr) {
+    cairo_move_to(cr, 40, 70); cairo_line_to(cr, 40, 26); cairo_line_to(cr, 72, 20); cairo_line_to(cr, 72, 62);
+    strokeWhite(cr, 6, INK);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_save(cr); cairo_translate(cr, 33, 71); cairo_scale(cr, 10, 8); cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI); cairo_restore(cr); cairo_fill(cr);
+    cairo_save(cr); cairo_translate(cr, 65, 63); cairo_scale(cr, 10, 8); cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI); cairo_restore(cr); cairo_fill(cr);
+}
+
+void shop(cairo_t* cr) {
+    drawIcon(cr, Icon::Coin, 18, 30, 52);
+    drawIcon(cr, Icon::Coin, 36, 18, 52);
+    drawIcon(cr, Icon::Plus, 56, 52, 40);
+}
+
+void plus(cairo_t* cr) {
+    glossy(cr, [](cairo_t* c) { pathCircle(c, 50, 50, 44); }, hex(0x3CC35A), 6, 6, 88, 88, 4);
+    line(cr, 50, 26, 50, 74); line(cr, 26, 50, 74, 50);
+    strokeWhite(cr, 12, hex(0x136A2A));
+}
+
+void calendar(cairo_t* cr) {
+    panel(cr, 18, 22, 64, 62, 10, hex(0xFFFFFF), hex(0xD8E6F0), INK, 3);
+    cairo_rectangle(cr, 20, 24, 60, 16); setColor(cr, hex(0xE0433A)); cairo_fill(cr);
+    text(cr, "7", 34, 50, 62, hex(0x1F78C8), hex(0x0D2A4A), hex(0xFFFFFF), 0);
+}
+
+void trophy(cairo_t* cr) {
+    cairo_move_to(cr, 28, 22); cairo_line_to(cr, 72, 22); cairo_curve_to(cr, 72, 56, 60, 62, 50, 62);
+    cairo_curve_to(cr, 40, 62, 28, 56, 28, 22); cairo_close_path(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
+    cairo_arc(cr, 28, 34, 10, 0.5 * M_PI, 1.5 * M_PI); strokeWhite(cr, 5, INK);
+    cairo_arc_negative(cr, 72, 34, 10, 0.5 * M_PI, -0.5 * M_PI); strokeWhite(cr, 5, INK);
+    cairo_rectangle(cr, 45, 60, 10, 12); cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
+    pathRoundRect(cr, 32, 70, 36, 10, 3); cairo_fill(cr);
+}
+
+void grid(cairo_t* cr) {
+    for (int i = 0; i < 4; ++i) pathRoundRect(cr, 24 + (i % 2) * 28, 24 + (i / 2) * 28, 22, 22, 6);
+    cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
+}
+
+void wheel(cairo_t* cr) {
+    for (int i = 0; i < 8; ++i) {
+        cairo_move_to(cr, 50, 50);
+        cairo_arc(cr, 50, 50, 36, i * M_PI / 4, (i + 1) * M_PI / 4);
+        cairo_close_path(cr);
+        setColor(cr, pieceColor(i % 6 + 1));
+        cairo_fill(cr);
+    }
+    pathCircle(cr, 50, 50, 36); setColor(cr, INK); cairo_set_line_width(cr, 4); cairo_stroke(cr);
+    pathCircle(cr, 50, 50, 8); cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
+}
+
+const struct {
+    Icon icon;
+    void (*draw)(cairo_t* cr);
+} ICONS[] = {
+    {Icon::Harpoon, harpoon}, {Icon::Tornado, tornado}, {Icon::Potion, potion},     {Icon::Bomb, bomb},
+    {Icon::Octopus, octopus}, {Icon::Coin, coin},       {Icon::Heart, heart},       {Icon::Star, star},
+    {Icon::Tick, tick},       {Icon::Cross, cross},     {Icon::Close, closeButton}, {Icon::Lock, lock},
+    {Icon::Pause, pause},     {Icon::Play, play},       {Icon::Back, back},         {Icon::Next, next},
+    {Icon::Home, home},       {Icon::Restart, restart}, {Icon::Sound, sound},       {Icon::Music, music},
+    {Icon::Shop, shop},       {Icon::Plus, plus},       {Icon::Calendar, calendar}, {Icon::Trophy, trophy},
+    {Icon::Grid, grid},       {Icon::Wheel, wheel},
+};
+
+}  // namespace
+
 void drawIcon(cairo_t* cr, Icon icon, double x, double y, double size) {
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, size / 100, size / 100);
-    const RGB ink = hex(0x0D2A4A);
-    switch (icon) {
-    case Icon::Harpoon: {
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        setColor(cr, hex(0x6B4A2B)); cairo_set_line_width(cr, 9);
-        line(cr, 22, 80, 70, 32); cairo_stroke(cr);
-        cairo_move_to(cr, 86, 14); cairo_line_to(cr, 58, 28); cairo_line_to(cr, 66, 36);
-        cairo_line_to(cr, 72, 44); cairo_close_path(cr);
-        setColor(cr, hex(0xC9D6E0)); cairo_fill_preserve(cr);
-        setColor(cr, ink); cairo_set_line_width(cr, 3); cairo_stroke(cr);
-        setColor(cr, hex(0xE5602A)); cairo_move_to(cr, 22, 80); cairo_line_to(cr, 10, 78);
-        cairo_line_to(cr, 20, 70); cairo_close_path(cr); cairo_fill(cr);
-        cairo_move_to(cr, 22, 80); cairo_line_to(cr, 24, 92); cairo_line_to(cr, 32, 82); cairo_close_path(cr); cairo_fill(cr);
-        break;
-    }
-    case Icon::Tornado: {
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        for (int i = 0; i < 5; ++i) {
-            const double w = 70 - i * 12, yy = 20 + i * 15, xx = 50 + (i % 2 ? 4 : -4);
-            cairo_save(cr);
-            cairo_translate(cr, xx, yy);
-            cairo_scale(cr, w / 2, 6);
-            cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-            cairo_restore(cr);
-            setColor(cr, ink); cairo_set_line_width(cr, 9); cairo_stroke_preserve(cr);
-            setColor(cr, hex(0xBDEBFF)); cairo_set_line_width(cr, 5); cairo_stroke(cr);
-        }
-        break;
-    }
-    case Icon::Potion: {
-        auto flask = [](cairo_t* c) {
-            cairo_new_sub_path(c);
-            cairo_move_to(c, 40, 14); cairo_line_to(c, 60, 14); cairo_line_to(c, 60, 38);
-            cairo_curve_to(c, 92, 50, 88, 90, 50, 90); cairo_curve_to(c, 12, 90, 8, 50, 40, 38);
-            cairo_close_path(c);
-        };
-        glossy(cr, flask, hex(0xD04FD8), 12, 14, 76, 76, 3);
-        setColor(cr, hex(0x8A5A2B)); cairo_rectangle(cr, 38, 6, 24, 12); cairo_fill(cr);
-        setColor(cr, hex(0xFFFFFF), 0.8); pathCircle(cr, 44, 66, 5); cairo_fill(cr); pathCircle(cr, 58, 56, 3.5); cairo_fill(cr);
-        break;
-    }
-    case Icon::Bomb: {
-        glossy(cr, [](cairo_t* c) { pathCircle(c, 48, 56, 32); }, hex(0x3A4660), 16, 24, 64, 64, 3);
-        setColor(cr, hex(0x3A4660));
-        for (int i = 0; i < 8; ++i) {
-            const double a = i * M_PI / 4;
-            pathCircle(cr, 48 + 36 * std::cos(a), 56 + 36 * std::sin(a), 6);
-            cairo_fill(cr);
-        }
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        setColor(cr, hex(0x8A6A3B)); cairo_set_line_width(cr, 5);
-        cairo_move_to(cr, 66, 28); cairo_curve_to(cr, 74, 14, 84, 18, 88, 10); cairo_stroke(cr);
-        glow(cr, 88, 10, 12, hex(0xFFD23F), 1);
-        break;
-    }
-    case Icon::Octopus: {
-        const RGB c = hex(0xF26D8A);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        setColor(cr, darker(c, 0.15)); cairo_set_line_width(cr, 9);
-        for (int i = 0; i < 5; ++i) {
-            const double xx = 22 + i * 14;
-            cairo_move_to(cr, xx + 4, 56);
-            cairo_curve_to(cr, xx - 6, 72, xx + 10, 80, xx, 92);
-            cairo_stroke(cr);
-        }
-        auto head = [](cairo_t* k) {
-            cairo_new_sub_path(k);
-            cairo_move_to(k, 16, 62);
-            cairo_curve_to(k, 10, 6, 90, 6, 84, 62);
-            cairo_close_path(k);
-        };
-        glossy(cr, head, c, 14, 12, 72, 52, 3);
-        setColor(cr, hex(0xFFFFFF)); pathCircle(cr, 38, 44, 8); cairo_fill(cr); pathCircle(cr, 62, 44, 8); cairo_fill(cr);
-        setColor(cr, ink); pathCircle(cr, 39, 45, 4); cairo_fill(cr); pathCircle(cr, 61, 45, 4); cairo_fill(cr);
-        break;
-    }
-    case Icon::Coin: {
-        glossy(cr, [](cairo_t* c) { pathCircle(c, 50, 50, 44); }, hex(0xF6C232), 6, 6, 88, 88, 4);
-        pathCircle(cr, 50, 50, 32);
-        setColor(cr, hex(0xB07A12)); cairo_set_line_width(cr, 4); cairo_stroke(cr);
-        text(cr, "$", 44, 50, 50, hex(0xFFF2B0), hex(0xE7A91C), hex(0x8A5A0A), 2.5);
-        break;
-    }
-    case Icon::Heart: {
-        auto heart = [](cairo_t* c) {
-            cairo_new_sub_path(c);
-            cairo_move_to(c, 50, 90);
-            cairo_curve_to(c, 10, 62, 4, 40, 12, 24);
-            cairo_curve_to(c, 22, 6, 46, 8, 50, 28);
-            cairo_curve_to(c, 54, 8, 78, 6, 88, 24);
-            cairo_curve_to(c, 96, 40, 90, 62, 50, 90);
-            cairo_close_path(c);
-        };
-        glossy(cr, heart, hex(0xF0415A), 6, 8, 88, 82, 4);
-        break;
-    }
-    case Icon::Star: {
-        glossy(cr, [](cairo_t* c) { pathStar(c, 50, 54, 46, 21, 5, 0); },
-               hex(0xFFC928), 4, 4, 92, 92, 4);
-        break;
-    }
-    case Icon::Tick: {
-        cairo_move_to(cr, 16, 54); cairo_line_to(cr, 40, 78); cairo_line_to(cr, 86, 24);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        setColor(cr, hex(0x0D5A2A)); cairo_set_line_width(cr, 22); cairo_stroke_preserve(cr);
-        setColor(cr, hex(0x4BE07A)); cairo_set_line_width(cr, 13); cairo_stroke(cr);
-        break;
-    }
-    case Icon::Cross: case Icon::Close: {
-        if (icon == Icon::Close) glossy(cr, [](cairo_t* c) { pathCircle(c, 50, 50, 44); }, hex(0xE0433A), 6, 6, 88, 88, 4);
-        const double m = icon == Icon::Close ? 30 : 18;
-        line(cr, m, m, 100 - m, 100 - m); line(cr, 100 - m, m, m, 100 - m);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        if (icon == Icon::Close) { strokeWhite(cr, 11, hex(0x7A1A14)); break; }
-        setColor(cr, hex(0x6A0E0A)); cairo_set_line_width(cr, 22); cairo_stroke_preserve(cr);
-        setColor(cr, hex(0xFF5A48)); cairo_set_line_width(cr, 13); cairo_stroke(cr);
-        break;
-    }
-    case Icon::Lock: {
-        cairo_arc(cr, 50, 42, 20, M_PI, 2 * M_PI);
-        setColor(cr, hex(0x7C8791)); cairo_set_line_width(cr, 11); cairo_stroke(cr);
-        glossy(cr, [](cairo_t* c) { pathRoundRect(c, 20, 40, 60, 50, 10); }, hex(0xE8B931), 20, 40, 60, 50, 3);
-        setColor(cr, hex(0x5A3A0A)); pathCircle(cr, 50, 60, 6); cairo_fill(cr);
-        cairo_rectangle(cr, 47, 62, 6, 14); cairo_fill(cr);
-        break;
-    }
-    case Icon::Pause:
-        pathRoundRect(cr, 30, 24, 14, 52, 5); pathRoundRect(cr, 56, 24, 14, 52, 5);
-        cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
-        break;
-    case Icon::Play:
-        pathPolygon(cr, 55, 50, 30, 3, M_PI / 2, 0.15);
-        cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
-        break;
-    case Icon::Back:
-        cairo_move_to(cr, 64, 24); cairo_line_to(cr, 36, 50); cairo_line_to(cr, 64, 76);
-        strokeWhite(cr, 12, ink);
-        break;
-    case Icon::Next:
-        cairo_move_to(cr, 40, 24); cairo_line_to(cr, 66, 50); cairo_line_to(cr, 40, 76);
-        strokeWhite(cr, 12, ink);
-        break;
-    case Icon::Home:
-        cairo_move_to(cr, 20, 50); cairo_line_to(cr, 50, 24); cairo_line_to(cr, 80, 50);
-        cairo_move_to(cr, 30, 46); cairo_line_to(cr, 30, 78); cairo_line_to(cr, 70, 78); cairo_line_to(cr, 70, 46);
-        strokeWhite(cr, 9, ink);
-        break;
-    case Icon::Restart:
-        cairo_arc(cr, 50, 52, 24, -0.3 * M_PI, 1.45 * M_PI);
-        strokeWhite(cr, 9, ink);
-        cairo_move_to(cr, 58, 18); cairo_line_to(cr, 76, 34); cairo_line_to(cr, 54, 40); cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
-        break;
-    case Icon::Sound:
-        cairo_move_to(cr, 22, 40); cairo_line_to(cr, 36, 40); cairo_line_to(cr, 54, 24);
-        cairo_line_to(cr, 54, 76); cairo_line_to(cr, 36, 60); cairo_line_to(cr, 22, 60); cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
-        cairo_arc(cr, 56, 50, 16, -0.3 * M_PI, 0.3 * M_PI); strokeWhite(cr, 5, ink);
-        cairo_arc(cr, 56, 50, 28, -0.3 * M_PI, 0.3 * M_PI); strokeWhite(cr, 5, ink);
-        break;
-    case Icon::Music:
-        cairo_move_to(cr, 40, 70); cairo_line_to(cr, 40, 26); cairo_line_to(cr, 72, 20); cairo_line_to(cr, 72, 62);
-        strokeWhite(cr, 6, ink);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_save(cr); cairo_translate(cr, 33, 71); cairo_scale(cr, 10, 8); cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI); cairo_restore(cr); cairo_fill(cr);
-        cairo_save(cr); cairo_translate(cr, 65, 63); cairo_scale(cr, 10, 8); cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI); cairo_restore(cr); cairo_fill(cr);
-        break;
-    case Icon::Shop:
-        drawIcon(cr, Icon::Coin, 18, 30, 52);
-        drawIcon(cr, Icon::Coin, 36, 18, 52);
-        drawIcon(cr, Icon::Plus, 56, 52, 40);
-        break;
-    case Icon::Plus:
-        glossy(cr, [](cairo_t* c) { pathCircle(c, 50, 50, 44); }, hex(0x3CC35A), 6, 6, 88, 88, 4);
-        line(cr, 50, 26, 50, 74); line(cr, 26, 50, 74, 50);
-        strokeWhite(cr, 12, hex(0x136A2A));
-        break;
-    case Icon::Calendar:
-        panel(cr, 18, 22, 64, 62, 10, hex(0xFFFFFF), hex(0xD8E6F0), ink, 3);
-        cairo_rectangle(cr, 20, 24, 60, 16); setColor(cr, hex(0xE0433A)); cairo_fill(cr);
-        text(cr, "7", 34, 50, 62, hex(0x1F78C8), hex(0x0D2A4A), hex(0xFFFFFF), 0);
-        break;
-    case Icon::Trophy:
-        cairo_move_to(cr, 28, 22); cairo_line_to(cr, 72, 22); cairo_curve_to(cr, 72, 56, 60, 62, 50, 62);
-        cairo_curve_to(cr, 40, 62, 28, 56, 28, 22); cairo_close_path(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
-        cairo_arc(cr, 28, 34, 10, 0.5 * M_PI, 1.5 * M_PI); strokeWhite(cr, 5, ink);
-        cairo_arc_negative(cr, 72, 34, 10, 0.5 * M_PI, -0.5 * M_PI); strokeWhite(cr, 5, ink);
-        cairo_rectangle(cr, 45, 60, 10, 12); cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
-        pathRoundRect(cr, 32, 70, 36, 10, 3); cairo_fill(cr);
-        break;
-    case Icon::Grid:
-        for (int i = 0; i < 4; ++i) pathRoundRect(cr, 24 + (i % 2) * 28, 24 + (i / 2) * 28, 22, 22, 6);
-        cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
-        break;
-    case Icon::Wheel:
-        for (int i = 0; i < 8; ++i) {
-            cairo_move_to(cr, 50, 50);
-            cairo_arc(cr, 50, 50, 36, i * M_PI / 4, (i + 1) * M_PI / 4);
-            cairo_close_path(cr);
-            setColor(cr, pieceColor(i % 6 + 1));
-            cairo_fill(cr);
-        }
-        pathCircle(cr, 50, 50, 36); setColor(cr, ink); cairo_set_line_width(cr, 4); cairo_stroke(cr);
-        pathCircle(cr, 50, 50, 8); cairo_set_source_rgb(cr, 1, 1, 1); cairo_fill(cr);
-        break;
-    }
+    for (const auto& entry : ICONS)
+        if (entry.icon == icon) entry.draw(cr);
     cairo_restore(cr);
 }
 
