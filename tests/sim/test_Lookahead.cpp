@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "Bot.h"
+#include "Lookahead.h"
 #include "engine/Engine.h"
 
 namespace {

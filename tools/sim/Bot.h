@@ -8,8 +8,7 @@
 // it never disturbs the board's draws.
 #pragma once
 
-#include <functional>
-#include <optional>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -56,11 +55,20 @@ struct LevelSummary {
 // with its right neighbour, then its upper one.
 std::vector<Swap> possibleSwaps(const MatchClear& board);
 
-// The value `play` returns in a forked copy of this process, which has `seconds` to finish; nothing
-// when the copy cannot be made or does not end normally (crashed, killed, out of time). The copies
-// run one at a time. Nothing either, with one log line a process, when the system refuses the
-// memory shared with the copies.
-std::optional<double> valueOnCopy(const std::function<double()>& play, unsigned seconds);
+// The steps of a turn, which the lookahead also plays on its copies of the game.
+// One frame of the virtual clock (1/60 s), once the armatures have loaded.
+void stepFrame();
+// A player's drag of `swap` through the board's touch handlers, then the frames until the board
+// accepts it (a move spent: true) or undoes it.
+bool makeSwap(MatchClear& board, const Swap& swap);
+// Runs frames until the board waits for the player again, or, with `untilDecided`, until the
+// level's result is decided. False when the board does not get there (stuck). `movesAtEnd` takes
+// the moves left at the moment the level was decided.
+bool runTurn(MatchClear& board, bool untilDecided, int& movesAtEnd);
+// The greedy order: more goal pieces first, then more pieces.
+bool greedyBefore(const Swap& s, const Swap& t);
+// The first swap of `swaps` (not empty) in the greedy order.
+size_t greedyPick(const std::vector<Swap>& swaps);
 
 // Loads what the loading screen leaves loaded (atlases, armatures): once per process.
 void preload();
