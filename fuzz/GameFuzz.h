@@ -11,6 +11,7 @@
 
 #include "DataUtil.h"
 #include "GameFrame.h"
+#include "LevelEntries.h"
 #include "LevelHeader.h"
 #include "StringUtil.h"
 #include "engine/Base.h"
@@ -92,6 +93,28 @@ inline int dateStrings(const uint8_t* data, size_t size) {
     engine::Store::instance().removeKey("LifeTime");
     engine::clock::useSystemClock();
     engine::setLogSink(nullptr);
+    return 0;
+}
+
+// Levels that travel apart from the level files (a link's code, an editor's three entries, split
+// here at the first two 0x01 bytes): any text is refused, or gives a level that its own code and
+// its own entries give back unchanged.
+inline int levelEntries(const uint8_t* data, size_t size) {
+    engine::setLogSink([](const std::string&) {});
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    auto roundTrips = [](const LevelEntries& level) {
+        LevelEntries fromCode, fromXml;
+        if (!LevelEntries::fromCode(level.code(), fromCode).empty() || fromCode.code() != level.code()) __builtin_trap();
+        if (!LevelEntries::fromXml(level.boardXml(), level.frameXml(), level.headerXml(), fromXml).empty() ||
+            fromXml.code() != level.code())
+            __builtin_trap();
+    };
+    LevelEntries level;
+    if (LevelEntries::fromCode(text, level).empty()) roundTrips(level);
+    const size_t a = text.find('\x01'), b = a == std::string::npos ? a : text.find('\x01', a + 1);
+    if (b != std::string::npos &&
+        LevelEntries::fromXml(text.substr(0, a), text.substr(a + 1, b - a - 1), text.substr(b + 1), level).empty())
+        roundTrips(level);
     return 0;
 }
 

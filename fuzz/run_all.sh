@@ -20,7 +20,7 @@ cmake --build "$build" -j"$cores" --target $targets
 
 declare -A DICTS=(
     [fuzz_host_message]=host [fuzz_facade_answer]=host [fuzz_social_store]=host
-    [fuzz_level_header]=level [fuzz_level_map]=level [fuzz_board_frame]=level [fuzz_screen_file]=screen
+    [fuzz_level_header]=level [fuzz_level_map]=level [fuzz_level_entries]=level [fuzz_board_frame]=level [fuzz_screen_file]=screen
     [fuzz_resource_text]=resource [fuzz_sprite_frames]=atlas [fuzz_image_header]=image
     [fuzz_date_string]=date [fuzz_sim_script]=sim)
 

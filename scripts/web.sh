@@ -172,7 +172,7 @@ measure)
     out=$root/out/bench
     mkdir -p "$out"
     cmake -S "$root" -B "$bench" -DCMAKE_BUILD_TYPE=Release -DREEF_BENCH=ON >/dev/null
-    cmake --build "$bench" -j8 --target reef-bench reef-startup-menu reef >"$out/web-build.log"
+    cmake --build "$bench" -j8 --target reef-bench reef-startup-menu reef reef-sim >"$out/web-build.log"
     median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
     gz() { gzip -9 -c "$1" | wc -c; }
     {
@@ -196,6 +196,12 @@ measure)
             echo "web_${f/./_}_bytes $(wc -c <"$dir/site/$f") gzip $(gz "$dir/site/$f")"
         done
         bash "$root/tests/web/run.sh" "$dir" "$root/bench/web_measure.mjs"
+        # The editor's estimate in its worker beside the native bot on one core, same level and seeds.
+        bash "$root/tests/web/run.sh" "$dir" "$root/bench/editor_measure.mjs"
+        t0=$(date +%s%N)
+        line=$("$bench/tools/sim/reef-sim" bot --level 5 --games 200 --policy greedy --workers 1)
+        ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+        awk -v line="$line" -v ms="$ms" 'BEGIN { printf "native_bot_one_core %s seconds %.2f games_per_second %.1f\n", line, ms / 1000, 200000 / ms }'
         echo "# load at the end $(cut -d' ' -f1-3 /proc/loadavg)"
     } | tee "$out/web.txt"
     ;;

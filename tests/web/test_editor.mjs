@@ -234,7 +234,8 @@ async function estimatesLikeTheNativeBot(page) {
                                   String(games), '--policy', 'greedy']).toString().trim();
   const native = /wins (\d+) winrate [\d.]+ movesleft ([\d.]+)/.exec(line);
   check('the estimate is the native bot\'s for the same seeds', native && Number(native[1]) === web.wins &&
-        Number(native[2]) === Number(web.movesLeft.toFixed(1)), `${line} | web ${web.wins} wins, ${web.movesLeft.toFixed(2)} moves left`);
+        // reef-sim prints the mean to one decimal (a tie rounds to even).
+        Math.abs(Number(native[2]) - web.movesLeft) <= 0.05 + 1e-9, `${line} | web ${web.wins} wins, ${web.movesLeft.toFixed(2)} moves left`);
 }
 
 async function exportsAndImports(page) {

@@ -220,9 +220,17 @@
     if (cover === 'sleep') box.appendChild(img('z' + (kind >= 1 && kind <= 6 ? kind : 1) + '.png', 'zzz'));
   }
 
+  function axis(text) {
+    var label = document.createElement('span');
+    label.className = 'axis';
+    label.textContent = text;
+    return label;
+  }
+
   function buildGrid() {
     var grid = $('grid');
     for (var r = 7; r >= 0; r--) {
+      grid.appendChild(axis(r));
       for (var c = 0; c < 8; c++) {
         var el = document.createElement('div');
         el.className = 'square';
@@ -233,6 +241,8 @@
         grid.appendChild(el);
       }
     }
+    grid.appendChild(axis(''));
+    for (var col = 0; col < 8; col++) grid.appendChild(axis(col));
     listenToStrokes(grid);
   }
 
@@ -404,6 +414,7 @@
       }
     }
     $('id').value = level.id;
+    if (level.id <= 80) $('load-level').value = level.id;
     $('moves').value = level.moves;
     $('sleep').value = level.sleep > 0 ? '1' : '0';
     document.querySelectorAll('#rand input').forEach(function (box) { box.checked = level.rand.indexOf(box.value) >= 0; });
