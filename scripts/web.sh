@@ -153,7 +153,7 @@ libs)
 serve)
     port=${3:-8080}
     [ -f "$dir/site/index.html" ] || { echo "web: no site in $dir/site/; run scripts/web.sh build first" >&2; exit 1; }
-    echo "web: serving $dir/site/ at http://127.0.0.1:$port/"
+    echo "web: serving $dir/site/ at http://127.0.0.1:$port/ (the level editor: http://127.0.0.1:$port/editor.html)"
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir/site"
     ;;
 test)
