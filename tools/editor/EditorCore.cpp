@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "Bot.h"
@@ -26,14 +25,7 @@ namespace {
 const char* const RESOURCES = "/resources";
 const char* const INSTALLED = "/edited";
 
-// Log lines of thousands of games are not wanted; the last one is kept for the page to ask.
-class DropStream : public std::streambuf {
-    int overflow(int c) override { return c; }
-};
-
 struct Core {
-    DropStream drop;
-    std::ostream log{&drop};
     std::unique_ptr<sim::Interpreter> session;
     bool preloaded = false;
     LevelEntries estimated;   // the level the bot plays
@@ -114,6 +106,8 @@ EMSCRIPTEN_KEEPALIVE int editor_bot_level(const char* code) {
     Core& c = core();
     if (!LevelEntries::fromCode(code ? code : "", c.estimated).empty() || !install(c.estimated)) return 0;
     if (!c.preloaded) {
+        // Thousands of games would bury the console, as they would reef-sim's standard error.
+        engine::setLogSink([](const std::string&) {});
         bot::preload();
         c.preloaded = true;
     }
@@ -131,7 +125,7 @@ EMSCRIPTEN_KEEPALIVE int editor_bot_game(int seed) {
 
 int main() {
     Core& c = core();
-    c.session = std::make_unique<sim::Interpreter>(std::vector<std::string>{"--resources", RESOURCES}, c.log);
+    c.session = std::make_unique<sim::Interpreter>(std::vector<std::string>{"--resources", RESOURCES});
     restoreShipped();
     return 0;
 }
