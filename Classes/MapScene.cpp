@@ -51,8 +51,14 @@ MapScene::~MapScene() {
     if (scrollView) Store::instance().setFloatForKey(LEVEL_POS, scrollView->getInnerContainerPosition().y + scrollRange());
 }
 
-bool MapScene::init() {
+bool MapScene::init() { return build(0, false); }
+
+bool MapScene::init(int level, bool showTarget) { return build(level, showTarget); }
+
+bool MapScene::build(int level, bool showTarget) {
     if (!Layer::init()) return false;
+    level_ = level;
+    showTarget_ = showTarget;
     const Director& director = Director::instance();
     visibleSize = director.getVisibleSize();
     visibleOrigin = director.getVisibleOrigin();
@@ -66,16 +72,27 @@ bool MapScene::init() {
     }
     // Level 1 is always playable, whatever a damaged store says.
     lockLevel = std::max(1, SaveUtil::getLevelLock());
+    const int shown = std::max(1, SaveUtil::getShownLock());
+    // Asked for a level above the unlocked ones, the map unlocks it itself.
+    if (level > lockLevel && level <= LEVELS) {
+        SaveUtil::setLevelLock(level);
+        lockLevel = level;
+    }
+    const int top = std::min(lockLevel, LEVELS);
+    // The newest unlock is shown opening once, by the first map that opens after it: a plain one
+    // or the one asked for that level. A map asked for another level shows it open at once.
+    const int revealed = shown < top && (level == 0 || level == top) ? top : 0;
+    if (SaveUtil::getShownLock() != top) SaveUtil::setShownLock(top);
 
     if (scrollView) {
-        for (int level = 1; level <= LEVELS; ++level) {
-            if (Node* m = marker(level)) m->setVisible(false);
-            LevelSprite* button = LevelSprite::createLevel(level);
+        for (int n = 1; n <= LEVELS; ++n) {
+            if (Node* m = marker(n)) m->setVisible(false);
+            LevelSprite* button = LevelSprite::createLevel(n);
             if (!button) continue;
-            levels[level - 1] = button;
-            button->setPosition(levelPosition(level));
+            levels[n - 1] = button;
+            button->setPosition(levelPosition(n));
             scrollView->addChild(button, 2);
-            if (level <= lockLevel) button->setLevelOpen();
+            if (n <= top && n != revealed) button->setLevelOpen();
         }
         const float saved = Store::instance().getFloatForKey(LEVEL_POS, -1.0f);
         if (saved == -1.0f || !std::isfinite(saved))
@@ -88,7 +105,7 @@ bool MapScene::init() {
         crab->runAction(RepeatForever::create(Sequence::create(RotateBy::create(0.4f, Vec3(20, 20, 20)),
                                                                RotateBy::create(0.4f, Vec3(-20, -20, -20)))));
         scrollView->addChild(crab, 4);
-        crab->setPosition(levelPosition(std::min(lockLevel, LEVELS)) + Vec2(0, CRAB_RAISE));
+        crab->setPosition(levelPosition(revealed ? std::max(1, revealed - 1) : top) + Vec2(0, CRAB_RAISE));
     }
 
     BaseLayer::bindButton(rootNode, "Button_1", [this](Ref* s, TouchType t) { backCallback(s, t); });
@@ -100,14 +117,10 @@ bool MapScene::init() {
 
     initMapLayer();
     scheduleOnce([this](float) { checkDaily(); }, DAILY_DELAY, "dailyCheck");
-    return true;
-}
-
-bool MapScene::init(int level, bool showTarget) {
-    if (!init()) return false;
-    level_ = level;
-    showTarget_ = showTarget;
-    unlock(level, showTarget);
+    if (revealed)
+        reveal(revealed, level == 0 || showTarget);
+    else if (level != 0)
+        showLater(level, showTarget);
     return true;
 }
 
@@ -150,33 +163,32 @@ LevelSprite* MapScene::getLevelSprite(int level) const {
     return level >= 1 && level <= LEVELS ? levels[level - 1] : nullptr;
 }
 
-void MapScene::unlock(int level, bool showTarget) {
-    // A level past the map's (an edited or shared level) has no button to walk to: only its start
-    // dialog opens, after the same pause, and the map is its backdrop (no daily reward over it).
+void MapScene::reveal(int level, bool showTarget) {
+    if (!scrollView || !crab) return;
+    const Vec2 target = levelPosition(level);
+    const float range = scrollRange();
+    float v = range;
+    if (level > 3) v = range - target.y + levelPosition(3).y;
+    if (v < 0) v = 0;
+    scrollView->jumpToPercentVertical(v / range * 100.0f);
+    crab->runAction(Sequence::create(
+        {DelayTime::create(0.3f), MoveTo::create(0.6f, target + Vec2(0, CRAB_RAISE)), CallFunc::create([this, level] {
+             if (LevelSprite* button = getLevelSprite(level)) button->setLevelOpen();
+         }),
+         DelayTime::create(0.1f), CallFunc::create([this, level, showTarget] {
+             if (showTarget) openTarget(level, TARGET_Z_ASKED);
+         })}));
+}
+
+void MapScene::showLater(int level, bool showTarget) {
+    // A level past the map's (an edited or shared level) has no button: only its start dialog
+    // opens, after the same pause, and the map is its backdrop (no daily reward over it).
     if (level > LEVELS && showTarget) {
         unschedule("dailyCheck");
         scheduleOnce([this, level](float) { openTarget(level, TARGET_Z_ASKED); }, 0.5f, "openTarget");
         return;
     }
-    if (level < 1 || level > LEVELS || !scrollView || !crab) return;
-    if (lockLevel < level) {
-        SaveUtil::setLevelLock(level);
-        lockLevel = level;
-        const Vec2 target = levelPosition(level);
-        const float range = scrollRange();
-        float v = range;
-        if (level > 3) v = range - target.y + levelPosition(3).y;
-        if (v < 0) v = 0;
-        scrollView->jumpToPercentVertical(v / range * 100.0f);
-        crab->runAction(Sequence::create(
-            {DelayTime::create(0.3f), MoveTo::create(0.6f, target + Vec2(0, CRAB_RAISE)), CallFunc::create([this, level] {
-                 if (LevelSprite* button = getLevelSprite(level)) button->setLevelOpen();
-             }),
-             DelayTime::create(0.1f), CallFunc::create([this, level, showTarget] {
-                 if (showTarget) openTarget(level, TARGET_Z_ASKED);
-             })}));
-        return;
-    }
+    if (level < 1 || level > LEVELS || !crab) return;
     crab->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this, level, showTarget] {
                                          if (showTarget) openTarget(level, TARGET_Z_ASKED);
                                      })));

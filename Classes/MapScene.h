@@ -5,9 +5,11 @@
 // reward, the lucky wheel, the shop and the lives dialog.
 //
 // Built plain, it restores the scroll position saved when the last map was left ("LevelPos").
-// Built for a level (init(int, bool)), it unlocks that level when it is new (scroll, crab walk,
-// open) and can open its start dialog. One second after opening it grants the daily reward on
-// the first map of a calendar day.
+// Built for a level (init(int, bool)), it can open its start dialog, and unlocks the level when
+// it is above the unlocked ones. The newest unlock (a won level stores it at once) is shown
+// opening by the first map after it, plain (with the level's start dialog) or built for that
+// level: scroll, crab walk, open. "lock_shown" keeps the level the map last showed unlocked.
+// One second after opening it grants the daily reward on the first map of a calendar day.
 //
 // Lives: "LifeCount" lives at the moment "LifeTime"; one more for each whole 600 s since, up to
 // "max_lives". The map shows the lives now and counts down to the next one every second.
@@ -92,7 +94,11 @@ public:
 
 private:
     using engine::Layer::init;
-    void unlock(int level, bool showTarget);
+    bool build(int level, bool showTarget);
+    // The scroll to `level`, the crab's walk to it, its button opened, then its start dialog.
+    void reveal(int level, bool showTarget);
+    // The start dialog of an unlocked level, after the crab's pause.
+    void showLater(int level, bool showTarget);
     void openTarget(int level, int z);
     void checkDaily();
     engine::Node* marker(int level) const;

@@ -140,9 +140,11 @@ void MatchClear::showSuccess(float) {
     // falls a star short of the bar the player sees fill up behind the dialog.
     int stars = gameLayer ? gameLayer->getEarnedStars() : 0;
     {
-        // The stars, the life given back and the coin reward land together or not at all.
+        // The stars, the next level unlocked, the life given back and the coin reward land
+        // together or not at all: a game closed on the won dialog has them all.
         engine::Store::Batch won;
         if (stars > SaveUtil::getStarNum(level)) SaveUtil::setStarNum(level, stars);
+        if (level >= 1 && level <= SaveUtil::LAST_LEVEL) SaveUtil::unlockAfterWin(level);
         openDialog(Dialog::Success);
     }
     if (level < 21 && level % 5 == 0) openDialog(Dialog::Rate);

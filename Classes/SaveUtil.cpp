@@ -26,6 +26,7 @@ int credited(const std::string& key, int stored, int amount) {
     return sum;
 }
 
+constexpr const char* kShownLock = "lock_shown";
 constexpr int kMaxLivesDefault = 5;
 constexpr int kMaxLivesTop = 99;
 }  // namespace
@@ -49,6 +50,15 @@ void SaveUtil::setLevelLock(int level) {
 }
 
 int SaveUtil::getLevelLock() { return store().getIntegerForKey("lock_num", 1); }
+
+void SaveUtil::unlockAfterWin(int level) {
+    if (!store().hasKey(kShownLock)) setShownLock(getLevelLock());
+    setLevelLock(level + 1);
+}
+
+int SaveUtil::getShownLock() { return store().getIntegerForKey(kShownLock, getLevelLock()); }
+
+void SaveUtil::setShownLock(int level) { store().setIntegerForKey(kShownLock, level); }
 
 int SaveUtil::getAllStarsNum() {
     int sum = 0;

@@ -3,7 +3,8 @@
 // write goes to the store at once, so nothing is lost when the process is killed.
 //
 // Keys: "coin_num" (int, 0), "lv_star_num%d" (int, 0), "lock_num" (int, 1), "prog_%d" (int, 0),
-// "prog_lock%d" (bool, false), "max_lives" (int, 5). Numbers in keys are unpadded decimals.
+// "prog_lock%d" (bool, false), "max_lives" (int, 5), "lock_shown" (int, lock_num). Numbers in
+// keys are unpadded decimals.
 #pragma once
 
 #include <string>
@@ -27,6 +28,11 @@ public:
     // level never locks later ones.
     static void setLevelLock(int level);
     static int getLevelLock();
+    // A won level unlocks the next one at once; the level the map last showed unlocked
+    // ("lock_shown", int, default lock_num) stays, so the map can still show the new one opening.
+    static void unlockAfterWin(int level);
+    static int getShownLock();
+    static void setShownLock(int level);
     // The stars of every level below the highest unlocked one (numbers 0 .. lock_num - 1, at most
     // up to LAST_LEVEL).
     static int getAllStarsNum();

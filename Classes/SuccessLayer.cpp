@@ -89,10 +89,7 @@ void SuccessLayer::setTarget(int* kinds, std::string* texts, int count) {
     goals.show(kinds, texts, count);
 }
 
-void SuccessLayer::restart(Ref* sender, TouchType type) {
-    SaveUtil::setLevelLock(level + 1);
-    BaseLayer::restart(sender, type, level);
-}
+void SuccessLayer::restart(Ref* sender, TouchType type) { BaseLayer::restart(sender, type, level); }
 
 void SuccessLayer::share(Ref* sender, TouchType type) {
     TouchCallBack(sender, type);

@@ -3,12 +3,15 @@
 #include "GameLayer.h"
 #include "GameScene.h"
 #include "LevelScreenFixture.h"
+#include "LevelSprite.h"
 #include "LoseLayer.h"
+#include "MapScene.h"
 #include "MatchClear.h"
 #include "RateLayer.h"
 #include "SaveUtil.h"
 #include "ShopLayer.h"
 #include "SuccessLayer.h"
+#include "TargetLayer.h"
 
 using namespace engine;
 
@@ -58,6 +61,75 @@ TEST_F(GameSceneResultsTest, WonLevelOpensTheWonDialogWithTheGoals) {
         EXPECT_TRUE(icon->isVisible());
         EXPECT_EQ(icon->getPictureName(), "candy1.png");
         EXPECT_EQ(dynamic_cast<Label*>(icon->getChildByName("BitmapFontLabel_1_1"))->getString(), "3/3");   // five collected, shown at the target
+    }
+}
+
+// A won level unlocks the next one at once, in the batch of its stars: a game closed on the won
+// dialog keeps it. The first map after the win shows the new level opening (the crab's walk, the
+// level opened, its start dialog), whichever way it opens, in this run or after a restart; the
+// map after that one shows it open.
+TEST_F(GameSceneResultsTest, WonLevelUnlocksTheNextAtOnceAndTheFirstMapShowsIt) {
+    struct Case {
+        const char* how;
+        int mapLevel;       // 0: the plain map
+        bool showTarget;
+        bool restart;       // the game closed on the won dialog and started again
+        bool walk;
+        int startDialog;    // the level whose start dialog opens, 0 none
+    };
+    const Case cases[] = {
+        {"the won dialog's map button", 11, false, false, true, 0},
+        {"the won dialog's next button", 11, true, false, true, 11},
+        {"the plain map in this run", 0, false, false, true, 11},
+        {"the plain map after a restart", 0, false, true, true, 11},
+        {"the next button after a restart", 11, true, true, true, 11},
+        {"replay: the won level's own map", 10, true, false, false, 10},
+    };
+    auto openMap = [this](int level, bool showTarget) {
+        MapScene* map = level ? MapScene::create(level, showTarget) : MapScene::create();
+        Director::instance().replaceScene(Scene::createWith(map));
+        frames(1);
+        return map;
+    };
+    auto startDialog = [](MapScene* map) {
+        for (Node* child : map->getChildren())
+            if (auto* target = dynamic_cast<TargetLayer*>(child)) return target->getLevel();
+        return 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        resetWorld();
+        SaveUtil::setLevelLock(10);
+        GameScene* screen = play(10);
+        ASSERT_NE(screen, nullptr);
+        screen->getGameLayer()->setNum(5, 0);
+        screen->getMatchClear()->moves = 0;
+        screen->getMatchClear()->showSuccess(0);
+        EXPECT_EQ(SaveUtil::getLevelLock(), 11) << "unlocked with the win, before any button";
+        if (c.restart) {
+            const std::string path = Store::instance().getPath();
+            Store::instance().close();
+            ASSERT_TRUE(Store::instance().open(path));
+            EXPECT_EQ(SaveUtil::getLevelLock(), 11);
+        }
+
+        MapScene* map = openMap(c.mapLevel, c.showTarget);
+        const Vec2 at11 = map->getLevelSprite(11)->getPosition() + Vec2(0, MapScene::CRAB_RAISE);
+        EXPECT_EQ(map->getLevelSprite(11)->isOpen(), !c.walk);
+        if (c.walk) {
+            EXPECT_EQ(map->getCrab()->getPosition(), map->getLevelSprite(10)->getPosition() + Vec2(0, MapScene::CRAB_RAISE));
+        }
+        seconds(1.1f);
+        EXPECT_TRUE(map->getLevelSprite(11)->isOpen());
+        EXPECT_EQ(map->getCrab()->getPosition(), at11);
+        EXPECT_EQ(startDialog(map), c.startDialog);
+
+        // Shown once: the next map has it open at once, the crab on it, no dialog of its own.
+        MapScene* again = openMap(0, false);
+        EXPECT_TRUE(again->getLevelSprite(11)->isOpen());
+        EXPECT_EQ(again->getCrab()->getPosition(), at11);
+        seconds(1.1f);
+        EXPECT_EQ(startDialog(again), 0);
     }
 }
 

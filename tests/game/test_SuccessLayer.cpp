@@ -129,11 +129,12 @@ TEST_F(SuccessLayerTest, MapAndNextLeadToTheNextLevel) {
     }
 }
 
-TEST_F(SuccessLayerTest, ReplayUnlocksTheNextLevelEvenWhenDraggedOff) {
+TEST_F(SuccessLayerTest, ReplayLeavesOnlyOnReleaseAndUnlocksNothing) {
+    // The board unlocked the next level when the level was won; the buttons only move on.
     open(6);
     seconds(1);
     tapAndSlideOff(find("Button_2"));
-    EXPECT_EQ(SaveUtil::getLevelLock(), 7);
+    EXPECT_EQ(SaveUtil::getLevelLock(), 1);
     seconds(1);
     EXPECT_EQ(pendingSwitch(), nullptr);
 
