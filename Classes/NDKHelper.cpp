@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "engine/Platform.h"
@@ -29,6 +30,18 @@ void NDKHelper::AddSelector(const std::string& groupName, const std::string& nam
                             const NDKCallback& callback) {
     engine::logDebug("NDKHelper::AddSelector>>> groupName: %s,FunName: %s", groupName.c_str(), name.c_str());
     selectorList().emplace_back(groupName, name, callback);
+}
+
+std::map<std::string, NDKCallback>& NDKHelper::receivers() {
+    static auto* map = new std::map<std::string, NDKCallback>();   // outlives statics
+    return *map;
+}
+
+void NDKHelper::SetReceiver(const std::string& name, const NDKCallback& callback) {
+    if (callback)
+        receivers()[name] = callback;
+    else
+        receivers().erase(name);
 }
 
 void NDKHelper::RemoveSelectorsInGroup(const std::string& groupName) {
@@ -70,6 +83,11 @@ void NDKHelper::HandleMessageNew(json_t* groupName, json_t* methodName, const st
             return;
         }
     }
+    auto receiver = receivers().find(method);
+    if (receiver == receivers().end()) return;
+    engine::logDebug("NDKHelper>>>>> no screen of group %s takes %s: its receiver does", group, method);
+    NDKCallback callback = receiver->second;
+    callback(text);
 }
 
 void NDKHelper::HandleIncoming(const std::string& text) {

@@ -6,12 +6,14 @@
 // and the host answers through the exported native function below with
 //   {"to_group": GROUP, "calling_method_name": CALLBACK, "calling_method_params": {...}}.
 // An answer reaches the first callback registered under that group and callback name, with the
-// whole text; the callback reads its own payload. The host calls the native function on the
+// whole text (the callback reads its own payload); one that no callback takes goes to the
+// receiver kept for its callback name, if there is one. The host calls the native function on the
 // engine's main thread, where registration happens too; an answer that arrives on another thread
 // while a host has claimed the main thread (engine::Scheduler) waits for the next frame there.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,12 +48,16 @@ public:
     // Appends; duplicates are kept and the first one registered wins.
     static void AddSelector(const std::string& groupName, const std::string& name,
                             const NDKCallback& callback);
+    // The receiver of the messages named `name` that no registered callback takes (the group's
+    // screen has gone, or the group is none of this run's): one per name, for the life of the
+    // process; an empty callback removes it.
+    static void SetReceiver(const std::string& name, const NDKCallback& callback);
     // Erases every callback of the group, keeping the order of the others.
     static void RemoveSelectorsInGroup(const std::string& groupName);
     // Moves the last callback into the slot (order not kept); an index out of range does nothing.
     static void RemoveAtIndex(int index);
-    // Calls the first callback registered under the two members (strings) with the whole text;
-    // absent or non-string members drop the message.
+    // Calls the first callback registered under the two members (strings) with the whole text,
+    // or else the receiver of the callback name; absent or non-string members drop the message.
     static void HandleMessageNew(json_t* groupName, json_t* methodName, const std::string& text);
     // An incoming message: parses it (a parse error goes to standard error with the parser's
     // line and message) and dispatches it.
@@ -66,6 +72,7 @@ public:
 
 private:
     static std::vector<NDKCallbackNode>& selectorList();
+    static std::map<std::string, NDKCallback>& receivers();
 };
 
 // Converts a dictionary, array or string object to JSON (new reference); anything else, and a

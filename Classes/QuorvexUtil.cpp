@@ -1,9 +1,12 @@
 #include "QuorvexUtil.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 #include "AnswerUtil.h"
 #include "FaceBookUtil.h"
+#include "PurchaseUtil.h"
 #include "engine/Platform.h"
 
 namespace {
@@ -81,7 +84,12 @@ void QuorvexUtil::addAdEvent(USER_ACTION action, const std::string& info) {
 
 void QuorvexUtil::addBuyEvent(int pack) { addBuyEvent(std::to_string(pack)); }
 
-void QuorvexUtil::addBuyEvent(const std::string& pack) { sendUserActionsOpt("buyGoods", "BuyCallBack", pack); }
+void QuorvexUtil::addBuyEvent(const std::string& pack) {
+    char* end = nullptr;
+    const long number = std::strtol(pack.c_str(), &end, 10);
+    if (!pack.empty() && *end == '\0' && number >= 0 && number <= INT_MAX) PurchaseUtil::request(int(number));
+    sendUserActionsOpt("buyGoods", "BuyCallBack", pack);
+}
 
 void QuorvexUtil::addFaceBookEvent(USER_ACTION action, const std::string& callback,
                                    const std::string& info) {
@@ -170,14 +178,10 @@ void QuorvexUtil::FbMsgCallBack(const std::string& data) {
 void QuorvexUtil::BuyCallBack(const std::string& data) {
     engine::logDebug("QuorvexUtil :: BuyCallBack");
     int sku = -1, result = -1;
-    rapidjson::Document doc;
-    if (AnswerUtil::open(doc, data, nullptr)) {
-        if (const rapidjson::Value* buy = AnswerUtil::object(AnswerUtil::payload(doc), "buyCallBack")) {
-            AnswerUtil::integer(buy, "resultCode", result);
-            AnswerUtil::integer(buy, "sku", sku);
-            engine::logDebug("%s", result == 1 ? "购买成功" : "购买失败");
-        }
-    }
+    if (PurchaseUtil::readAnswer(data, sku, result)) engine::logDebug("%s", result == 1 ? "购买成功" : "购买失败");
+    // The ledger credits what the game asked for, once; a success it did not credit (twice, or
+    // never asked for) is not the screen's to show.
+    if (!PurchaseUtil::answer(sku, result) && result == 1) return;
     getBuyResult(sku, result);   // may destroy this screen: nothing after it
 }
 

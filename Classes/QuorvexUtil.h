@@ -58,8 +58,9 @@ public:
     virtual int getDiamonds();
     virtual void getFbState(int state);
     void FbMsgCallBack(const std::string& data);
-    // The purchase answer: {"buyCallBack": {"resultCode": 1 on success, "sku": the pack}}; without
-    // a readable payload getBuyResult gets -1 and -1.
+    // The purchase answer: {"buyCallBack": {"resultCode": 1 on success, "sku": the pack}}, settled
+    // with the purchase ledger (PurchaseUtil); then getBuyResult, unless it was a success the
+    // ledger did not credit. Without a readable payload getBuyResult gets -1 and -1.
     void BuyCallBack(const std::string& data);
 
     // --- requests ----------------------------------------------------------------------------
@@ -69,7 +70,8 @@ public:
     // Values 1-10 and 12 go to "AdsNormalGroup" without callback or info; 11 ("GoogleSbLeader")
     // goes under this group with `info`; any other value sends nothing.
     void addAdEvent(USER_ACTION action, const std::string& info = "");
-    // "buyGoods" with callback "BuyCallBack" and the pack as text.
+    // "buyGoods" with callback "BuyCallBack" and the pack as text, recorded first as a pending
+    // purchase in the ledger.
     void addBuyEvent(int pack);
     void addBuyEvent(const std::string& pack);
     // Social requests: all but "fb_getState" and "fb_login" need the player logged in.

@@ -50,23 +50,23 @@ void ShopLayer::buy(Ref* sender, TouchType type, int pack) {
     addBuyEvent(pack);
 }
 
-void ShopLayer::getBuyResult(int sku, int result) {
-    log("sku : %d , result : %d", sku, result);
-    if (result != 1) return;
-    if (sku < 0 || sku >= PACKS) {
-        logWarning("ShopLayer: no pack %d, nothing credited", sku);
+void ShopLayer::creditPack(int pack) {
+    if (pack < 0 || pack >= PACKS) {
+        logWarning("ShopLayer: no pack %d, nothing credited", pack);
         return;
     }
-    {
-        // The pack lands whole or not at all.
-        Store::Batch pack;
-        SaveUtil::addCoinNum(COINS[sku]);
-        if (sku == 5) {
-            SaveUtil::addPropNum(PACK5_BOOSTERS, TORNADO);
-            SaveUtil::addPropNum(PACK5_BOOSTERS, BOMB);
-        }
+    // The pack lands whole or not at all (with the ledger's entry, when its batch is open).
+    Store::Batch credit;
+    SaveUtil::addCoinNum(COINS[pack]);
+    if (pack == 5) {
+        SaveUtil::addPropNum(PACK5_BOOSTERS, TORNADO);
+        SaveUtil::addPropNum(PACK5_BOOSTERS, BOMB);
     }
-    showGoods(sku);
+}
+
+void ShopLayer::getBuyResult(int sku, int result) {
+    log("sku : %d , result : %d", sku, result);
+    if (result == 1) showGoods(sku);
 }
 
 void ShopLayer::updateCoinDisplays() {

@@ -10,8 +10,10 @@
 
 #include "FaceBookUtil.h"
 #include "NDKHelper.h"
+#include "PurchaseUtil.h"
 #include "QuorvexUtil.h"
 #include "RecordingHost.h"
+#include "SaveUtil.h"
 #include "engine/Base.h"
 #include "engine/Jni.h"
 #include "engine/Node.h"
@@ -101,7 +103,15 @@ inline int facadeAnswer(const uint8_t* data, size_t size) {
         case 4: screen.FbLoginCallBack(text); break;
         default: screen.FbLogoutCallBack(text); break;
         }
-        if (data[0] % 6 == 0 && screen.lastBuy.first == -2) __builtin_trap();   // the hook always runs
+        if (data[0] % 6 == 0) {
+            // The hook runs for every answer but a success, which the ledger credits only
+            // against a purchase asked for: none was, so no answer credits anything.
+            int sku = -1, result = -1;
+            PurchaseUtil::readAnswer(text, sku, result);
+            if (screen.lastBuy.first == -2 && result != 1) __builtin_trap();
+            if (screen.lastBuy.first != -2 && result == 1) __builtin_trap();
+            if (SaveUtil::getCoinNum() != 0) __builtin_trap();
+        }
         // The record keeps the host's path; a path that would leave the writable directory is
         // never shown.
         if (UserInfo* me = FaceBookUtil::getInstance()->getMyUserInfo()) {

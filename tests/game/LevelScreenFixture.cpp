@@ -195,6 +195,12 @@ void LevelScreenTest::deliverHostAnswer(const std::string& json) {
     frames(1);
 }
 
+void LevelScreenTest::answerPurchase(const std::string& group, int pack, int result) {
+    deliverHostAnswer(NDKHelper::AnswerText(group, "BuyCallBack",
+                                            "{\"buyCallBack\":{\"resultCode\":" + std::to_string(result) +
+                                                ",\"sku\":" + std::to_string(pack) + "}}"));
+}
+
 MapScene* LevelScreenTest::mapDestination() const {
     Scene* next = pendingSwitch();
     if (!next) return nullptr;

@@ -50,6 +50,8 @@ protected:
     std::vector<std::string> takeHostEvents();   // their event codes only
     // An answer of the host, as the bridge receives it; delivered before this returns.
     void deliverHostAnswer(const std::string& json);
+    // The host's "BuyCallBack" answer to `group`: resultCode `result` for `pack`.
+    void answerPurchase(const std::string& group, int pack, int result);
     std::vector<std::string> logs;
     int countLogs(const std::string& part) const;
 

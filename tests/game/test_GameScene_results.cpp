@@ -188,7 +188,8 @@ TEST_F(GameSceneResultsTest, ShopOpenedByTheBoardUpdatesItsCoinsAfterThePurchase
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->getLocalZOrder(), 100);
 
-    shop->getBuyResult(0, 1);
+    shop->addBuyEvent(0);
+    answerPurchase(shop->getGroupName(), 0, 1);
     EXPECT_EQ(SaveUtil::getCoinNum(), 6120);
     EXPECT_EQ(board->coinLabel->getString(), "120");   // follows when the show ends
     seconds(1.6f);

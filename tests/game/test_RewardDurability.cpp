@@ -2,10 +2,12 @@
 // lost and nothing is credited twice.
 //
 // A child process plays the economy's flows over and over on one store file: the purchase of
-// pack 5 (coins and two booster stocks), the daily reward of a new day (the map's check, the
-// crab's walk, the display), two spins of the wheel (the day's free one, then a paid one), the
-// start of a level (a life spent) and a won level (its stars, the life given back and the coin
-// reward), each left at a random point: closed, left with its screen, or run to its end. It reports each
+// pack 5 (asked for, then answered by the host, maybe after the shop closed, maybe twice; a
+// purchase left unanswered by a kill is answered at the next start), the daily reward of a new
+// day (the map's check, the crab's walk, the display), two spins of the wheel (the day's free
+// one, then a paid one), the start of a level (a life spent) and a won level (its stars, the
+// next level unlocked, the life given back and the coin reward, then the game quits on the won
+// dialog or later), each left at a random point: closed, left with its screen, or run to its end. It reports each
 // flow before it starts and the stored wealth after it ends; the parent kills it with SIGKILL at
 // a random moment and reads the store: it must hold the last reported wealth, or that wealth
 // changed by exactly the whole flow that was in flight. Each reported wealth is checked the same
@@ -32,6 +34,7 @@
 #include "KilledChild.h"
 #include "MapFixture.h"
 #include "MatchClear.h"
+#include "PurchaseUtil.h"
 #include "SaveUtil.h"
 #include "ShopLayer.h"
 #include "ShowGoodsLayer.h"
@@ -53,24 +56,27 @@ struct Wealth {
     std::string rewardTime = "-", spinTime = "-";
     int stars[SaveUtil::LAST_LEVEL + 1] = {};   // of each level
     int lives = NO_LIVES;     // "LifeCount"
+    int unlocked = 1;         // "lock_num"
+    int pending = 0;          // purchases asked for and not answered
 
     static constexpr int NO_LIVES = -99;
     bool operator==(const Wealth& o) const {
         return coins == o.coins && std::equal(props, props + 4, o.props) && record == o.record &&
                rewardTime == o.rewardTime && spinTime == o.spinTime &&
-               std::equal(stars, stars + SaveUtil::LAST_LEVEL + 1, o.stars) && lives == o.lives;
+               std::equal(stars, stars + SaveUtil::LAST_LEVEL + 1, o.stars) && lives == o.lives &&
+               unlocked == o.unlocked && pending == o.pending;
     }
     std::string text() const {
         std::ostringstream out;
         out << coins << " " << props[0] << " " << props[1] << " " << props[2] << " " << props[3] << " " << record
-            << " " << rewardTime << " " << spinTime << " " << lives;
+            << " " << rewardTime << " " << spinTime << " " << lives << " " << unlocked << " " << pending;
         for (int level = 1; level <= SaveUtil::LAST_LEVEL; ++level) out << " " << stars[level];
         return out.str();
     }
     static Wealth parse(std::istream& in) {
         Wealth w;
         in >> w.coins >> w.props[0] >> w.props[1] >> w.props[2] >> w.props[3] >> w.record >> w.rewardTime >>
-            w.spinTime >> w.lives;
+            w.spinTime >> w.lives >> w.unlocked >> w.pending;
         for (int level = 1; level <= SaveUtil::LAST_LEVEL; ++level) in >> w.stars[level];
         return w;
     }
@@ -84,6 +90,10 @@ struct Wealth {
         w.spinTime = s.getStringForKey("spin_time", "-");
         for (int level = 1; level <= SaveUtil::LAST_LEVEL; ++level) w.stars[level] = SaveUtil::getStarNum(level);
         w.lives = s.getIntegerForKey("LifeCount", NO_LIVES);
+        w.unlocked = SaveUtil::getLevelLock();
+        // Read as stored: the ledger's own reading may drop old entries, a write.
+        const std::string ledger = s.getStringForKey(PurchaseUtil::KEY, "");
+        w.pending = ledger.empty() ? 0 : int(std::count(ledger.begin(), ledger.end(), ';')) + 1;
         return w;
     }
     void credit(int code) {
@@ -128,10 +138,16 @@ protected:
         std::vector<Wealth> out;
         Wealth w = before;
         switch (flowOf(n)) {
-        case Flow::Pack:
+        case Flow::Pack:   // asked for (money taken, the answer to come), then credited, once
+            if (before.pending == 0) {
+                Wealth asked = before;
+                asked.pending = 1;
+                out.push_back(asked);
+            }
             w.coins += 8000;
             w.props[1] += 2;
             w.props[3] += 2;
+            w.pending = 0;
             out.push_back(w);
             break;
         case Flow::Daily: {
@@ -152,16 +168,22 @@ protected:
                 out.push_back(w);
             }
             break;
-        case Flow::Won:
+        case Flow::Won: {
+            // The level played is the highest unlocked one (the child sets it first).
+            Wealth reached = before;
+            reached.unlocked = wonLevel(n);
+            out.push_back(reached);
             for (int earned = 0; earned <= 3; ++earned) {
-                Wealth won = before;
+                Wealth won = reached;
                 int& best = won.stars[wonLevel(n)];
                 best = std::max(best, earned);
                 won.lives = before.lives == Wealth::NO_LIVES ? 0 : std::min(std::clamp(before.lives, 0, MAX_LIVES) + 1, MAX_LIVES);
+                won.unlocked = wonLevel(n) + 1;
                 won.coins += 50 + 50 * std::min(best, 3);
                 out.push_back(won);
             }
             break;
+        }
         case Flow::Spin:
             if (before.spinTime != dateOf(n)) {
                 w.spinTime = dateOf(n);
@@ -207,11 +229,24 @@ protected:
             report(fd, 'B', n);
             switch (flowOf(n)) {
             case Flow::Pack: {
-                ShopLayer* shop = ShopLayer::create();
-                scene()->addChild(shop, 10);
-                shop->getBuyResult(5, 1);
-                frames(some(300));
-                shop->removeFromParent();
+                // A purchase a kill left unanswered is answered now, at this start, to the group
+                // of a screen of the run before; otherwise pack 5 is asked for in the shop.
+                std::string group = "group_999";
+                RefPtr<ShopLayer> shop;
+                if (Wealth::stored().pending == 0) {
+                    shop = ShopLayer::create();
+                    scene()->addChild(shop.get(), 10);
+                    frames(40);   // its entrance over
+                    tap(shop->findChildByName("Button_6"));
+                    group = shop->getGroupName();
+                    frames(some(30));
+                    if (some(1)) shop->removeFromParent();   // closed before the answer
+                }
+                answerPurchase(group, 5, 1);
+                frames(some(100));
+                if (some(1)) answerPurchase(group, 5, 1);   // the store delivers it again
+                frames(some(200));
+                if (shop && shop->getParent()) shop->removeFromParent();
                 break;
             }
             case Flow::Daily: {
@@ -237,6 +272,8 @@ protected:
                 break;
             }
             case Flow::Won: {
+                // The player has just reached the level, so that its win unlocks the next one.
+                Store::instance().setIntegerForKey("lock_num", wonLevel(n));
                 GameScene* screen = GameScene::create(wonLevel(n));
                 if (!screen) _exit(5);
                 scene()->addChild(screen);
@@ -245,7 +282,7 @@ protected:
                 screen->getMatchClear()->moves = 0;
                 screen->getMatchClear()->showSuccess(0);
                 frames(some(120));
-                screen->removeFromParent();
+                screen->removeFromParent();   // the game quits on the won dialog, or later
                 break;
             }
             case Flow::Spin: {
@@ -279,7 +316,7 @@ TEST_F(RewardDurabilityTest, AKilledGameNeverLosesAPaymentNorCreditsARewardTwice
     const long kills = env && std::atol(env) > 0 ? std::atol(env) : 150;
     std::mt19937 rng(20261224);
     Wealth known;   // what the store held after the last kill, checked
-    long next = 0, flows = 0, inFlightKills = 0, inFlightCommitted = 0;
+    long next = 0, flows = 0, inFlightKills = 0, inFlightCommitted = 0, purchases = 0, unlocks = 0;
     for (long k = 0; k < kills && !HasFailure(); ++k) {
         const unsigned seed = unsigned(rng());
         const long killWrite = k % 2 ? std::uniform_int_distribution<long>(1, 120)(rng) : 0;
@@ -318,6 +355,8 @@ TEST_F(RewardDurabilityTest, AKilledGameNeverLosesAPaymentNorCreditsARewardTwice
             const Wealth after = Wealth::parse(in);
             EXPECT_TRUE(isWholeStep(last, after, n))
                 << "flow " << n << " went from " << last.text() << " to " << after.text();
+            purchases += after.coins - last.coins == 8000;
+            unlocks += flowOf(n) == Flow::Won && after.unlocked == wonLevel(n) + 1;
             last = after;
             inFlight = -1;
             next = n + 1;
@@ -332,15 +371,19 @@ TEST_F(RewardDurabilityTest, AKilledGameNeverLosesAPaymentNorCreditsARewardTwice
             EXPECT_TRUE(isWholeStep(last, stored, inFlight))
                 << "killed in flow " << inFlight << ": " << last.text() << " became " << stored.text();
             inFlightCommitted += !(stored == last);
-            next = inFlight + 1;
+            // A purchase asked for and not answered: the next start plays its answer.
+            next = flowOf(inFlight) == Flow::Pack && stored.pending > 0 ? inFlight : inFlight + 1;
         } else {
             EXPECT_EQ(stored, last) << "killed between flows: " << last.text() << " became " << stored.text();
         }
         known = stored;
     }
-    std::printf("rewards: %ld kills, %ld whole flows, %ld kills inside a flow (%ld after its payment)\n", kills,
-                flows, inFlightKills, inFlightCommitted);
+    std::printf("rewards: %ld kills, %ld whole flows (%ld purchases credited, %ld levels unlocked), %ld kills inside "
+                "a flow (%ld after its payment)\n",
+                kills, flows, purchases, unlocks, inFlightKills, inFlightCommitted);
     EXPECT_GT(inFlightKills, 0);
+    EXPECT_GT(purchases, 0);
+    EXPECT_GT(unlocks, 0);
     std::filesystem::remove_all(dir);
 }
 
@@ -359,7 +402,8 @@ TEST_F(RewardDurabilityTest, RewardsOnAFullDiskAreKeptAndReachTheDiskOnceThereIs
     Wealth expected = Wealth::stored();
     ShopLayer* shop = ShopLayer::create();
     scene()->addChild(shop, 10);
-    shop->getBuyResult(5, 1);
+    shop->addBuyEvent(5);
+    answerPurchase(shop->getGroupName(), 5, 1);
     expected.coins += 8000;
     expected.props[1] += 2;
     expected.props[3] += 2;

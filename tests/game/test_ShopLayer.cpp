@@ -1,7 +1,9 @@
-// The shop and the reward display: purchases through the host credited on success only, the
-// purchase show, and rewards given by code credited at once.
+// The shop and the reward display: purchases through the host credited once for each one asked
+// for (the purchase ledger), the purchase show, and rewards given by code credited at once.
 #include "LevelScreenFixture.h"
 #include "MapScene.h"
+#include "NDKHelper.h"
+#include "PurchaseUtil.h"
 #include "SaveUtil.h"
 #include "ShopLayer.h"
 #include "ShowGoodsLayer.h"
@@ -66,37 +68,85 @@ TEST_F(ShopLayerTest, EachPackButtonReadsItsPrice) {
     }
 }
 
-TEST_F(ShopLayerTest, HostAnswerCreditsASuccessfulPurchaseOnly) {
+// The purchase ledger: a pack is credited once for each purchase the game asked for, whenever
+// and wherever the host's answer comes, and never for an answer nobody asked for.
+TEST_F(ShopLayerTest, PurchaseLedgerCreditsEachPurchaseAskedForOnce) {
+    enum Step { Buy, Close, Restart, Success, Cancel, Month };
     struct Case {
-        int sku, result;
+        const char* name;
+        int pack;
+        std::vector<Step> steps;
         int coins, tornadoes, bombs;
+        int shows;          // purchase shows in the open shop
+        size_t pending;     // entries left
+        const char* logged; // a line logged once, or ""
     };
+    const char* const NONE_ASKED = "which no pending purchase asked for; nothing credited";
     const Case cases[] = {
-        {4, 1, 251000, 0, 0},   // 1000 stored + 250000
-        {0, 1, 7000, 0, 0},
-        {3, 1, 51000, 0, 0},
-        {5, 1, 9000, 2, 2},
-        {4, 0, 1000, 0, 0},     // failed
-        {4, 2, 1000, 0, 0},
-        {6, 1, 1000, 0, 0},     // no such pack
-        {-1, 1, 1000, 0, 0},
+        {"answered while the shop is open", 4, {Buy, Success}, 251000, 0, 0, 1, 0, ""},
+        {"pack 5", 5, {Buy, Success}, 9000, 2, 2, 1, 0, ""},
+        {"answered after the shop closed", 4, {Buy, Close, Success}, 251000, 0, 0, 0, 0, ""},
+        {"answered after a restart", 5, {Buy, Close, Restart, Success}, 9000, 2, 2, 0, 0, ""},
+        {"answered twice", 4, {Buy, Success, Success}, 251000, 0, 0, 1, 0, NONE_ASKED},
+        {"two purchases, two answers", 0, {Buy, Buy, Success, Success}, 13000, 0, 0, 2, 0, ""},
+        {"two purchases, one answer so far", 0, {Buy, Buy, Close, Success}, 7000, 0, 0, 0, 1, ""},
+        {"never asked", 4, {Success}, 1000, 0, 0, 0, 0, NONE_ASKED},
+        {"cancelled", 4, {Buy, Cancel}, 1000, 0, 0, 0, 0, ""},
+        {"cancelled, then a success", 4, {Buy, Cancel, Success}, 1000, 0, 0, 0, 0, NONE_ASKED},
+        {"unknown sku", 9, {Buy, Success}, 1000, 0, 0, 0, 0, NONE_ASKED},
+        {"answered a month late", 4, {Buy, Month, Success}, 1000, 0, 0, 0, 0, "asked for 31 days ago was never answered"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         resetWorld();
         SaveUtil::setCoinNum(1000);
         ShopLayer* shop = open();
-        std::string answer = "{\"to_group\":\"" + shop->getGroupName() +
-                             "\",\"calling_method_name\":\"BuyCallBack\",\"calling_method_params\":{\"buyCallBack\":"
-                             "{\"resultCode\":" + std::to_string(c.result) + ",\"sku\":" + std::to_string(c.sku) + "}}}";
-        deliverHostAnswer(answer);
-        EXPECT_EQ(SaveUtil::getCoinNum(), c.coins) << c.sku << "/" << c.result;
+        const std::string group = shop->getGroupName();
+        int shows = 0;
+        for (Step step : c.steps) {
+            switch (step) {
+            case Buy:
+                if (c.pack < ShopLayer::PACKS) tap(find(std::vector<const char*>{"Button_1", "Button_1_0", "Button_1_1",
+                                                                                 "Button_1_2", "Button_1_3", "Button_6"}[size_t(c.pack)]));
+                else shop->addBuyEvent(c.pack);
+                break;
+            case Close:
+                tap(find("Button_7"));
+                shop = nullptr;
+                break;
+            case Restart: {
+                // A new process: the old screens and the receiver gone, the store read again.
+                scene()->removeAllChildren();
+                frames(1);
+                NDKHelper::SetReceiver("BuyCallBack", nullptr);
+                const std::string path = Store::instance().getPath();
+                Store::instance().close();
+                ASSERT_TRUE(Store::instance().open(path));
+                PurchaseUtil::listen();   // what loading the program does
+                break;
+            }
+            case Success:
+            case Cancel:
+                takeSounds();
+                answerPurchase(group, c.pack, step == Success ? 1 : 0);
+                shows += int(takeSounds().size() == 1 && shop && shop->findChildByName("prop_potion_3"));
+                seconds(6);   // the show over
+                break;
+            case Month:
+                clock::setNow(clock::now() + 31 * 86400L);
+                break;
+            }
+        }
+        EXPECT_EQ(SaveUtil::getCoinNum(), c.coins);
         EXPECT_EQ(SaveUtil::getPropNum(1), c.tornadoes);
         EXPECT_EQ(SaveUtil::getPropNum(3), c.bombs);
         EXPECT_EQ(SaveUtil::getPropNum(0) + SaveUtil::getPropNum(2), 0);
-        EXPECT_EQ(countLogs("sku : " + std::to_string(c.sku) + " , result : " + std::to_string(c.result)), 1);
-        bool shown = c.coins != 1000;
-        EXPECT_EQ(takeSounds(), shown ? std::vector<std::string>{"sound/rewardcoin.mp3"} : std::vector<std::string>{});
-        EXPECT_EQ(shop->findChildByName("prop_potion_3") != nullptr, shown);
+        EXPECT_EQ(shows, c.shows);
+        EXPECT_EQ(PurchaseUtil::pending().size(), c.pending);
+        if (*c.logged) {
+            EXPECT_EQ(countLogs(c.logged), 1);
+        }
+        clock::useSystemClock();
     }
 }
 
@@ -195,9 +245,10 @@ TEST_F(ShopLayerTest, MapCounterCountsUpToThePurchaseAfterTheShow) {
     ASSERT_EQ(map->getShownCoins(), 1000);
     ShopLayer* shop = open();
     shop->setMapScene(map);
-    shop->getBuyResult(4, 1);
+    shop->addBuyEvent(4);
+    answerPurchase(shop->getGroupName(), 4, 1);
     EXPECT_EQ(SaveUtil::getCoinNum(), 251000);
-    seconds(1.45f);
+    seconds(1.43f);
     EXPECT_EQ(map->getShownCoins(), 1000);   // the show is still on
     seconds(0.1f);
     EXPECT_EQ(map->getTargetCoins(), 251000);

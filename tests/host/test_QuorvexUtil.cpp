@@ -132,13 +132,14 @@ TEST_F(QuorvexUtilTest, AnAnswerForAClosedScreenIsDropped) {
 TEST_F(QuorvexUtilTest, BuyAnswersAreReadDefensively) {
     struct Case {
         const char* params;
-        int sku, result;
+        int sku, result;    // what the hook hears
         const char* line;   // the result line logged, or null
+        bool heard = true;  // a success the ledger did not credit is not the screen's to show
     };
     const Case cases[] = {
         {"{\"buyCallBack\":{\"resultCode\":1,\"sku\":3}}", 3, 1, "购买成功"},
         {"{\"buyCallBack\":{\"resultCode\":0,\"sku\":3}}", 3, 0, "购买失败"},
-        {"{\"buyCallBack\":{\"resultCode\":1,\"sku\":\"3\"}}", -1, 1, "购买成功"},
+        {"{\"buyCallBack\":{\"resultCode\":1,\"sku\":\"3\"}}", -1, 1, "购买成功", false},
         {"{\"buyCallBack\":{\"resultCode\":1.5,\"sku\":3}}", 3, -1, "购买失败"},
         {"{\"buyCallBack\":{\"resultCode\":4294967296,\"sku\":3}}", 3, -1, "购买失败"},
         {"{\"buyCallBack\":{}}", -1, -1, "购买失败"},
@@ -151,10 +152,15 @@ TEST_F(QuorvexUtilTest, BuyAnswersAreReadDefensively) {
     };
     for (const auto& c : cases) {
         RecordingScreen shop;
+        shop.addBuyEvent(3);   // the purchase pending, so that a success of pack 3 is credited
         log.lines.clear();
         RecordingHost::deliver(answer(shop.getGroupName(), "BuyCallBack", c.params));
-        ASSERT_EQ(shop.buys.size(), 1u) << c.params;
-        EXPECT_EQ(shop.buys[0], std::make_pair(c.sku, c.result)) << c.params;
+        if (!c.heard) {
+            EXPECT_TRUE(shop.buys.empty()) << c.params;
+        } else {
+            ASSERT_EQ(shop.buys.size(), 1u) << c.params;
+            EXPECT_EQ(shop.buys[0], std::make_pair(c.sku, c.result)) << c.params;
+        }
         EXPECT_TRUE(log.has("QuorvexUtil :: BuyCallBack")) << c.params;
         EXPECT_EQ(log.countStartingWith("购买"), c.line ? 1u : 0u) << c.params;
         if (c.line) {

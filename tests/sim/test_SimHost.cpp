@@ -98,6 +98,8 @@ TEST(SimHost, APurchaseInTheMapsShopIsCreditedWhenTheHostSaysSo) {
         "host reply BuyCallBack {\"buyCallBack\":{\"resultCode\":0,\"sku\":0}}\n"
         "wait 0.5\n"
         "print store coin_num\n"
+        "tap Button_1\n"   // asked again
+        "wait 0.5\n"
         "host reply BuyCallBack {\"buyCallBack\":{\"resultCode\":1,\"sku\":0}}\n"
         "wait 0.5\n"
         "print store coin_num\n");
