@@ -1,7 +1,6 @@
 #include "GuideLayer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "ScreenUtil.h"
 #include "engine/Action.h"

@@ -1,13 +1,10 @@
 #include "LessonLayer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "ScreenUtil.h"
 #include "engine/Action.h"
-#include "engine/Director.h"
 #include "engine/Input.h"
-#include "engine/Platform.h"
 #include "engine/Store.h"
 
 using namespace engine;
