@@ -26,7 +26,8 @@ Result runSim(const std::string& script) {
     if (!mkdtemp(dir)) return {-1, {}, "no temporary folder"};
     std::string scriptFile = std::string(dir) + "/script", errFile = std::string(dir) + "/err";
     std::ofstream(scriptFile) << script;
-    std::string command = std::string(REEF_BINARY_DIR) + "/tools/sim/reef-sim --seed 5 run " + scriptFile + " 2>" + errFile;
+    std::string command = std::string(REEF_RUN_PROGRAM) + REEF_BINARY_DIR + "/tools/sim/reef-sim --seed 5 run " +
+                          scriptFile + " 2>" + errFile;
     Result r{-1, {}, ""};
     if (FILE* out = popen(command.c_str(), "r")) {
         std::string text;

@@ -3,9 +3,6 @@
 // button exactly as the idle board shows it.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -14,12 +11,17 @@
 #include "Sim.h"
 #include "engine/Engine.h"
 #ifdef ENGINE_HAS_SDL
+#include <SDL.h>
+#include <SDL_image.h>
+
 #include "engine/SdlBackend.h"
 #endif
 
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef ENGINE_HAS_SDL
 
 // The pixels of a PNG's rectangle (top-left origin), RGBA; empty when it cannot be read.
 std::vector<uint8_t> pixels(const fs::path& file, int x0, int y0, int w, int h) {
@@ -36,6 +38,7 @@ std::vector<uint8_t> pixels(const fs::path& file, int x0, int y0, int w, int h) 
     SDL_FreeSurface(rgba);
     return out;
 }
+#endif
 
 TEST(BoardClipTest, RefillingColumnsLeaveThePauseButtonAsTheIdleFrameShowsIt) {
 #ifndef ENGINE_HAS_SDL
