@@ -11,7 +11,10 @@
   var fresh = query.get('fresh') === '1';
   var adsEnabled = query.get('ads') !== '0';
   var levelMatch = /^#level=(.+)$/.exec(window.location.hash);
-  var levelCode = levelMatch ? decodeURIComponent(levelMatch[1]) : null;
+  var levelCode = null;
+  if (levelMatch) {
+    try { levelCode = decodeURIComponent(levelMatch[1]); } catch (e) { levelCode = levelMatch[1]; }   // the game says it cannot be read
+  }
   // Inside the editor's page, the editor hears where the level's play stands.
   var editor = levelCode !== null && window.parent !== window ? window.parent : null;
 

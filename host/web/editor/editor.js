@@ -164,7 +164,8 @@
       if (!el || el === stroke.last) return;
       stroke.last = el;
       paintSquare(level, Number(el.dataset.row), Number(el.dataset.col), selected);
-      showLevel();
+      // The checker takes a few milliseconds: once a frame while the finger moves.
+      showLevel(true);
     }
     grid.addEventListener('pointerdown', function (e) {
       if (e.button !== 0 && e.pointerType === 'mouse') return;
@@ -402,7 +403,9 @@
     });
   }
 
-  function showLevel() {
+  var checkPending = false;
+
+  function showLevel(soon) {
     for (var r = 0; r < 8; r++) {
       for (var c = 0; c < 8; c++) {
         var i = at(r, c), el = squares[r * 8 + c];
@@ -428,7 +431,13 @@
     });
     $('undo').disabled = !history.length;
     $('redo').disabled = !future.length;
-    showProblems();
+    if (!soon) {
+      checkPending = false;
+      showProblems();
+    } else if (!checkPending) {
+      checkPending = true;
+      requestAnimationFrame(function () { if (checkPending) showLevel(); });
+    }
   }
 
   // --- play -------------------------------------------------------------------------------------
@@ -619,8 +628,9 @@
   function fromAddress() {
     var m = /^#level=(.+)$/.exec(window.location.hash);
     if (!m) return null;
-    var why = {};
-    var l = levelOf(decodeURIComponent(m[1]), why);
+    var why = {}, code = m[1];
+    try { code = decodeURIComponent(code); } catch (e) { /* read as it stands: the core says what is wrong */ }
+    var l = levelOf(code, why);
     if (!l) message('The link holds no level the editor can read: ' + why.text);
     return l;
   }
