@@ -6,27 +6,10 @@
 import { execFileSync } from 'child_process';
 import fs from 'fs';
 import path from 'path';
-import { close, launch, URL_BASE } from './browser.mjs';
+import { board, checks, close, dragPoints, findSwaps, launch, until, URL_BASE } from './browser.mjs';
 
 const OUT = process.env.REEF_OUT || '.';
-let failures = 0;
-
-function check(name, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + String(detail).replace(/\n/g, ' / ') : ''}`);
-  if (!ok) failures++;
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function until(what, test, seconds = 20) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`${what}: not within ${seconds} s`);
-    await sleep(50);
-  }
-}
+const { check, failed } = checks();
 
 async function openEditor(browser, hash = '', { width = 420, height = 900 } = {}) {
   const page = await browser.newPage();
@@ -62,22 +45,8 @@ async function tapPalette(page, kind) {
 }
 
 // A drag over the squares from `from` to `to` ([row, column]) by touch (CDP) or by the mouse.
-async function drag(page, kind, from, to, steps = 14) {
-  const a = await centre(page, ...from), b = await centre(page, ...to);
-  const at = (i) => ({ x: a.x + ((b.x - a.x) * i) / steps, y: a.y + ((b.y - a.y) * i) / steps });
-  if (kind === 'touch') {
-    const cdp = await page.createCDPSession();
-    const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y }] : [] });
-    await touch('touchStart', at(0));
-    for (let i = 1; i <= steps; i++) await touch('touchMove', at(i));
-    await touch('touchEnd');
-    await cdp.detach();
-  } else {
-    await page.mouse.move(a.x, a.y);
-    await page.mouse.down();
-    for (let i = 1; i <= steps; i++) await page.mouse.move(at(i).x, at(i).y);
-    await page.mouse.up();
-  }
+async function drag(page, kind, from, to) {
+  await dragPoints(page, kind, await centre(page, ...from), await centre(page, ...to), { steps: 14, pauseMs: 0 });
 }
 
 async function paintsByInput(browser) {
@@ -153,34 +122,6 @@ async function reportsUnplayableBoards(page) {
   check('a shipped level has no problems', fine.length === 0, JSON.stringify(fine));
 }
 
-// Every swap of two coloured pieces that makes a run (rows from `print board kind`, row 7 first).
-function findSwap(text) {
-  const b = text.trim().split('\n').reverse().map((line) => line.trim().split(/\s+/).map(Number));
-  const colour = (k) => k >= 1 && k <= 6;
-  const runs = (t, r, c) => {
-    const k = t[r][c];
-    const same = (rr, cc) => rr >= 0 && rr < 8 && cc >= 0 && cc < 8 && t[rr][cc] === k;
-    let h = 1, v = 1;
-    for (let i = c - 1; same(r, i); i--) h++;
-    for (let i = c + 1; same(r, i); i++) h++;
-    for (let i = r - 1; same(i, c); i--) v++;
-    for (let i = r + 1; same(i, c); i++) v++;
-    return h >= 3 || v >= 3;
-  };
-  for (let r = 0; r < 8; r++) {
-    for (let c = 0; c < 8; c++) {
-      for (const [dr, dc] of [[0, 1], [1, 0]]) {
-        const r2 = r + dr, c2 = c + dc;
-        if (r2 > 7 || c2 > 7 || !colour(b[r][c]) || !colour(b[r2][c2]) || b[r][c] === b[r2][c2]) continue;
-        const t = b.map((row) => row.slice());
-        [t[r][c], t[r2][c2]] = [t[r2][c2], t[r][c]];
-        if (runs(t, r, c) || runs(t, r2, c2)) return { r, c, r2, c2 };
-      }
-    }
-  }
-  return null;
-}
-
 async function playsTheEditedLevel(page) {
   await editor(page, async () => {
     const e = window.reefEditor;
@@ -196,17 +137,11 @@ async function playsTheEditedLevel(page) {
   check('the start dialog\'s play button starts it with the edited moves', /GameScene\s+17/.test(start), start.trim());
   const kinds = await page.evaluate(() => window.reef.run('print board kind'));
   check('the edited hole is a hole in the game', kinds.trim().split('\n')[7].trim().split(/\s+/)[0] === '-1', kinds.split('\n')[7]);
-  const swap = findSwap(kinds);
+  const swap = findSwaps(board(kinds))[0];
   if (!swap) throw new Error('no swap on the played board');
   // A real touch on the game's canvas, inside the editor's page.
-  const a = await page.evaluate((r, c) => window.reef.squareOnPage(r, c), swap.r, swap.c);
-  const b = await page.evaluate((r, c) => window.reef.squareOnPage(r, c), swap.r2, swap.c2);
-  const cdp = await page.createCDPSession();
-  const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y }] : [] });
-  await touch('touchStart', a);
-  for (let i = 1; i <= 8; i++) { await sleep(20); await touch('touchMove', { x: a.x + ((b.x - a.x) * i) / 8, y: a.y + ((b.y - a.y) * i) / 8 }); }
-  await touch('touchEnd');
-  await cdp.detach();
+  await dragPoints(page, 'touch', await page.evaluate((r, c) => window.reef.squareOnPage(r, c), swap.r, swap.c),
+                   await page.evaluate((r, c) => window.reef.squareOnPage(r, c), swap.r2, swap.c2));
   const moves = await until('the swap spends a move', async () => {
     const m = Number((await page.evaluate(() => window.reef.run('print moves'))).trim());
     return m === 16 ? m : null;
@@ -322,5 +257,5 @@ try {
 } finally {
   await close(browser);
 }
-console.log(`editor test: ${failures ? failures + ' failed' : 'all passed'} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-process.exit(failures ? 1 : 0);
+console.log(`editor test: ${failed() ? failed() + ' failed' : 'all passed'} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+process.exit(failed() ? 1 : 0);

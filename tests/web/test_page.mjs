@@ -5,67 +5,13 @@
 import { execFileSync } from 'child_process';
 import fs from 'fs';
 import path from 'path';
-import { close, launch, openPage, run, URL_BASE } from './browser.mjs';
+import { board, checks, close, dragPoints, findSwaps, launch, openPage, run, until, URL_BASE } from './browser.mjs';
 
 const OUT = process.env.REEF_OUT || '.';
 const NOW = '2030-1-1-12-0-0';
 // No daily reward dialog in the way on this day.
 const NO_REWARD = 'store set reward_time string 2030-1-1';
-let failures = 0;
-
-function check(name, ok, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${name}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-}
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function until(what, test, seconds = 10) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await test();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`${what}: not within ${seconds} s`);
-    await sleep(50);
-  }
-}
-
-// Rows come from `print board kind` (row 7 first); returns rows indexed from the bottom.
-function board(text) {
-  return text.trim().split('\n').reverse().map((line) => line.trim().split(/\s+/).map(Number));
-}
-
-function runsAt(b, r, c) {
-  const k = b[r][c];
-  if (k < 1 || k > 6) return false;
-  const same = (rr, cc) => rr >= 0 && rr < 8 && cc >= 0 && cc < 8 && b[rr][cc] === k;
-  let h = 1, v = 1;
-  for (let i = c - 1; same(r, i); i--) h++;
-  for (let i = c + 1; same(r, i); i++) h++;
-  for (let i = r - 1; same(i, c); i--) v++;
-  for (let i = r + 1; same(i, c); i++) v++;
-  return h >= 3 || v >= 3;
-}
-
-const DIRS = { up: [1, 0], down: [-1, 0], left: [0, -1], right: [0, 1] };
-
-// Every swap of two coloured pieces that makes a run, bottom row first.
-function findSwaps(b) {
-  const found = [];
-  for (let r = 0; r < 8; r++) {
-    for (let c = 0; c < 8; c++) {
-      for (const [dir, [dr, dc]] of Object.entries(DIRS)) {
-        const r2 = r + dr, c2 = c + dc;
-        if (r2 < 0 || r2 > 7 || c2 < 0 || c2 > 7) continue;
-        if (b[r][c] < 1 || b[r][c] > 6 || b[r2][c2] < 1 || b[r2][c2] > 6 || b[r][c] === b[r2][c2]) continue;
-        const t = b.map((row) => row.slice());
-        [t[r][c], t[r2][c2]] = [t[r2][c2], t[r][c]];
-        if (runsAt(t, r, c) || runsAt(t, r2, c2)) found.push({ r, c, dir, r2, c2 });
-      }
-    }
-  }
-  return found;
-}
+const { check, failed } = checks();
 
 const findSwap = (b) => findSwaps(b)[0] || null;
 
@@ -86,23 +32,7 @@ async function moves(page) { return Number((await run(page, 'print moves')).trim
 async function drag(page, swap, kind) {
   const from = await page.evaluate((r, c) => window.reef.squareOnPage(r, c), swap.r, swap.c);
   const to = await page.evaluate((r, c) => window.reef.squareOnPage(r, c), swap.r2, swap.c2);
-  const steps = 8;
-  const at = (i) => ({ x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps });
-  if (kind === 'touch') {
-    const cdp = await page.createCDPSession();
-    const touch = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y }] : [] });
-    await touch('touchStart', at(0));
-    for (let i = 1; i <= steps; i++) { await sleep(20); await touch('touchMove', at(i)); }
-    await sleep(20);
-    await touch('touchEnd');
-    await cdp.detach();
-  } else {
-    await page.mouse.move(from.x, from.y);
-    await page.mouse.down();
-    for (let i = 1; i <= steps; i++) { await sleep(20); await page.mouse.move(at(i).x, at(i).y); }
-    await sleep(20);
-    await page.mouse.up();
-  }
+  await dragPoints(page, kind, from, to);
 }
 
 async function playByInput(page, kind) {
@@ -281,5 +211,5 @@ try {
 } finally {
   await close(browser);
 }
-console.log(`web test: ${failures ? failures + ' failed' : 'all passed'} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
-process.exit(failures ? 1 : 0);
+console.log(`web test: ${failed() ? failed() + ' failed' : 'all passed'} in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+process.exit(failed() ? 1 : 0);
