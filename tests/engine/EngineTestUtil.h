@@ -21,6 +21,7 @@ protected:
     }
     void TearDown() override {
         engine::Director::instance().reset();
+        engine::Director::instance().setDrawing(true);
         engine::setLogSink(nullptr);
     }
     // A running scene to hang nodes on.

@@ -119,6 +119,32 @@ TEST_F(ArmatureTest, PlaysByIndexAndNameLoopingOrOnce) {
     EXPECT_FALSE(a->getAnimation()->isPlaying());
 }
 
+TEST_F(ArmatureTest, WhileNothingIsDrawnTimeAndCompletionRunButNoBoneMoves) {
+    ASSERT_TRUE(ArmatureDataManager::instance().addArmatureFileInfo("ui/arrow.ExportJson"));
+    Scene* scene = runScene();
+    Director::instance().setDrawing(false);
+    Armature* a = Armature::create("arrow");
+    scene->addChild(a);
+    Node* tail = a->getChildByName("tail");
+    ASSERT_NE(tail, nullptr);
+    const uint8_t restOpacity = tail->getOpacity();
+    std::vector<int> completed;
+    a->getAnimation()->setMovementCompleteCallback([&](Armature*, int index) { completed.push_back(index); });
+    a->getAnimation()->play("fade");   // once, 20 frames, as drawn above
+    frames(10);
+    EXPECT_EQ(tail->getOpacity(), restOpacity);
+    EXPECT_NEAR(a->getAnimation()->getCurrentFrame(), 10, 1e-3);
+    EXPECT_TRUE(completed.empty());
+    frames(10);
+    EXPECT_EQ(completed, std::vector<int>{1});
+    EXPECT_FALSE(a->getAnimation()->isPlaying());
+    // Drawn again, the next frame poses the bones where the animation is.
+    Director::instance().setDrawing(true);
+    a->getAnimation()->playWithIndex(1, 1);
+    frames(10);
+    EXPECT_NEAR(tail->getOpacity(), 128, 1);
+}
+
 TEST_F(ArmatureTest, UnknownArmatureIsEmptyNotNull) {
     Armature* a = Armature::create("never_loaded");
     ASSERT_NE(a, nullptr);

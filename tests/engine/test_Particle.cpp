@@ -39,6 +39,25 @@ TEST_F(ParticleTest, EmitsForItsDurationThenFinishesAndRemovesItself) {
     EXPECT_EQ(p->getParent(), nullptr);
 }
 
+TEST_F(ParticleTest, WhileNothingIsDrawnParticlesOnlyLiveAndDie) {
+    Director::instance().setDrawing(false);
+    RefPtr<ParticleSystem> p(ParticleSystem::create("ui/sparks.plist"));
+    Director::instance().setDrawing(true);   // a system keeps the way it was made
+    p->setAutoRemoveOnFinish(true);
+    scene->addChild(p.get());
+    frames(7);
+    EXPECT_NEAR(double(p->getParticleCount()), 20, 3);
+    enginetest::RecordingRenderer r;
+    r.beginFrame(Color4B());
+    Director::instance().render(r);
+    EXPECT_TRUE(r.draws.empty());
+    frames(30);
+    EXPECT_FALSE(p->isActive());
+    frames(40);
+    EXPECT_EQ(p->getParticleCount(), 0u);
+    EXPECT_EQ(p->getParent(), nullptr);
+}
+
 TEST_F(ParticleTest, StopAndResetAndGravity) {
     ParticleSystem* p = ParticleSystem::create("ui/sparks.plist");
     scene->addChild(p);

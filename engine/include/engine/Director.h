@@ -90,6 +90,12 @@ public:
 
     // Draws the running scene through `renderer`.
     void render(Renderer& renderer);
+    // A process that never draws (the bot) says so before it makes its scenes: particle systems
+    // then keep only their particles' lifetimes and removal, and armatures keep their time and
+    // events but pose no bones. What happens in the game is the same either way. On by default;
+    // reset() leaves it as it is.
+    void setDrawing(bool on) { drawing_ = on; }
+    bool isDrawing() const { return drawing_; }
 
     // Tests and tools: drops every scene, action, timer, listener and cache entry.
     void reset();
@@ -123,6 +129,7 @@ private:
     double interval_ = 1.0 / 60.0;
     int stepsPerFrame_ = 1;
     bool animating_ = true;
+    bool drawing_ = true;
     unsigned long frames_ = 0;
     double time_ = 0;
     bool completionClaimed_ = false;   // in this frame

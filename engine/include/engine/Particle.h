@@ -37,9 +37,11 @@ public:
 private:
     std::shared_ptr<const Settings> settings_;
     std::vector<Particle>* particles_ = nullptr;
+    std::vector<float> lives_;           // instead, while nothing is drawn: the lifetimes left
     bool active_ = false;
     bool autoRemove_ = false;
     bool removing_ = false;
+    bool lifetimesOnly_ = false;         // made while nothing is drawn
     float elapsed_ = 0, emitCounter_ = 0;
     Texture2D* texture_ = nullptr;       // retained; null draws nothing
     float u0_ = 0, v0_ = 0, u1_ = 1, v1_ = 1;   // the picture's part of the texture

@@ -309,7 +309,8 @@ void Armature::update(float dt) { animation_.update(dt); }
 
 void Armature::applyFrame() {
     int index = animation_.getCurrentIndex();
-    if (!data_ || index < 0) return;
+    // Bones that nobody will see are not posed; the animation's time and completion still run.
+    if (!data_ || index < 0 || !Director::instance().isDrawing()) return;
     const auto& anim = data_->animations[size_t(index)];
     float f = animation_.getCurrentFrame();
     for (const ArmatureData::Track& track : anim.tracks) {

@@ -29,6 +29,11 @@ namespace {
 
 constexpr int kMaxParticles = 10000;   // more than any effect needs; bounds a hostile file
 
+// The generator's draws of a new particle after its lifetime, as update() takes them: position 2,
+// angle, speed, radial, tangential, size, the finish size unless it follows the start one, a start
+// and a finish value of each colour channel, and the two rotations.
+int drawsAfterLife(const ParticleSystem::Settings& s) { return 2 + 5 + (s.endSize < 0 ? 0 : 1) + 8 + 2; }
+
 }  // namespace
 
 using Settings = ParticleSystem::Settings;
@@ -135,6 +140,7 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
     random_ = 0x9E3779B97F4A7C15ull * ++systems;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     scheduleUpdate();
+    lifetimesOnly_ = !Director::instance().isDrawing();
     auto& cache = settingsCache();
     auto it = cache.find(plist);
     if (it != cache.end()) {
@@ -175,13 +181,16 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
         }
         if (texture_) texture_->retain();
     }
-    particles_->reserve(size_t(settings_->maxParticles));
+    if (lifetimesOnly_)
+        lives_.reserve(size_t(settings_->maxParticles));
+    else
+        particles_->reserve(size_t(settings_->maxParticles));
     active_ = true;
     elapsed_ = emitCounter_ = 0;
     return true;
 }
 
-size_t ParticleSystem::getParticleCount() const { return particles_ ? particles_->size() : 0; }
+size_t ParticleSystem::getParticleCount() const { return (particles_ ? particles_->size() : 0) + lives_.size(); }
 
 void ParticleSystem::stopSystem() {
     active_ = false;
@@ -191,6 +200,7 @@ void ParticleSystem::stopSystem() {
 void ParticleSystem::resetSystem() {
     if (!settings_) return;
     particles_->clear();
+    lives_.clear();
     active_ = true;
     removing_ = false;
     elapsed_ = emitCounter_ = 0;
@@ -210,11 +220,18 @@ void ParticleSystem::update(float dt) {
     if (active_) {
         elapsed_ += dt;
         emitCounter_ += dt * s.emissionRate;
-        while (emitCounter_ >= 1 && int(ps.size()) < s.maxParticles) {
+        while (emitCounter_ >= 1 && int(getParticleCount()) < s.maxParticles) {
             emitCounter_ -= 1;
             Particle p;
             p.life = std::max(0.0f, s.life + s.lifeVar * rnd());
             if (p.life <= 0) continue;
+            if (lifetimesOnly_) {
+                // The draws the rest of the particle would take, so that the next lifetimes are
+                // the ones a drawn system gets.
+                for (int i = drawsAfterLife(s); i > 0; --i) rnd();
+                lives_.push_back(p.life);
+                continue;
+            }
             p.x = s.posVarX * rnd();
             p.y = s.posVarY * rnd();
             float a = (s.angle + s.angleVar * rnd()) * float(M_PI) / 180.0f;
@@ -237,6 +254,16 @@ void ParticleSystem::update(float dt) {
         }
         if (emitCounter_ > 1) emitCounter_ = 1;   // a full system does not bank emissions
         if (s.duration >= 0 && elapsed_ >= s.duration) stopSystem();
+    }
+    for (size_t i = 0; i < lives_.size();) {
+        float& life = lives_[i];
+        life -= dt;
+        if (life <= 0) {
+            life = lives_.back();
+            lives_.pop_back();
+        } else {
+            ++i;
+        }
     }
     bool accel = s.radialAccel != 0 || s.radialAccelVar != 0 || s.tangentialAccel != 0 || s.tangentialAccelVar != 0;
     for (size_t i = 0; i < ps.size();) {
@@ -263,14 +290,14 @@ void ParticleSystem::update(float dt) {
         p.rotation += p.drotation * dt;
         ++i;
     }
-    if (!active_ && ps.empty() && autoRemove_ && !removing_ && getParent()) {
+    if (!active_ && getParticleCount() == 0 && autoRemove_ && !removing_ && getParent()) {
         removing_ = true;
         runAction(RemoveSelf::create());   // next action step: not while the scheduler iterates
     }
 }
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) {
-    if (!texture_ || particles_->empty() || opacity == 0) return;
+    if (!texture_ || particles_->empty() || opacity == 0 || lifetimesOnly_) return;
     static thread_local std::vector<Vertex> vertices;
     static thread_local std::vector<int> indices;
     size_t n = particles_->size();
