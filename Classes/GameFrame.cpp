@@ -6,6 +6,7 @@
 #include <tinyxml2.h>
 
 #include "LevelFileUtil.h"
+#include "LevelFiles.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 
@@ -81,17 +82,21 @@ Vec2 GameFrame::squareCentre(int row, int col) const {
 }
 
 void GameFrame::initGameFrame(int level) {
-    std::optional<std::string> text = FileUtils::instance().getStringFromFile(MAP_FILE);
-    initGameFrameWithText(level, text ? &*text : nullptr);
+    const std::shared_ptr<const LevelFiles::File> file = LevelFiles::instance().file(MAP_FILE);
+    initGameFrameWithRoot(level, file ? file->root() : nullptr);
 }
 
 void GameFrame::initGameFrameWithText(int level, const std::string* text) {
-    realRows = 8;
-    realCols = 8;
-    bool found = false;
     tinyxml2::XMLDocument doc;
     const tinyxml2::XMLElement* root = nullptr;
     if (text && doc.Parse(text->data(), text->size()) == tinyxml2::XML_SUCCESS) root = doc.RootElement();
+    initGameFrameWithRoot(level, root);
+}
+
+void GameFrame::initGameFrameWithRoot(int level, const tinyxml2::XMLElement* root) {
+    realRows = 8;
+    realCols = 8;
+    bool found = false;
     setContentSize(Size(1280, 1280));
     for (int i = 0; i < 10; ++i) frameMap[0][i] = frameMap[9][i] = frameMap[i][0] = frameMap[i][9] = HOLE;
     // The board itself reports a second entry of the level; the frame follows the same first one.

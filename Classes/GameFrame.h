@@ -11,6 +11,10 @@
 
 #include "engine/Node.h"
 
+namespace tinyxml2 {
+class XMLElement;
+}
+
 class GameFrame : public engine::Sprite {
 public:
     static constexpr const char* MAP_FILE = "mapdata.xml";
@@ -33,6 +37,8 @@ public:
     engine::Node* getHoleContainer(int row, int col) const { return holes[row][col]; }
 
 protected:
+    // Builds the frame from the shape file's root element (null: no shape).
+    void initGameFrameWithRoot(int level, const tinyxml2::XMLElement* root);
     bool isSquare(int row, int col) const { return frameMap[row][col] == 0; }
     void addPiece(engine::Node* box, const char* frame, float x, float y, float rotation);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <tinyxml2.h>
 
+#include "LevelFiles.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 
@@ -43,15 +44,13 @@ const tinyxml2::XMLElement* LevelFileUtil::entryOf(const tinyxml2::XMLElement* r
 }
 
 void LevelFileUtil::forEachRow(int level, const std::string& file, const RowFn& row, bool quiet) {
-    auto text = engine::FileUtils::instance().getStringFromFile(file);
-    if (!text) return;
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
-        if (!quiet)
-            engine::logWarning("%s: not readable as XML, level %d keeps its defaults", file.c_str(), level);
+    const std::shared_ptr<const LevelFiles::File> read = LevelFiles::instance().file(file);
+    if (!read) return;
+    if (!read->root()) {
+        if (!quiet) engine::logWarning("%s: not readable as XML, level %d keeps its defaults", file.c_str(), level);
         return;
     }
-    const tinyxml2::XMLElement* entry = entryOf(doc.RootElement(), level, file, quiet);
+    const tinyxml2::XMLElement* entry = entryOf(read->root(), level, file, quiet);
     if (!entry) return;
     int r = 7;
     for (auto* e = entry->FirstChildElement(); e && r >= 0; e = e->NextSiblingElement(), --r) {

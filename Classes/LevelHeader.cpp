@@ -10,6 +10,7 @@
 #include <tinyxml2.h>
 
 #include "LevelFileUtil.h"
+#include "LevelFiles.h"
 #include "engine/Platform.h"
 #include "engine/Resources.h"
 
@@ -36,13 +37,15 @@ int LevelHeader::goalKind(const char* name) {
     return KINDS[name[0] - 'a'];
 }
 
-static bool scan(int level, LevelHeader& out, const std::string& text, const std::string& file, Problems* problems) {
-    tinyxml2::XMLDocument doc;
-    if (doc.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS || !doc.RootElement()) {
+// Reads the entry of `level` under `root`, the root element of the header file `file` (null when
+// it is not readable XML).
+static bool scanRoot(int level, LevelHeader& out, const tinyxml2::XMLElement* root, const std::string& file,
+                     Problems* problems) {
+    if (!root) {
         engine::logWarning("LevelHeader: %s is not readable XML", file.c_str());
         return false;
     }
-    const tinyxml2::XMLElement* entry = LevelFileUtil::entryOf(doc.RootElement(), level, file);
+    const tinyxml2::XMLElement* entry = LevelFileUtil::entryOf(root, level, file);
     if (!entry) return false;
     const char* moves = entry->Attribute("moves");
     const char* rand = entry->Attribute("rand");
@@ -82,9 +85,15 @@ static bool scan(int level, LevelHeader& out, const std::string& text, const std
     return true;
 }
 
+static bool scan(int level, LevelHeader& out, const std::string& text, const std::string& file, Problems* problems) {
+    tinyxml2::XMLDocument doc;
+    const bool parsed = doc.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS;
+    return scanRoot(level, out, parsed ? doc.RootElement() : nullptr, file, problems);
+}
+
 bool LevelHeader::read(int level, LevelHeader& out, const std::string& file) {
-    std::optional<std::string> text = engine::FileUtils::instance().getStringFromFile(file);
-    return text && readText(level, out, *text, file);
+    const std::shared_ptr<const LevelFiles::File> read = LevelFiles::instance().file(file);
+    return read && scanRoot(level, out, read->root(), file, nullptr);
 }
 
 bool LevelHeader::readText(int level, LevelHeader& out, const std::string& text, const std::string& file) {
@@ -92,15 +101,20 @@ bool LevelHeader::readText(int level, LevelHeader& out, const std::string& text,
 }
 
 std::string LevelHeader::load(int level, LevelHeader& out, const std::string& file) {
-    std::optional<std::string> text = engine::FileUtils::instance().getStringFromFile(file);
-    if (!text) return "the file cannot be read";
-    return loadText(level, out, *text, file);
+    const std::shared_ptr<const LevelFiles::File> read = LevelFiles::instance().file(file);
+    if (!read) return "the file cannot be read";
+    Problems problems;
+    return checked(out, scanRoot(level, out, read->root(), file, &problems), problems.first);
 }
 
 std::string LevelHeader::loadText(int level, LevelHeader& out, const std::string& text, const std::string& file) {
     Problems problems;
-    if (!scan(level, out, text, file, &problems)) return "no entry";
-    if (!problems.first.empty()) return problems.first;
+    return checked(out, scan(level, out, text, file, &problems), problems.first);
+}
+
+std::string LevelHeader::checked(const LevelHeader& out, bool found, const std::string& problem) {
+    if (!found) return "no entry";
+    if (!problem.empty()) return problem;
     if (out.rand.empty() || out.rand.size() > size_t(MAX_RAND))
         return "\"rand\" needs 1 to " + std::to_string(MAX_RAND) + " letters";
     // Kinds 1-10 can fall into the board; three matchable kinds (or a blocker, which never

@@ -38,4 +38,8 @@ struct LevelHeader {
                                 const std::string& file = FILE_NAME);
     // The goal kind of a goal element's name, 0 for any other name.
     static int goalKind(const char* name);
+
+private:
+    // load()'s verdict on what the scan of the entries found.
+    static std::string checked(const LevelHeader& out, bool found, const std::string& problem);
 };
