@@ -54,6 +54,7 @@ std::string line(const Game& g) {
 class BotOutcomesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        searchPaths = engine::FileUtils::instance().getSearchPaths();
         engine::Director::instance().reset();
         engine::setLogSink([](const std::string&) {});
         engine::FileUtils::instance().setSearchPaths({std::string(REEF_SOURCE_DIR) + "/resources"});
@@ -65,8 +66,10 @@ protected:
         engine::Store::instance().close();
         engine::clock::useSystemClock();
         engine::random::clearFixedSeed();
+        engine::FileUtils::instance().setSearchPaths(searchPaths);
         engine::setLogSink(nullptr);
     }
+    std::vector<std::string> searchPaths;
 };
 
 TEST_F(BotOutcomesTest, TheRecordedGamesPlayTheSame) {

@@ -3,6 +3,7 @@
 // over 50 seeds each.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "Sim.h"
+#include "engine/Resources.h"
 
 namespace {
 
@@ -139,6 +141,31 @@ TEST(BotTest, LookaheadReplaysAndOutplaysGreedy) {
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(run("lookahead", "1").out, a.out);
     EXPECT_GT(wins(a), wins(run("greedy", "2")));
+}
+
+TEST(BotTest, WithoutTheGameFilesSaysSoAndFails) {
+    engine::FileUtils& files = engine::FileUtils::instance();
+    const std::string root = files.getDefaultResourceRoot();
+    const std::vector<std::string> paths = files.getSearchPaths();
+    const std::string empty = ::testing::TempDir() + "reef-no-resources/";
+    std::filesystem::create_directories(empty);
+    files.setDefaultResourceRoot(empty);
+    files.setSearchPaths({});
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"bot", "--level", "10", "--games", "2"},
+             {"check-levels", "--games", "1"},
+         }) {
+        ::testing::internal::CaptureStderr();
+        const Result r = runSim(args);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(r.code, 1) << args[0];
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(err.find("reef-sim: " + args[0] + ": the game's resources are not found (no target.xml)"),
+                  std::string::npos)
+            << err;
+    }
+    files.setDefaultResourceRoot(root);
+    files.setSearchPaths(paths);
 }
 
 TEST(BotTest, BadArgumentsAreRefused) {

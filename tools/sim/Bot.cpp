@@ -187,18 +187,37 @@ std::string LevelSummary::line() const {
     return std::string(text) + " abnormal " + std::to_string(abnormalCopies);
 }
 
+namespace {
+const char* const ATLASES[] = {"img/pic.plist", "img/pic2.plist", "img/ele.plist", "img/btn.plist"};
+const char* const ARMATURES[] = {"ani/jiantou/jiantou.ExportJson", "ani/shuiliu/shuiliu.ExportJson",
+                                 "ani/dahetun/dahetun.ExportJson"};
+const char* const LEVEL_FILES[] = {"target.xml", "mapdata.xml", "mapdata2.xml"};
+}  // namespace
+
+std::string missingResource() {
+    std::vector<const char*> needed(std::begin(LEVEL_FILES), std::end(LEVEL_FILES));
+    needed.insert(needed.end(), std::begin(ATLASES), std::end(ATLASES));
+    needed.insert(needed.end(), std::begin(ARMATURES), std::end(ARMATURES));
+    for (const char* name : needed)
+        if (!engine::FileUtils::instance().isFileExist(name)) return name;
+    return "";
+}
+
 void preload() {
-    for (const char* atlas : {"img/pic.plist", "img/pic2.plist", "img/ele.plist", "img/btn.plist"})
-        engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas);
-    for (const char* armature :
-         {"ani/jiantou/jiantou.ExportJson", "ani/shuiliu/shuiliu.ExportJson", "ani/dahetun/dahetun.ExportJson"})
-        engine::ArmatureDataManager::instance().addArmatureFileInfo(armature);
+    for (const char* atlas : ATLASES) engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas);
+    for (const char* armature : ARMATURES) engine::ArmatureDataManager::instance().addArmatureFileInfo(armature);
 }
 
 GameResult playGame(int level, Policy policy, long seed) {
     GameResult result;
     result.played = true;
     engine::Director& director = engine::Director::instance();
+    // Nobody sees the bot's games: effects keep only what the game's course depends on.
+    struct NothingDrawn {
+        bool was = engine::Director::instance().isDrawing();
+        NothingDrawn() { engine::Director::instance().setDrawing(false); }
+        ~NothingDrawn() { engine::Director::instance().setDrawing(was); }
+    } nothingDrawn;
     if (!g_scene || director.getActiveScene() != g_scene) {
         g_scene = engine::Scene::create();
         director.replaceScene(g_scene);

@@ -70,9 +70,13 @@ bool greedyBefore(const Swap& s, const Swap& t);
 // The first swap of `swaps` (not empty) in the greedy order.
 size_t greedyPick(const std::vector<Swap>& swaps);
 
+// The first file a game needs (a level file, an atlas, an armature) that the file search does not
+// find, or "" when every one is there.
+std::string missingResource();
 // Loads what the loading screen leaves loaded (atlases, armatures): once per process.
 void preload();
-// Plays one game of `level`; the engine session (resources, director) must be set up.
+// Plays one game of `level` with nothing drawn (Director::setDrawing); the engine session
+// (resources, director) must be set up.
 GameResult playGame(int level, Policy policy, long seed);
 // Plays `games` games of each level, seeds seed, seed + 1, ... per level (wrapping past the
 // largest long), over `workers` forked processes (0: one per core); each game stays in one process

@@ -63,9 +63,19 @@ BotOptions parse(const std::vector<std::string>& args, bool levelsWanted) {
     return o;
 }
 
+// A bot without the game's files would only lose every game: it says what is missing instead.
+bool resourcesFound(const char* mode) {
+    const std::string missing = bot::missingResource();
+    if (missing.empty()) return true;
+    std::fprintf(stderr, "reef-sim: %s: the game's resources are not found (no %s); give them with --resources DIR\n",
+                 mode, missing.c_str());
+    return false;
+}
+
 const sim::Mode botMode("bot", [](sim::Context&, const std::vector<std::string>& args, std::ostream& out) {
     BotOptions o = parse(args, true);
     if (o.levels.empty()) throw sim::ScriptError("usage: bot --level N|all [--games K] [--policy random|greedy|lookahead] [--seed S]");
+    if (!resourcesFound("bot")) return 1;
     const auto start = std::chrono::steady_clock::now();
     const std::vector<bot::LevelSummary> results = bot::playLevels(o.levels, o.games, o.policy, o.seed, o.workers);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -93,6 +103,7 @@ const sim::Mode botMode("bot", [](sim::Context&, const std::vector<std::string>&
 const sim::Mode checkMode("check-levels", [](sim::Context&, const std::vector<std::string>& args, std::ostream& out) {
     BotOptions o = parse(args, false);
     if (std::find(args.begin(), args.end(), "--games") == args.end()) o.games = 20;
+    if (!resourcesFound("check-levels")) return 1;
     std::vector<std::string> problems(levels::LEVEL_COUNT + 1);
     std::vector<int> playable;
     for (int n = 1; n <= levels::LEVEL_COUNT; ++n) {
