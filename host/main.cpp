@@ -15,7 +15,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GameApp.h"
@@ -151,26 +150,29 @@ int main(int argc, char** argv) {
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         auto next = last;
+        // Input is handled as it comes; frames are stepped at the animation interval and drawn only
+        // when they show something new. Between them the loop sleeps until the next event or frame.
         while (exitCode == 0 && window->pollEvents() && !host.isQuitRequested()) {
             if (window->isMinimized()) {
                 window->waitEvent(100);   // the frame loop is stopped; nothing to draw
                 last = next = Clock::now();
                 continue;
             }
-            const auto interval = std::chrono::duration<double>(director.getAnimationInterval());
             auto now = Clock::now();
+            if (now < next) {
+                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+                window->waitEvent(int(std::max<long long>(wait, 1)));
+                continue;
+            }
             // A stall (a dragged window, a slow frame) is not replayed as one huge step.
             double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
             last = now;
             director.step(float(dt));
             window->drawFrame();
-            next += std::chrono::duration_cast<Clock::duration>(interval);
+            next += std::chrono::duration_cast<Clock::duration>(
+                std::chrono::duration<double>(director.getAnimationInterval()));
             now = Clock::now();
-            if (next < now) {
-                next = now;
-            } else {
-                std::this_thread::sleep_until(next);
-            }
+            if (next < now) next = now;
         }
         director.reset();
         engine::setWindow(nullptr);

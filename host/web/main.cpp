@@ -315,7 +315,7 @@ EMSCRIPTEN_KEEPALIVE double reef_measure_draw(int count) {
     if (!window || count <= 0) return 0;
     const double start = emscripten_get_now();
     for (int i = 0; i < count; ++i) {
-        window->drawFrame();
+        window->drawFrame(true);
         window->getRenderer().finish();
     }
     return (emscripten_get_now() - start) / count;

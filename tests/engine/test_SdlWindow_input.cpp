@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,5 +182,34 @@ TEST_F(SdlWindowInput, ResizeMovesTheFrameAndCloseEndsTheLoop) {
     quit.type = SDL_QUIT;
     feed({quit});
     EXPECT_FALSE(open_);
+}
+TEST_F(SdlWindowInput, AFrameThatShowsNothingNewIsNotDrawn) {
+    Node* dot = LayerColor::create(Color4B(255, 0, 0, 255), 40, 40);
+    Director::instance().getRunningScene()->addChild(dot);
+    EXPECT_TRUE(window_->drawFrame()) << "the first frame";
+    EXPECT_FALSE(window_->drawFrame());
+    Director::instance().step(1.0f / 60);   // time passes, nothing moves
+    EXPECT_FALSE(window_->drawFrame());
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a moved node", [&] { dot->setPosition(Vec2(100, 100)); }},
+        {"a running action", [&] {
+             dot->runAction(MoveBy::create(1, Vec2(60, 0)));
+             Director::instance().step(1.0f / 60);
+         }},
+        {"a fade", [&] { dot->setOpacity(100); }},
+        {"a hidden node", [&] { dot->setVisible(false); }},
+        {"the window uncovered", [&] { feed({windowEvent(SDL_WINDOWEVENT_EXPOSED)}); }},
+        {"the window resized", [&] { feed({windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 500, 640)}); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_TRUE(window_->drawFrame()) << c.what;
+        EXPECT_FALSE(window_->drawFrame()) << c.what << ", then nothing new";
+    }
+    EXPECT_TRUE(window_->drawFrame(true)) << "asked to draw whatever it shows";
 }
 #endif

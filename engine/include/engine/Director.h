@@ -90,6 +90,9 @@ public:
 
     // Draws the running scene through `renderer`.
     void render(Renderer& renderer);
+    // The signature of what render() would draw now, with the frame's size (SignatureRenderer):
+    // the same number, the same picture.
+    uint64_t frameSignature();
     // A process that never draws (the bot) says so before it makes its scenes: particle systems
     // then keep only their particles' lifetimes and removal, and armatures keep their time and
     // events but pose no bones. What happens in the game is the same either way. On by default;

@@ -52,4 +52,24 @@ public:
     long drawCalls = 0;
 };
 
+// Draws nothing; sums up everything it is asked to draw (clear colour, pictures, triangles,
+// clips, blending) in one number, so that two frames with the same signature show the same
+// pixels: a window skips drawing a frame that would show nothing new.
+class SignatureRenderer : public Renderer {
+public:
+    void beginFrame(const Color4B& clearColor) override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount) override;
+    void beginStencil(float alphaThreshold) override;
+    void beginClippedContent(bool inverted) override;
+    void endClip() override;
+    void endFrame() override {}
+    void setAdditiveBlending(bool on) override;
+    uint64_t signature() const { return hash_; }
+
+private:
+    void mix(const void* data, size_t bytes);
+    uint64_t hash_ = 0;
+};
+
 }  // namespace engine

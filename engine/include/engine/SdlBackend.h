@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,8 +64,10 @@ public:
     void setFrameSize(const Size& size) override;   // resizes the window
     // Handles the pending events; false once the player closed the window.
     bool pollEvents();
-    // Draws the running scene and shows it. Does nothing while minimised.
-    void drawFrame();
+    // Draws the running scene and shows it, unless it would show what the window shows already
+    // (Director::frameSignature) and nothing covered the window meanwhile, or `always`. Nothing
+    // while minimised. True when the frame was drawn.
+    bool drawFrame(bool always = false);
     bool isMinimized() const { return minimized_; }
     // SDL's id of the window (its events carry it).
     uint32_t getSdlWindowId() const;
@@ -78,6 +81,10 @@ public:
 private:
     SdlWindow() = default;
     void handleWindowEvent(const void* event);
+    void handleMouseEvent(const void* event);
+    void handleFingerEvent(const void* event);
+    void handleKeyEvent(const void* event);
+    Vec2 designPoint(float x, float y) const;   // a window pixel in design units
     void enterBackground();
     void enterForeground();
     void* window_ = nullptr;   // SDL_Window
@@ -87,6 +94,8 @@ private:
     bool mouseDown_ = false;
     long long finger_ = -1;    // the finger that owns the touch, -1 for none
     Vec2 lastTouch_;           // design units
+    std::optional<uint64_t> shown_;   // the signature of the frame on the window
+    bool exposed_ = false;            // the window must be drawn again whatever it shows
 };
 
 // Renders frames without showing them: on SDL's offscreen video driver when no video driver is

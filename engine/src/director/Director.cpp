@@ -151,6 +151,13 @@ void Director::render(Renderer& renderer) {
     renderer.endFrame();
 }
 
+uint64_t Director::frameSignature() {
+    SignatureRenderer signature;
+    render(signature);
+    const uint64_t size = uint64_t(frame_.width) << 32 | uint64_t(frame_.height);
+    return signature.signature() ^ (size * 0x9E3779B97F4A7C15ull);
+}
+
 void Director::addFrameService(std::function<void()> service) {
     frameServices_.push_back(std::move(service));
 }

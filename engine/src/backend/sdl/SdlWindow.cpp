@@ -114,6 +114,10 @@ void SdlWindow::handleWindowEvent(const void* data) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         frameSize_ = Size(float(event.data1), float(event.data2));
         Director::instance().setFrameSize(frameSize_.width, frameSize_.height);
+        exposed_ = true;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:   // what the window showed may be gone: draw it again
+        exposed_ = true;
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:   // a browser tab put away
@@ -127,20 +131,87 @@ void SdlWindow::handleWindowEvent(const void* data) {
             minimized_ = false;
             enterForeground();
         }
+        exposed_ = true;
         break;
     default:
         break;
     }
 }
 
-bool SdlWindow::pollEvents() {
+Vec2 SdlWindow::designPoint(float x, float y) const {
+    return Director::instance().convertFramePointToDesign(Vec2(x, y));
+}
+
+// Touch screens also produce mouse events (which == SDL_TOUCH_MOUSEID): the finger events carry
+// those touches, so the copies are dropped. Only the left button touches.
+void SdlWindow::handleMouseEvent(const void* data) {
+    const auto& event = *static_cast<const SDL_Event*>(data);
     EventDispatcher& input = EventDispatcher::instance();
-    Director& director = Director::instance();
+    switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || mouseDown_ ||
+            finger_ >= 0)
+            return;
+        mouseDown_ = true;
+        lastTouch_ = designPoint(float(event.button.x), float(event.button.y));
+        input.dispatchTouchBegan(lastTouch_);
+        break;
+    case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+        lastTouch_ = designPoint(float(event.motion.x), float(event.motion.y));
+        input.dispatchTouchMoved(lastTouch_);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) return;
+        mouseDown_ = false;
+        lastTouch_ = designPoint(float(event.button.x), float(event.button.y));
+        input.dispatchTouchEnded(lastTouch_);
+        break;
+    default:
+        break;
+    }
+}
+
+// One finger at a time owns the touch; the others are ignored until it is lifted.
+void SdlWindow::handleFingerEvent(const void* data) {
+    const auto& event = *static_cast<const SDL_TouchFingerEvent*>(data);
+    EventDispatcher& input = EventDispatcher::instance();
+    const Vec2 at = designPoint(event.x * frameSize_.width, event.y * frameSize_.height);
+    switch (event.type) {
+    case SDL_FINGERDOWN:
+        if (finger_ >= 0 || mouseDown_) return;
+        finger_ = event.fingerId;
+        lastTouch_ = at;
+        input.dispatchTouchBegan(lastTouch_);
+        break;
+    case SDL_FINGERMOTION:
+        if (event.fingerId != finger_) return;
+        lastTouch_ = at;
+        input.dispatchTouchMoved(lastTouch_);
+        break;
+    case SDL_FINGERUP:
+        if (event.fingerId != finger_) return;
+        finger_ = -1;
+        lastTouch_ = at;
+        input.dispatchTouchEnded(lastTouch_);
+        break;
+    default:
+        break;
+    }
+}
+
+// Escape and the Android back key are the back key; a held key's repeats are not presses.
+void SdlWindow::handleKeyEvent(const void* data) {
+    const auto& event = *static_cast<const SDL_KeyboardEvent*>(data);
+    if (event.repeat != 0 || (event.keysym.sym != SDLK_ESCAPE && event.keysym.sym != SDLK_AC_BACK)) return;
+    if (event.type == SDL_KEYDOWN)
+        EventDispatcher::instance().dispatchKeyPressed(KeyCode::Back);
+    else
+        EventDispatcher::instance().dispatchKeyReleased(KeyCode::Back);
+}
+
+bool SdlWindow::pollEvents() {
     const Uint32 id = SDL_GetWindowID(static_cast<SDL_Window*>(window_));
-    auto design = [&](float x, float y) { return director.convertFramePointToDesign(Vec2(x, y)); };
-    auto fingerPoint = [&](const SDL_TouchFingerEvent& f) {
-        return design(f.x * frameSize_.width, f.y * frameSize_.height);
-    };
     bool open = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -157,56 +228,19 @@ bool SdlWindow::pollEvents() {
         case SDL_APP_DIDENTERFOREGROUND:
             enterForeground();
             break;
-        // Touch screens also produce mouse events (which == SDL_TOUCH_MOUSEID): the finger
-        // events carry those touches, so the copies are dropped.
         case SDL_MOUSEBUTTONDOWN:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-                mouseDown_ || finger_ >= 0)
-                break;
-            mouseDown_ = true;
-            lastTouch_ = design(float(event.button.x), float(event.button.y));
-            input.dispatchTouchBegan(lastTouch_);
-            break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
-            lastTouch_ = design(float(event.motion.x), float(event.motion.y));
-            input.dispatchTouchMoved(lastTouch_);
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
-                !mouseDown_)
-                break;
-            mouseDown_ = false;
-            lastTouch_ = design(float(event.button.x), float(event.button.y));
-            input.dispatchTouchEnded(lastTouch_);
+            handleMouseEvent(&event);
             break;
         case SDL_FINGERDOWN:
-            if (finger_ >= 0 || mouseDown_) break;   // one finger at a time
-            finger_ = event.tfinger.fingerId;
-            lastTouch_ = fingerPoint(event.tfinger);
-            input.dispatchTouchBegan(lastTouch_);
-            break;
         case SDL_FINGERMOTION:
-            if (event.tfinger.fingerId != finger_) break;
-            lastTouch_ = fingerPoint(event.tfinger);
-            input.dispatchTouchMoved(lastTouch_);
-            break;
         case SDL_FINGERUP:
-            if (event.tfinger.fingerId != finger_) break;
-            finger_ = -1;
-            lastTouch_ = fingerPoint(event.tfinger);
-            input.dispatchTouchEnded(lastTouch_);
+            handleFingerEvent(&event.tfinger);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            if (event.key.repeat != 0) break;
-            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
-                if (event.type == SDL_KEYDOWN) {
-                    input.dispatchKeyPressed(KeyCode::Back);
-                } else {
-                    input.dispatchKeyReleased(KeyCode::Back);
-                }
-            }
+            handleKeyEvent(&event.key);
             break;
         default:
             break;
@@ -215,10 +249,16 @@ bool SdlWindow::pollEvents() {
     return open;
 }
 
-void SdlWindow::drawFrame() {
-    if (minimized_) return;
-    Director::instance().render(*renderer_);
+bool SdlWindow::drawFrame(bool always) {
+    if (minimized_) return false;
+    Director& director = Director::instance();
+    const uint64_t signature = director.frameSignature();
+    if (!always && !exposed_ && shown_ && *shown_ == signature) return false;
+    director.render(*renderer_);
     SDL_RenderPresent(static_cast<SdlRenderer&>(*renderer_).sdl());
+    shown_ = signature;
+    exposed_ = false;
+    return true;
 }
 
 bool SdlWindow::isOnDisplay() const {
