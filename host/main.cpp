@@ -8,8 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -146,35 +144,8 @@ int main(int argc, char** argv) {
                 "./play.sh plays a scripted session headless instead");
             exitCode = 1;
         }
-        engine::Director& director = engine::Director::instance();
-        using Clock = std::chrono::steady_clock;
-        auto last = Clock::now();
-        auto next = last;
-        // Input is handled as it comes; frames are stepped at the animation interval and drawn only
-        // when they show something new. Between them the loop sleeps until the next event or frame.
-        while (exitCode == 0 && window->pollEvents() && !host.isQuitRequested()) {
-            if (window->isMinimized()) {
-                window->waitEvent(100);   // the frame loop is stopped; nothing to draw
-                last = next = Clock::now();
-                continue;
-            }
-            auto now = Clock::now();
-            if (now < next) {
-                const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
-                window->waitEvent(int(std::max<long long>(wait, 1)));
-                continue;
-            }
-            // A stall (a dragged window, a slow frame) is not replayed as one huge step.
-            double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
-            last = now;
-            director.step(float(dt));
-            window->drawFrame();
-            next += std::chrono::duration_cast<Clock::duration>(
-                std::chrono::duration<double>(director.getAnimationInterval()));
-            now = Clock::now();
-            if (next < now) next = now;
-        }
-        director.reset();
+        if (exitCode == 0) window->runFrames([&] { return !host.isQuitRequested(); });
+        engine::Director::instance().reset();
         engine::setWindow(nullptr);
     }
     engine::Audio::instance().setBackend(nullptr);

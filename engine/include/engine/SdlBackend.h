@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,6 +69,7 @@ public:
     // (Director::frameSignature) and nothing covered the window meanwhile, or `always`. Nothing
     // while minimised. True when the frame was drawn.
     bool drawFrame(bool always = false);
+    unsigned long getFramesDrawn() const { return framesDrawn_; }
     bool isMinimized() const { return minimized_; }
     // SDL's id of the window (its events carry it).
     uint32_t getSdlWindowId() const;
@@ -77,6 +79,10 @@ public:
     FrameRenderer& getRenderer() { return *renderer_; }
     // Milliseconds to wait for an event while nothing needs drawing (minimised).
     void waitEvent(int milliseconds);
+    // The desktop's frame loop, until the window is closed or `keepGoing` says no: events are
+    // handled as they come, frames stepped at the director's animation interval by the time that
+    // passed and drawn when they show something new; the loop sleeps until the next event or frame.
+    void runFrames(const std::function<bool()>& keepGoing);
 
 private:
     SdlWindow() = default;
@@ -96,6 +102,7 @@ private:
     Vec2 lastTouch_;           // design units
     std::optional<uint64_t> shown_;   // the signature of the frame on the window
     bool exposed_ = false;            // the window must be drawn again whatever it shows
+    unsigned long framesDrawn_ = 0;
 };
 
 // Renders frames without showing them: on SDL's offscreen video driver when no video driver is

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -258,6 +259,7 @@ bool SdlWindow::drawFrame(bool always) {
     SDL_RenderPresent(static_cast<SdlRenderer&>(*renderer_).sdl());
     shown_ = signature;
     exposed_ = false;
+    ++framesDrawn_;
     return true;
 }
 
@@ -271,6 +273,36 @@ bool SdlWindow::isOnDisplay() const {
 
 uint32_t SdlWindow::getSdlWindowId() const {
     return SDL_GetWindowID(static_cast<SDL_Window*>(window_));
+}
+
+void SdlWindow::runFrames(const std::function<bool()>& keepGoing) {
+    using Clock = std::chrono::steady_clock;
+    Director& director = Director::instance();
+    auto last = Clock::now();
+    auto next = last;
+    // Input is handled as it comes; frames are stepped at the animation interval and drawn only
+    // when they show something new. Between them the loop sleeps until the next event or frame.
+    while (pollEvents() && keepGoing()) {
+        if (isMinimized()) {
+            waitEvent(100);   // the frame loop is stopped; nothing to draw
+            last = next = Clock::now();
+            continue;
+        }
+        auto now = Clock::now();
+        if (now < next) {
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+            waitEvent(int(std::max<long long>(wait, 1)));
+            continue;
+        }
+        // A stall (a dragged window, a slow frame) is not replayed as one huge step.
+        const double dt = std::min(std::chrono::duration<double>(now - last).count(), 0.1);
+        last = now;
+        director.step(float(dt));
+        drawFrame();
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(director.getAnimationInterval()));
+        now = Clock::now();
+        if (next < now) next = now;
+    }
 }
 
 void SdlWindow::waitEvent(int milliseconds) {
