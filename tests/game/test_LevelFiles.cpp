@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <unistd.h>
 
 #include <tinyxml2.h>
 
@@ -40,7 +40,8 @@ protected:
         LevelHeader header;
         return LevelHeader::read(3, header) ? header.moves : -1;
     }
-    const std::string dir = ::testing::TempDir() + "reef-level-files/";
+    // Tests run in processes of their own at once: each has its own directory.
+    const std::string dir = ::testing::TempDir() + "reef-level-files-" + std::to_string(::getpid()) + "/";
     std::vector<std::string> paths;
     std::vector<std::string> logLines;
 };
