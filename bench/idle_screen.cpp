@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     RecordingHost host([](const std::string&) {});
     std::string out, error;
     {
-        sim::LiveDriver driver(host, [](const std::string&) {});
+        sim::LiveDriver driver(host, [](engine::LogLevel, const std::string&) {});
         if (!driver.run("wait 3\n" + std::string(script), out, error)) {
             std::fprintf(stderr, "reef-idle-screen: %s\n", error.c_str());
             return 1;
