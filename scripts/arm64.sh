@@ -32,16 +32,16 @@ build_and_test() {
     local dir=$1
     shift
     local t0=$SECONDS
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEF_BENCH=OFF "$@" >"$dir.cmake.log" 2>&1 ||
-        { tail -30 "$dir.cmake.log"; exit 1; }
-    cmake --build "$dir" -j"$jobs" >"$dir.build.log" 2>&1 ||
-        { grep -E "error|Error" "$dir.build.log" | head -40; echo "arm64: $dir did not build"; exit 1; }
+    mkdir -p "$dir"
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEF_BENCH=OFF "$@" >"$dir/cmake.log" 2>&1 ||
+        { tail -30 "$dir/cmake.log"; exit 1; }
+    cmake --build "$dir" -j"$jobs" >"$dir/build.log" 2>&1 ||
+        { grep -E "error|Error" "$dir/build.log" | head -40; echo "arm64: $dir did not build"; exit 1; }
     local t1=$SECONDS
     ctest --test-dir "$dir" -j"$jobs" --output-on-failure
     echo "arm64: $dir built in $((t1 - t0)) s, tested in $((SECONDS - t1)) s"
 }
 
-mkdir -p "$(dirname "$prefix-arm64")"
 # The desktop window, the art tools, the Java host and the benchmarks are not the phone's: only
 # the headless engine is built, with the JNI stand-in.
 build_and_test "$prefix-arm64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" -DREEF_JNI_STANDIN=ON
