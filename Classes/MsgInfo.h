@@ -9,9 +9,9 @@
 
 class MsgInfo : public engine::Ref {
 public:
-    MsgInfo(std::string uid, std::string uname, std::string action, std::string heart, std::string rid)
-        : uid(std::move(uid)), uname(std::move(uname)), action(std::move(action)),
-          heart(std::move(heart)), rid(std::move(rid)) {}
+    MsgInfo(std::string senderId, std::string senderName, std::string what, std::string hearts, std::string requestId)
+        : uid(std::move(senderId)), uname(std::move(senderName)), action(std::move(what)),
+          heart(std::move(hearts)), rid(std::move(requestId)) {}
 
     std::string uid;      // sender id
     std::string uname;    // sender name

@@ -42,8 +42,7 @@ public:
     static constexpr const char* ADS_GROUP = "AdsNormalGroup";
 
     QuorvexUtil();
-    // Not virtual: the deriving screen is destroyed through its engine base.
-    ~QuorvexUtil();
+    virtual ~QuorvexUtil();
     QuorvexUtil(const QuorvexUtil&) = delete;
     QuorvexUtil& operator=(const QuorvexUtil&) = delete;
 

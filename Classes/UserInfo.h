@@ -10,9 +10,8 @@
 class UserInfo : public engine::Ref {
 public:
     UserInfo() = default;
-    UserInfo(std::string userId, std::string userName, std::string picturePath)
-        : userId(std::move(userId)), userName(std::move(userName)),
-          picturePath(std::move(picturePath)), filled(true) {}
+    UserInfo(std::string id, std::string name, std::string picture)
+        : userId(std::move(id)), userName(std::move(name)), picturePath(std::move(picture)), filled(true) {}
 
     std::string userId;
     std::string userName;

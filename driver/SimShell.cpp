@@ -122,7 +122,7 @@ const sim::Command tap("tap", [](sim::Context& sim, const sim::Args& args) {
     input.dispatchTouchEnded(centre);
 });
 
-const sim::Command key("key", [](sim::Context& sim, const sim::Args& args) {
+const sim::Command keyCommand("key", [](sim::Context& sim, const sim::Args& args) {
     args.expectCount(2, "key back");
     if (args[1] != "back") sim.fail("usage: key back");
     engine::EventDispatcher& input = engine::EventDispatcher::instance();

@@ -219,9 +219,9 @@ void HostServices::showPurchase(const std::string& group, const std::string& pac
                    std::to_string(pack) + "}}");
     };
     engine::Node* overlay = addOverlay(PURCHASE_NODE, 560, 380, {purchaseQuestion(pack)}, true,
-                                       [decide](engine::Node* overlay, const engine::Vec2& at) {
-                                           bool buy = hits(overlay, BUY_BUTTON, at);
-                                           if (!buy && !hits(overlay, CANCEL_BUTTON, at)) return false;
+                                       [decide](engine::Node* prompt, const engine::Vec2& at) {
+                                           bool buy = hits(prompt, BUY_BUTTON, at);
+                                           if (!buy && !hits(prompt, CANCEL_BUTTON, at)) return false;
                                            decide(buy);
                                            return true;
                                        });
@@ -251,9 +251,9 @@ void HostServices::showExitPrompt() {
     }
     engine::log("host: showExit: asking whether to quit");
     engine::Node* overlay = addOverlay(EXIT_NODE, 560, 380, {"Quit the game?"}, true,
-                                       [this](engine::Node* overlay, const engine::Vec2& at) {
-                                           bool yes = hits(overlay, EXIT_YES_BUTTON, at);
-                                           if (!yes && !hits(overlay, EXIT_NO_BUTTON, at)) return false;
+                                       [this](engine::Node* prompt, const engine::Vec2& at) {
+                                           bool yes = hits(prompt, EXIT_YES_BUTTON, at);
+                                           if (!yes && !hits(prompt, EXIT_NO_BUTTON, at)) return false;
                                            if (yes) {
                                                engine::log("host: showExit: quit requested");
                                                quitRequested_ = true;

@@ -151,4 +151,4 @@ TEST_P(ScreenLayout, EveryScreenAndDialogFitsTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
                          ::testing::Values("800x1280", "720x1280", "360x840", "600x800", "390x844", "412x915",
                                            "292x390"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
