@@ -55,6 +55,7 @@ const std::map<std::string, std::string> expectedDialogs = {
     {"level-start-two-goals", "TargetLayer"},
     {"level-start-three-goals", "TargetLayer"},
     {"level-start-four-goals", "TargetLayer"},
+    {"level-start-frozen-goal", "TargetLayer"},
     {"tutorial-level-1-swap", "GuideLayer"},
     {"tutorial-level-2-four-in-a-row", "GuideLayer"},
     {"tutorial-level-2-fire-the-marker", "GuideLayer"},
