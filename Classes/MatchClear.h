@@ -287,6 +287,11 @@ private:
     // dialog, a layer over the level screen takes every touch and hurries the rest.
     void addBonusSkip();
     void hurryBonus();
+    // The parts of a won level's ending, each with its own pace (steps of the clock per frame).
+    enum class EndingPart { None, Deciding, Show, Bonus };
+    EndingPart endingPart() const;
+    // Sets this frame's steps for the part of the ending now running; dt is one step's.
+    void paceEnding(float dt);
     void setBoardSteps(int steps);
     bool goalsReached() const;
     void collectEgg(int row, int col, int order);
@@ -309,5 +314,8 @@ private:
     int movesBought = 0;
     bool bonusSkipOffered = false;
     bool bonusHurried = false;
+    bool bonusStepsBegun = false;
+    EndingPart pacedPart = EndingPart::None;
+    float paceSeconds = 0;   // on the player's clock, since pacedPart began
     bool stepsRaised = false;   // this board set the director's steps per frame above 1
 };

@@ -25,6 +25,7 @@ constexpr int RESHUFFLE_TRIALS = 200;
 void MatchClear::update(float dt) {
     // Once the goals are met with moves to spare, all that is left is the ending: it may be hurried.
     if (!bonusSkipOffered && !resultShown && moves >= 1 && goalsReached()) addBonusSkip();
+    paceEnding(dt);
     if (isFalling) fallUpdate(dt);
     if (!touchEnabled) {
         idleTime = 5.0f;

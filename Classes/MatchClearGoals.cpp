@@ -1,5 +1,7 @@
 // Goals, moves and the end of a level: what a cleared piece counts for, its flight to the display,
 // number growth, the settle step's end-of-turn checks, the bonus phase and the result dialogs.
+#include <algorithm>
+
 #include "GameLayer.h"
 #include "LoseLayer.h"
 #include "MatchClear.h"
@@ -23,9 +25,19 @@ using engine::Sequence;
 using engine::Vec2;
 
 namespace {
-// Steps of the clock per frame in the bonus phase: brisker than play, and, once a tap asks for
-// it, as fast as frames allow (a second of the phase a frame).
-constexpr int BONUS_STEPS = 3;
+// The unhurried ending's pace, in steps of the clock per frame: each step is one of play, so the
+// ending is the same, only sooner. Once the goals are met the level is decided: the rest of the
+// cascade gathers speed, the won show runs twice as fast, and the bonus phase starts brisker still
+// and gathers speed faster, so that the longest endings shrink the most.
+struct Pace {
+    int start;          // steps per frame when the part begins
+    float perSecond;    // steps gained per second on the player's clock
+    int most;
+};
+constexpr Pace DECIDING_PACE{2, 6.0f, 10};
+constexpr Pace SHOW_PACE{2, 0.0f, 2};
+constexpr Pace BONUS_PACE{4, 12.0f, 60};
+// A tap on "Tap to skip": as fast as frames allow (a second of the ending a frame).
 constexpr int HURRIED_STEPS = 60;
 constexpr int SKIP_Z = 60;   // over the won show (50), under the dialogs (100)
 const char* const SKIP_NAME = "bonus_skip";
@@ -127,7 +139,7 @@ void MatchClear::settleIdle() {
 void MatchClear::showSuccess(float) {
     touchEnabled = false;
     if (moves >= 1) {
-        if (!bonusHurried) setBoardSteps(BONUS_STEPS);
+        bonusStepsBegun = true;
         playBoardSound("sound/fly.mp3");
         magicTime();
         moves -= 1;
@@ -180,6 +192,25 @@ void MatchClear::hurryBonus() {
     setBoardSteps(HURRIED_STEPS);
     if (engine::Node* screen = getParent())
         if (engine::Node* skip = screen->getChildByName(SKIP_NAME)) skip->removeAllChildren();
+}
+
+MatchClear::EndingPart MatchClear::endingPart() const {
+    if (resultShown || !goalsReached()) return EndingPart::None;
+    if (!bonusStarted) return EndingPart::Deciding;
+    return bonusStepsBegun ? EndingPart::Bonus : EndingPart::Show;
+}
+
+void MatchClear::paceEnding(float dt) {
+    const EndingPart part = endingPart();
+    if (part != pacedPart) {
+        pacedPart = part;
+        paceSeconds = 0;
+    } else {
+        paceSeconds += dt / float(Director::instance().getStepsPerFrame());
+    }
+    if (bonusHurried || part == EndingPart::None) return;
+    const Pace& pace = part == EndingPart::Deciding ? DECIDING_PACE : part == EndingPart::Show ? SHOW_PACE : BONUS_PACE;
+    setBoardSteps(std::min(pace.most, pace.start + int(pace.perSecond * paceSeconds)));
 }
 
 void MatchClear::setBoardSteps(int steps) {

@@ -49,6 +49,13 @@ public:
         for (int i = 0; i < n; ++i) engine::Director::instance().step(1.0f / 60);
     }
 
+    // Frames until the game's clock has run `s` seconds more: a won level's ending runs several
+    // steps of the clock a frame, and the rules tested here are timed on the clock.
+    void seconds(double s) {
+        const double until = engine::Director::instance().getTotalTime() + s - 1e-6;
+        while (engine::Director::instance().getTotalTime() < until) frames(1);
+    }
+
     // Frames until `done` holds, at most `limit`; the number of frames stepped, or -1.
     template <class F>
     int framesUntil(F done, int limit = 200) {

@@ -77,7 +77,7 @@ TEST_F(GoalTest, StarsAtHalfThreeQuartersAndAllOfTwiceTheRequiredTotal) {
         board->clearEggs();
         EXPECT_EQ(display->getCollectedTotal(), k.collected);
         EXPECT_EQ(display->getStarNum(), 0) << "stars follow the flights";
-        frames(100);
+        seconds(100 / 60.0);
         EXPECT_EQ(display->getStarNum(), k.stars) << k.collected;
     }
 }
@@ -99,9 +99,9 @@ TEST_F(GoalTest, WonOnTheLastMoveOpensTheDialogWithoutABonusStep) {
         EXPECT_TRUE(board->openedDialogs.empty());
         EXPECT_FALSE(touchDown(4, 4)) << "no swap between the end of the level and its dialog";
         EXPECT_FALSE(board->touchEnabled);
-        frames(110);
+        seconds(110 / 60.0);
         EXPECT_TRUE(board->openedDialogs.empty()) << "the dialog waits for the 2 s show";
-        frames(12);
+        seconds(12 / 60.0);
         std::vector<MatchClear::Dialog> expected = {MatchClear::Dialog::Success};
         if (k.rating) expected.push_back(MatchClear::Dialog::Rate);
         EXPECT_EQ(board->openedDialogs, expected) << k.level;

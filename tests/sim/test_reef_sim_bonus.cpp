@@ -1,11 +1,12 @@
-// The bonus phase as a player meets it: short enough on the first level, hurried by a tap
-// anywhere on the screen, and ending exactly as it would have without the tap.
+// The ending as a player meets it: short on the first levels, hurried by a tap anywhere on the
+// screen, and ending exactly as it would have without the tap.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "NewPlayer.h"
 #include "Sim.h"
 
 namespace {
@@ -80,10 +81,20 @@ TEST(BonusPhaseTest, ATapHurriesTheRestAndItEndsAsWithoutTheTap) {
     EXPECT_NE(calm.end.find("\n0\n"), std::string::npos) << calm.end;   // the skip label gone with the phase
 }
 
-TEST(BonusPhaseTest, TheFirstLevelOpensItsWonDialogWithinHalfAMinuteUntouched) {
-    const Played p = play({}, 17, "", 40);
-    ASSERT_GT(p.dialogAfter, 0) << "no won dialog within 40 s of the winning swap";
-    EXPECT_LE(p.dialogAfter, 30.0);
+// Untouched, the ending is short on every level a new player meets first: the median over seeds
+// of the seconds from the winning swap to the won dialog, the player's pace the test's own.
+TEST(BonusPhaseTest, TheFirstTenLevelsOpenTheirWonDialogWithinEightSecondsUntouched) {
+    for (int level = 1; level <= 10; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::vector<double> endings;
+        for (long seed = 1; seed <= 11; ++seed) {
+            const NewPlayerGame game = playAsNewPlayer(level, seed);
+            ASSERT_FALSE(game.stuck) << "seed " << seed;
+            if (game.won) endings.push_back(game.endingSeconds);
+        }
+        ASSERT_FALSE(endings.empty());
+        EXPECT_LE(median(endings), 8.0);
+    }
 }
 
 }  // namespace

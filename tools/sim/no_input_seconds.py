@@ -22,7 +22,7 @@ TAUGHT = {
     3: ["swap 4 5 left"],
     4: ["drop 0 4 4"],
     5: ["drop 1 4 4"],
-    6: ["drop 2 4 4"],
+    6: ["drop 2 goal"],   # the potion works on a goal piece: the one nearest (4, 4)
     7: ["drop 3 4 4"],
 }
 RESULTS = ("SuccessLayer", "LoseLayer")
@@ -79,6 +79,23 @@ def best_swap(board):
     return found
 
 
+def nearest_goal_piece(sim):
+    """'R C' of the goal piece nearest the board's centre square (4, 4)."""
+    board = [[int(v) for v in row.split()] for row in reversed(sim.ask("board kind", 8))]
+    sim.do("print goals")
+    sim.do("print scene")
+    kinds = set()
+    while True:
+        line = sim.p.stdout.readline().rstrip("\n")
+        if line == "GameScene" or not line:
+            break
+        kinds.add(int(line.split()[0]))
+    squares = [(abs(r - 4) + abs(c - 4), r, c) for r in range(8) for c in range(8) if board[r][c] in kinds]
+    if not squares:
+        raise RuntimeError("no goal piece on the board")
+    return "%d %d" % min(squares)[1:]
+
+
 def wait_for_input(sim, tap):
     """Steps until the board takes touches or a result dialog is open; the seconds waited."""
     waited = 0.0
@@ -104,15 +121,20 @@ def play(reef_sim, extra, level, seed, tap):
     moves = 0
     while True:
         if taught:
-            move = taught.pop(0)
+            move = taught.pop(0).replace("goal", nearest_goal_piece(sim))
         else:
             rows = sim.ask("board kind", 8)
             move = best_swap([[int(v) for v in row.split()] for row in reversed(rows)])
             if move is None:
                 raise RuntimeError("no swap on an idle board")
+        before = sim.ask("board kind", 8) + sim.ask("board number", 8)
         sim.do(move)
         moves += 1
         waited = wait_for_input(sim, tap)
+        # A move refused (outside a lesson's cut-out, a swap that makes no run) would be made again
+        # and again.
+        if not any(d in RESULTS for d in sim.ask("dialogs")[0].split()) and sim.ask("board kind", 8) + sim.ask("board number", 8) == before:
+            raise RuntimeError("level %d seed %d: '%s' changed nothing" % (level, seed, move))
         if any(d in RESULTS for d in sim.ask("dialogs")[0].split()):
             last = waited
             break
