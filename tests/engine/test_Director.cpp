@@ -64,7 +64,7 @@ TEST_F(DirectorTest, TileFadeTransitionTakesHalfASecond) {
     ASSERT_TRUE(d.isInTransition());
     EXPECT_EQ(d.getActiveScene(), b);
     EXPECT_EQ(log, "+a+b");
-    EXPECT_FALSE(EventDispatcher::instance().isEnabled());
+    EXPECT_TRUE(EventDispatcher::instance().isSwitchingScenes());
     int framesInTransition = 0;
     while (d.isInTransition() && framesInTransition < 100) {
         frames(1);
@@ -73,7 +73,7 @@ TEST_F(DirectorTest, TileFadeTransitionTakesHalfASecond) {
     EXPECT_EQ(framesInTransition, 30);
     EXPECT_EQ(d.getRunningScene(), b);
     EXPECT_EQ(log, "+a+b-a~a");
-    EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+    EXPECT_FALSE(EventDispatcher::instance().isSwitchingScenes());
     EXPECT_EQ(inTimerFired, 30);    // the incoming scene ran from the first frame
     EXPECT_EQ(outTimerFired, 31);   // the outgoing one kept running until the end
 }
@@ -98,7 +98,7 @@ TEST_F(DirectorTest, SwitchesDuringATransitionOrToTheShownScene) {
     frames(30);
     EXPECT_FALSE(d.isInTransition());
     EXPECT_EQ(log, "+a+b-a~a+c-b~b");
-    EXPECT_TRUE(EventDispatcher::instance().isEnabled());
+    EXPECT_FALSE(EventDispatcher::instance().isSwitchingScenes());
 }
 
 TEST_F(DirectorTest, TransitionDrawsIncomingUnderOutgoingTilesFadingFromTopRight) {

@@ -112,6 +112,34 @@ TEST_F(InputTest, HiddenStoppedOrDisabledListenersGetNothing) {
     EventDispatcher::instance().setEnabled(true);
 }
 
+TEST_F(InputTest, DuringASceneSwitchTouchesReachTheIncomingSceneAndKeysWait) {
+    auto& d = Director::instance();
+    auto& input = EventDispatcher::instance();
+    listen(child(scene), "out", true, true);
+    Scene* in = Scene::create();
+    listen(child(in), "in", true, true);
+    int backs = 0;
+    KeyListener* keys = KeyListener::create();
+    keys->onKeyPressed = [&backs](KeyCode, Event*) { ++backs; };
+    input.addKeyListener(keys, in);
+    input.dispatchTouchBegan(Vec2(10, 10));   // held on the outgoing scene as the switch starts
+    d.replaceScene(TransitionFadeTiles::create(0.5f, in));
+    d.stepFrames(1);
+    ASSERT_TRUE(d.isInTransition());
+    input.dispatchTouchMoved(Vec2(12, 10));
+    input.dispatchTouchEnded(Vec2(12, 10));
+    EXPECT_EQ(events, (Events{"out:began"})) << "the held touch's rest is dropped";
+    events.clear();
+    tap();
+    input.dispatchKeyPressed(KeyCode::Back);
+    EXPECT_EQ(events, (Events{"in:began", "in:moved", "in:ended"}));
+    EXPECT_EQ(backs, 0) << "keys wait for the switch to end";
+    d.stepFrames(30);
+    ASSERT_FALSE(d.isInTransition());
+    input.dispatchKeyPressed(KeyCode::Back);
+    EXPECT_EQ(backs, 1);
+}
+
 TEST_F(InputTest, ListenersDieWithTheirNode) {
     Node* a = child(scene);
     TouchListener* l = listen(a, "a", true, true);

@@ -66,3 +66,18 @@ TEST(ReefSimFlowTest, DailyRewardComesOnceADayOverOneStore) {
     }
     std::filesystem::remove(store);
 }
+
+// The level screen takes a swipe as soon as it is the current screen and its board says it takes
+// touches, while the switch's tiles still fade over it.
+TEST(ReefSimFlowTest, ASwipeAsSoonAsTheLevelIsCurrentIsTaken) {
+    sim::Interpreter session({"--resources", kTests + "fixtures/sim/dialogs", "--seed", "7"});
+    session.run("start\nstore set reward_time string 2099-1-1\ngoto map 12 1\nwait 1\ntap Button_1\n");
+    int frames = 0;
+    while (session.run("print scene\n") != "GameScene\n" && frames < 300) {
+        session.run("wait 0.016\n");
+        ++frames;
+    }
+    ASSERT_LT(frames, 300) << "the start dialog's button leads to the level";
+    EXPECT_EQ(session.run("settle\nprint touch\nprint moves\n"), "1\n1\n");
+    EXPECT_EQ(session.run("swap 0 1 up\nwait 0.5\nprint moves\n"), "0\n") << "the swipe is a move";
+}

@@ -80,9 +80,15 @@ public:
     void removeListener(Ref* listener);
     void removeListenersForNode(Node* node);
 
-    // While disabled (during a scene transition) every touch and key is dropped.
+    // While disabled every touch and key is dropped.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
+    // A scene switch's transition: touches go to the incoming scene at once (the player sees it
+    // under the fading tiles), the rest of a touch held on the outgoing one is dropped, and keys
+    // are dropped until the switch ends (a back key would act on a screen still on its way in).
+    void beginSceneSwitch();
+    void endSceneSwitch() { switching_ = false; }
+    bool isSwitchingScenes() const { return switching_; }
 
     // The backends feed these; locations are in design units. Dispatch happens at once.
     void dispatchTouchBegan(const Vec2& location);
@@ -100,6 +106,7 @@ private:
     std::vector<TouchListener*> claimed_;          // retained while the touch lasts
     Touch touch_;
     bool enabled_ = true;
+    bool switching_ = false;
 };
 
 }  // namespace engine

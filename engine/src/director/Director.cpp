@@ -54,7 +54,7 @@ void Director::finishTransition() {
     running_ = in;
     transition_ = nullptr;
     t->release();
-    EventDispatcher::instance().setEnabled(true);
+    EventDispatcher::instance().endSceneSwitch();
 }
 
 // --- resolution ---------------------------------------------------------------------------------
@@ -129,7 +129,7 @@ void Director::stepOnce(float dt) {
             old->release();
             running_ = t;
             transition_ = t;
-            EventDispatcher::instance().setEnabled(false);
+            EventDispatcher::instance().beginSceneSwitch();
         } else {
             running_ = incoming;
             old->onExit();

@@ -119,9 +119,15 @@ std::vector<L*> inPriorityOrder(const std::vector<L*>& listeners) {
 
 }  // namespace
 
+void EventDispatcher::beginSceneSwitch() {
+    switching_ = true;
+    for (TouchListener* l : claimed_) l->release();
+    claimed_.clear();
+}
+
 void EventDispatcher::dispatchTouchBegan(const Vec2& location) {
     if (!enabled_) return;
-    // A touch that never ended (dropped during a transition) releases its claims now.
+    // A touch that never ended (dropped while disabled) releases its claims now.
     for (TouchListener* l : claimed_) l->release();
     claimed_.clear();
     touch_ = Touch();
@@ -205,11 +211,11 @@ static void dispatchKey(const std::vector<KeyListener*>& listeners, KeyCode key,
 }
 
 void EventDispatcher::dispatchKeyPressed(KeyCode key) {
-    if (enabled_) dispatchKey(keyListeners_, key, true);
+    if (enabled_ && !switching_) dispatchKey(keyListeners_, key, true);
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode key) {
-    if (enabled_) dispatchKey(keyListeners_, key, false);
+    if (enabled_ && !switching_) dispatchKey(keyListeners_, key, false);
 }
 
 void EventDispatcher::clear() {
@@ -228,6 +234,7 @@ void EventDispatcher::clear() {
         l->release();
     }
     enabled_ = true;
+    switching_ = false;
     touch_ = Touch();
 }
 
