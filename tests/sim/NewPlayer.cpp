@@ -82,10 +82,9 @@ double median(std::vector<double> values) {
 }
 
 NewPlayerGame playAsNewPlayer(int level, long seed, const std::vector<std::string>& options) {
-    std::ostringstream log;
     std::vector<std::string> args = options;
     args.insert(args.end(), {"--seed", std::to_string(seed)});
-    sim::Interpreter session(args, log);
+    sim::Interpreter session(args);
     std::string start = "start\n";
     for (int prop = 0; prop < 4; ++prop) start += "store set prog_lock" + std::to_string(prop) + " bool 1\n";
     session.run(start + "goto level " + std::to_string(level) + "\n");
@@ -104,6 +103,9 @@ NewPlayerGame playAsNewPlayer(int level, long seed, const std::vector<std::strin
         game.stuck = true;
         return game;
     }
+    // A lesson card over a level that brings something new: read, and taken away by a tap.
+    if (session.run("print dialogs\n").find("LessonLayer") != std::string::npos)
+        session.run("touch down 400 640\ntouch up 400 640\n");
     while (game.moves < kMostMoves) {
         const std::string before = session.run("print board kind\nprint board number\n");
         std::string move;

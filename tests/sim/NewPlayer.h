@@ -1,5 +1,5 @@
-// A game played as a new player plays it, through a reef-sim session: the lesson's taught swaps
-// (levels 1 to 3), then each time the swap making the longest run (the first from the bottom left
+// A game played as a new player plays it, through a reef-sim session: a lesson card taken away by a
+// tap, the lesson's taught swaps (levels 1 to 3), then each time the swap making the longest run (the first from the bottom left
 // on a tie), until the won or lost dialog opens. The booster lessons of levels 4 to 7 are taken as
 // already seen, so their overlays leave the board to the swaps. After each move the frames run
 // 0.05 s at a time until the board takes touches again or a result dialog is open, as

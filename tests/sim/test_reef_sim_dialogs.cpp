@@ -93,7 +93,7 @@ TEST(ReefSimDialogsTest, BackKeyOnEveryScreen) {
          "print store lock_num\n",
          "MapScene\n3\n10\n"},
         {"the ending of a won level: nothing", "dialogs",
-         "goto level 9\nsettle\nswap 0 1 up\nwait 2.5\nkey back\nprint dialogs\n", "-\n"},
+         "goto level 9\nsettle\nswap 0 1 up\nwait 1.5\nkey back\nprint dialogs\n", "-\n"},
         {"the start dialog: closed, no life spent", "dialogs",
          "store set reward_time string 2099-1-1\ngoto map 12 1\nwait 1\nkey back\nwait 1.5\nprint dialogs\nprint scene\n"
          "print store LifeCount\n",

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Plays levels as a new player would and measures the seconds in which no input is possible.
 
-Each level starts from a fresh store with `goto level N`; the player makes the taught move (the
-swaps of the tutorials, the booster drag of a booster lesson), then the swap that makes the
+Each level starts from a fresh store with `goto level N`; the player taps a lesson card away, makes
+the taught move (the swaps of the tutorials, the booster drag of a booster lesson), then the swap that makes the
 longest run (the first from the bottom-left on a tie), until the won or lost dialog opens. After
 each move the frames are stepped 0.05 s at a time until the board takes touches again or a result
 dialog is open. Printed per level and seed: the wait before the first touch (entrance), the waits
@@ -115,6 +115,10 @@ def play(reef_sim, extra, level, seed, tap):
     sim.do("start")
     sim.do("goto level %d" % level)
     entrance = wait_for_input(sim, tap)
+    # A lesson card over a level that brings something new: read, and taken away by a tap.
+    if "LessonLayer" in sim.ask("dialogs")[0].split():
+        sim.do("touch down 400 640")
+        sim.do("touch up 400 640")
     taught = list(TAUGHT.get(level, []))
     cascades = []
     last = 0.0
