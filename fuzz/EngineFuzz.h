@@ -37,11 +37,16 @@ inline int spriteFrames(const uint8_t* data, size_t size) {
     return 0;
 }
 
-// Picture headers: any bytes give a positive size or a refusal, and never a read past the end.
+// Picture headers: any bytes give a size of no negative side or a refusal, and never a read
+// past the end; a size is taken only within the decoded bound.
 inline int imageHeader(const uint8_t* data, size_t size) {
     int w = 0, h = 0;
     std::string bytes(reinterpret_cast<const char*>(data), size);
-    if (engine::readImageSize(bytes, w, h) && (w <= 0 || h <= 0)) __builtin_trap();
+    if (!engine::readImageSize(bytes, w, h)) return 0;
+    if (w < 0 || h < 0) __builtin_trap();
+    if (engine::pictureRefusal(w, h).empty() &&
+        (w == 0 || h == 0 || 4ull * (unsigned long long)w * (unsigned long long)h > engine::MAX_PICTURE_BYTES))
+        __builtin_trap();
     return 0;
 }
 

@@ -58,12 +58,16 @@ TEST_F(RenderTest, PictureLargerThanTheRendererTakesIsRefusedBeforeDecoding) {
                                       0, 0, 0x80, 0, 0, 0, 0x80, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
         std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(head), sizeof head);
     }
+    // The huge one the texture cache refuses already (more than a picture may take decoded); a
+    // long thin one within that bound, the renderer.
     const struct {
         std::string path;
-        int width, height;
+        int width;            // of the texture, 0 when none is made
+        const char* refusal;  // the one line that refuses it
     } cases[] = {
-        {huge, 32768, 32768},
-        {picture("wide.png", 32768, 1, [](int, int) { return Color4B(0, 255, 0, 255); }), 32768, 1},
+        {huge, 0, "more than the 67108864 (64 MiB) a picture may take"},
+        {picture("wide.png", 32768, 1, [](int, int) { return Color4B(0, 255, 0, 255); }), 32768,
+         "larger than the renderer takes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -71,7 +75,7 @@ TEST_F(RenderTest, PictureLargerThanTheRendererTakesIsRefusedBeforeDecoding) {
         setLogSink([&lines](const std::string& line) { lines.push_back(line); });
         Sprite* sprite = Sprite::create(c.path);
         ASSERT_NE(sprite, nullptr);
-        EXPECT_EQ(sprite->getTexture()->getPixelsWide(), c.width);
+        EXPECT_EQ(sprite->getTexture() ? sprite->getTexture()->getPixelsWide() : 0, c.width);
         sprite->setPosition(400, 640);
         scene()->addChild(sprite);
         render();
@@ -79,7 +83,7 @@ TEST_F(RenderTest, PictureLargerThanTheRendererTakesIsRefusedBeforeDecoding) {
         setLogSink(nullptr);
         int refused = 0;
         for (const std::string& line : lines) {
-            refused += line.find("larger than the renderer takes") != std::string::npos;
+            refused += line.find(c.refusal) != std::string::npos;
             EXPECT_EQ(line.find("cannot load picture"), std::string::npos) << line;
         }
         EXPECT_EQ(refused, 1);

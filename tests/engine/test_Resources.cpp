@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 
 #include "EngineTestUtil.h"
@@ -79,7 +80,8 @@ TEST_F(ResourcesTest, ImageSizeFromHeaders) {
         {"jpeg zero segment length", std::string("\xff\xd8\xff\xe0\x00\x00\xff\xc0", 8), false, 0, 0},
         {"text", "hello", false, 0, 0},
         {"empty", "", false, 0, 0},
-        {"png of width 0", png.substr(0, 16) + std::string(4, '\0') + png.substr(20), false, 0, 0},
+        {"png of width 0: the header's size, the cache refuses it", png.substr(0, 16) + std::string(4, '\0') + png.substr(20), true, 0, 32},
+        {"png wider than a png may be", png.substr(0, 16) + std::string("\x80\0\0\0", 4) + png.substr(20), false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +92,58 @@ TEST_F(ResourcesTest, ImageSizeFromHeaders) {
             EXPECT_EQ(h, c.h);
         }
     }
+}
+
+// A picture is judged by its header before anything is decoded or allocated for it: one that
+// would take more than 64 MiB decoded, or none at all, is refused with one line saying its size,
+// by the loads at once and by those in the background alike.
+TEST_F(ResourcesTest, TextureCacheRefusesPicturesTooLargeOrEmptyFromTheirHeader) {
+    const std::string png = *FileUtils::instance().getStringFromFile("atlas.png");
+    auto header = [&png](unsigned w, unsigned h) {
+        std::string bytes = png.substr(0, 183);   // the header, the start of the data, no more
+        for (int i = 0; i < 4; ++i) {
+            bytes[size_t(16 + i)] = char((w >> (24 - 8 * i)) & 0xff);
+            bytes[size_t(20 + i)] = char((h >> (24 - 8 * i)) & 0xff);
+        }
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* logged;   // "" when taken
+    } cases[] = {
+        {"huge.png", header(16384, 16384), "huge.png is 16384 x 16384 pixels: 1073741824 bytes decoded, more than the 67108864 (64 MiB)"},
+        {"just_over.png", header(4097, 4096), "just_over.png is 4097 x 4096 pixels: 67125248 bytes decoded"},
+        {"largest.png", header(4096, 4096), ""},
+        {"empty.png", header(0, 0), "empty.png is 0 x 0 pixels: an empty picture"},
+        {"no_height.png", header(16, 0), "no_height.png is 16 x 0 pixels: an empty picture"},
+        {"garbage.png", "not a picture at all", "not a PNG or JPEG picture"},
+    };
+    const std::string dir = std::string(REEF_BINARY_DIR) + "/test-picture-sizes/";
+    std::filesystem::create_directories(dir);
+    for (const auto& c : cases) std::ofstream(dir + c.name, std::ios::binary) << c.bytes;
+    FileUtils::instance().setSearchPaths({dir});
+    auto& cache = TextureCache::instance();
+    for (bool async : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (async ? " in the background" : ""));
+            cache.removeAllTextures();
+            logLines.clear();
+            Texture2D* texture = nullptr;
+            if (async) {
+                cache.addImageAsync(c.name, [&texture](Texture2D* t) { texture = t; });
+                frames(1);
+            } else {
+                texture = cache.addImage(c.name);
+            }
+            EXPECT_EQ(texture != nullptr, !*c.logged);
+            ASSERT_EQ(logLines.size(), *c.logged ? 1u : 0u);
+            if (*c.logged) {
+                EXPECT_NE(logLines[0].find(c.logged), std::string::npos) << logLines[0];
+            }
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ResourcesTest, TextureCacheLoadsOnceAndReportsBadFiles) {

@@ -50,8 +50,15 @@ private:
 };
 
 // Reads the pixel size from a PNG (IHDR) or JPEG (start-of-frame) header without decoding;
-// false for anything else or a truncated header.
+// false for anything else or a truncated header. The size is the header's, 0 or huge as it may
+// be: whether the picture is taken is the caller's to say (pictureRefusal).
 bool readImageSize(const std::string& bytes, int& width, int& height);
+
+// The most a picture may take once decoded: 4096 x 4096 pixels of 4 bytes. A larger one is
+// refused from its header, before anything is decoded or allocated for it.
+constexpr unsigned long long MAX_PICTURE_BYTES = 64ull << 20;
+// Why a picture of that header size is refused ("" when it is taken): empty, or too large.
+std::string pictureRefusal(int width, int height);
 
 // A picture. Headless backends read only its size; a renderer uploads pixels on first draw.
 class Texture2D : public Ref {

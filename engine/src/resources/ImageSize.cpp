@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 
 #include "engine/Resources.h"
 
@@ -9,7 +10,8 @@ unsigned be16(const unsigned char* p) { return unsigned(p[0]) << 8 | p[1]; }
 unsigned long be32(const unsigned char* p) {
     return (unsigned long)p[0] << 24 | (unsigned long)p[1] << 16 | (unsigned long)p[2] << 8 | p[3];
 }
-constexpr unsigned long kMaxSide = 1u << 15;
+// PNG's own bound on a side; a header past it is no PNG's.
+constexpr unsigned long kMaxPngSide = 0x7fffffffUL;
 }  // namespace
 
 bool readImageSize(const std::string& bytes, int& width, int& height) {
@@ -19,7 +21,7 @@ bool readImageSize(const std::string& bytes, int& width, int& height) {
     if (n >= 24 && std::memcmp(d, kPng, 8) == 0) {
         if (std::memcmp(d + 12, "IHDR", 4) != 0) return false;
         unsigned long w = be32(d + 16), h = be32(d + 20);
-        if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
+        if (w > kMaxPngSide || h > kMaxPngSide) return false;
         width = int(w);
         height = int(h);
         return true;
@@ -45,7 +47,6 @@ bool readImageSize(const std::string& bytes, int& width, int& height) {
             if (sof) {
                 if (i + 9 > n || len < 7) return false;
                 unsigned h = be16(d + i + 5), w = be16(d + i + 7);
-                if (w == 0 || h == 0) return false;
                 width = int(w);
                 height = int(h);
                 return true;
@@ -54,6 +55,16 @@ bool readImageSize(const std::string& bytes, int& width, int& height) {
         }
     }
     return false;
+}
+
+std::string pictureRefusal(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels: an empty picture";
+    const unsigned long long bytes = 4ull * (unsigned long long)width * (unsigned long long)height;
+    if (bytes <= MAX_PICTURE_BYTES) return "";
+    return "is " + std::to_string(width) + " x " + std::to_string(height) + " pixels: " + std::to_string(bytes) +
+           " bytes decoded, more than the " + std::to_string(MAX_PICTURE_BYTES) + " (" +
+           std::to_string(MAX_PICTURE_BYTES >> 20) + " MiB) a picture may take";
 }
 
 }  // namespace engine

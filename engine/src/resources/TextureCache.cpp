@@ -30,6 +30,18 @@ bool imageFileSize(const std::string& path, int& w, int& h) {
     return readImageSize(head + rest, w, h);
 }
 
+// Whether a picture whose header was read (or not) is taken; one line says why not.
+bool usable(const std::string& path, bool headerRead, int w, int h) {
+    if (!headerRead) {
+        logWarning("TextureCache: not a PNG or JPEG picture: %s", path.c_str());
+        return false;
+    }
+    const std::string refusal = pictureRefusal(w, h);
+    if (refusal.empty()) return true;
+    logWarning("TextureCache: picture %s %s; refused", path.c_str(), refusal.c_str());
+    return false;
+}
+
 struct LoadJob {
     std::string path;   // "" when the file was not found
     bool done = false;  // the fields below are written by the loader, read after done
@@ -151,10 +163,8 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return it->second;
     }
     int w = 0, h = 0;
-    if (!imageFileSize(path, w, h)) {
-        logWarning("TextureCache: not a PNG or JPEG picture: %s", path.c_str());
-        return nullptr;
-    }
+    const bool headerRead = imageFileSize(path, w, h);
+    if (!usable(path, headerRead, w, h)) return nullptr;
     auto* t = new Texture2D(path, w, h);   // the cache keeps the first reference
     textures_[path] = t;
     named_[name] = t;
@@ -199,9 +209,7 @@ void TextureCache::deliverAsyncCompletion() {
     const LoadJob& job = *p->job;
     if (job.path.empty()) {
         logWarning("TextureCache: image not found: %s", p->name.c_str());
-    } else if (!job.ok) {
-        logWarning("TextureCache: not a PNG or JPEG picture: %s", job.path.c_str());
-    } else {
+    } else if (usable(job.path, job.ok, job.width, job.height)) {
         auto it = textures_.find(job.path);
         if (it != textures_.end()) {
             texture = it->second;
