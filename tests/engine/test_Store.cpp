@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -332,7 +333,9 @@ TEST_F(StoreTest, EmptyFileIsANewDatabaseNotDamage) {
     EXPECT_FALSE(s.getBoolForKey("soundable", true));
 }
 
-TEST_F(StoreTest, UnrelatedDatabaseIsMovedAside) {
+// A sound database whose table is not the store's: SQLite refuses the store's statements with a
+// plain error, but its integrity check finds nothing wrong, so nothing in it is thrown away.
+TEST_F(StoreTest, UnrelatedSoundDatabaseIsLeftAsItIs) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE store (a INTEGER); INSERT INTO store VALUES (1)", nullptr,
@@ -340,10 +343,46 @@ TEST_F(StoreTest, UnrelatedDatabaseIsMovedAside) {
               SQLITE_OK);
     sqlite3_close(db);
     Store& s = Store::instance();
-    EXPECT_TRUE(s.open(path_));
-    EXPECT_EQ(logs_.size(), 1u);
+    EXPECT_FALSE(s.open(path_));
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("cannot open"), std::string::npos) << logs_[0];
+    EXPECT_EQ(logs_[0].find("moved aside"), std::string::npos) << logs_[0];
+    for (const std::string& f : files()) EXPECT_EQ(f.find(".corrupt-"), std::string::npos) << f;
     s.setIntegerForKey("lock_num", 4);
     EXPECT_EQ(s.getIntegerForKey("lock_num", 1), 4);
+    s.close();
+    // Its own row is still there.
+    ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
+    int rows = 0;
+    EXPECT_EQ(sqlite3_exec(
+                  db, "SELECT a FROM store WHERE a = 1",
+                  [](void* n, int, char**, char**) {
+                      ++*static_cast<int*>(n);
+                      return 0;
+                  },
+                  &rows, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, 1);
+}
+
+// A damaged file that cannot be renamed (here its aside name would be too long for the file
+// system) is said to be so, not "moved aside", and is neither opened again nor written into.
+TEST_F(StoreTest, DamagedFileThatCannotBeMovedAsideIsSaidSoAndLeftAlone) {
+    const std::string path = dir_ + "/" + std::string(240, 's') + ".db";
+    const std::string garbage(8192, '\x5a');
+    write(path, garbage);
+    Store& s = Store::instance();
+    EXPECT_FALSE(s.open(path));
+    ASSERT_EQ(logs_.size(), 1u);
+    EXPECT_NE(logs_[0].find("nor moved aside"), std::string::npos) << logs_[0];
+    EXPECT_NE(logs_[0].find("File name too long"), std::string::npos) << logs_[0];
+    EXPECT_EQ(logs_[0].find("starting from defaults"), std::string::npos) << logs_[0];
+    s.setIntegerForKey("coin_num", 3);
+    EXPECT_EQ(s.getIntegerForKey("coin_num"), 3);
+    s.close();
+    EXPECT_EQ(read(path), garbage);
+    EXPECT_EQ(files().size(), 1u);
 }
 
 TEST_F(StoreTest, UnopenablePathKeepsTheStoreInMemoryAndMovesNothing) {
@@ -389,4 +428,34 @@ TEST_F(StoreTest, WriteListenerHearsEachCommittedChangeWithItsValueInPlace) {
     EXPECT_EQ(heard, (std::vector<std::string>{"coin_num=800", "soundable=0", "LevelPos=0.5",
                                                "LifeTime=2026-12-24-7-0-0", "LevelPos=-", "coin_num=200",
                                                "prog_0=3"}));
+}
+
+// The listener is the host's code: what it throws is logged, the batch still commits whole from
+// its destructor, and the keys after the one that threw are heard too.
+TEST_F(StoreTest, AThrowingWriteListenerNeverEscapesABatch) {
+    ASSERT_TRUE(Store::instance().open(path_));
+    Store& store = Store::instance();
+    std::vector<std::string> heard;
+    store.setWriteListener([&](const std::string& key) {
+        heard.push_back(key);
+        if (key == "coin_num") throw std::runtime_error("the host's copy failed");
+        if (key == "lock_num") throw 7;
+    });
+    {
+        Store::Batch batch;
+        store.setIntegerForKey("coin_num", 200);
+        store.setIntegerForKey("lock_num", 3);
+        store.setIntegerForKey("prog_0", 1);
+    }
+    store.setIntegerForKey("coin_num", 300);
+    store.setWriteListener(nullptr);
+    EXPECT_EQ(heard, (std::vector<std::string>{"coin_num", "lock_num", "prog_0", "coin_num"}));
+    EXPECT_EQ(logs_.size(), 3u);
+    EXPECT_NE(logs_.at(0).find("the write listener failed on coin_num: the host's copy failed"), std::string::npos);
+    EXPECT_NE(logs_.at(1).find("the write listener failed on lock_num"), std::string::npos);
+    store.close();
+    ASSERT_TRUE(store.open(path_));
+    EXPECT_EQ(store.getIntegerForKey("coin_num"), 300);
+    EXPECT_EQ(store.getIntegerForKey("lock_num"), 3);
+    EXPECT_EQ(store.getIntegerForKey("prog_0"), 1);
 }

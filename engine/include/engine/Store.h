@@ -8,6 +8,9 @@
 //
 // A database that cannot be opened or read is moved aside (renamed with a ".corrupt-<time>"
 // suffix), one line is logged, and a fresh one is created: the game starts from the defaults.
+// A statement SQLite merely refuses (a table of another shape) counts as damage only when
+// SQLite's integrity check finds the file damaged; otherwise, as when the file cannot be renamed,
+// the file is left as it is and the values stay in memory, with one line saying so.
 // Until open() is called the store lives in memory.
 #pragma once
 
@@ -60,7 +63,8 @@ public:
 
     // Called with each written or removed key once it is committed to the file (a batch's keys
     // at its commit): a host whose file system is not the device's (the browser's) copies the
-    // database out from there.
+    // database out from there. What it throws is logged and goes no further, so a batch's
+    // destructor never throws.
     using WriteListener = std::function<void(const std::string& key)>;
     void setWriteListener(WriteListener listener) { writeListener_ = std::move(listener); }
 

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <exception>
 #include <limits>
 #include <vector>
 
@@ -42,12 +44,32 @@ void finalizeStatements() {
     g_statements = Statements();
 }
 
+// Whether SQLite's own integrity check finds the file damaged (or cannot even run on it).
+bool failsIntegrityCheck(const std::string& path) {
+    sqlite3* db = nullptr;
+    bool damaged = true;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
+            sqlite3_step(check) == SQLITE_ROW) {
+            const unsigned char* verdict = sqlite3_column_text(check, 0);
+            damaged = !verdict || std::string(reinterpret_cast<const char*>(verdict)) != "ok";
+        }
+        sqlite3_finalize(check);
+    }
+    sqlite3_close_v2(db);
+    return damaged;
+}
+
 // Damage that means the file is not a usable store; anything else (busy, no permission, no
-// directory) leaves the file alone, since moving it aside would throw away good data.
-bool isDamage(int code) {
+// directory) leaves the file alone, since moving it aside would throw away good data. A plain
+// error (a statement refused: a table of another shape, a schema the game did not write) is
+// damage only when the integrity check says the file is damaged.
+bool isDamage(int code, const std::string& path) {
     int primary = code & 0xff;
+    if (primary == SQLITE_ERROR) return failsIntegrityCheck(path);
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT ||
-           primary == SQLITE_SCHEMA || primary == SQLITE_MISMATCH || primary == SQLITE_ERROR;
+           primary == SQLITE_SCHEMA || primary == SQLITE_MISMATCH;
 }
 
 // Opens and checks one database file and prepares its statements into `out`. On failure
@@ -94,15 +116,21 @@ sqlite3* openChecked(const std::string& path, Statements& out, int& code, std::s
 }
 
 // Renames the database and its journals out of the way; a stale journal left beside a fresh
-// database would be replayed into it.
-void moveAside(const std::string& path) {
+// database would be replayed into it. False, with the file and its journals left as they are,
+// when the database cannot be renamed.
+bool moveAside(const std::string& path) {
     std::string suffix = ".corrupt-" + std::to_string(long(std::time(nullptr)));
     std::string target = path + suffix;
     for (int n = 1; std::FILE* f = std::fopen(target.c_str(), "rb"); ++n) {
         std::fclose(f);
         target = path + suffix + "-" + std::to_string(n);
     }
-    std::rename(path.c_str(), target.c_str());
+    if (std::rename(path.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        logError("Store: database %s could not be read, nor moved aside to %s (%s); values stay in memory",
+                 path.c_str(), target.c_str(), std::strerror(error));
+        return false;
+    }
     for (const char* journal : {"-wal", "-journal"}) {
         std::string from = path + journal;
         if (std::FILE* f = std::fopen(from.c_str(), "rb")) {
@@ -111,8 +139,9 @@ void moveAside(const std::string& path) {
         }
     }
     std::remove((path + "-shm").c_str());
-    logWarning("Store: database %s could not be read; moved aside to %s, starting from defaults",
-               path.c_str(), target.c_str());
+    logWarning("Store: database %s could not be read; moved aside to %s, starting from defaults", path.c_str(),
+               target.c_str());
+    return true;
 }
 
 bool parseLong(const std::string& text, long long& out) {
@@ -189,8 +218,9 @@ bool Store::openDatabase(const std::string& path) {
     std::string message;
     Statements statements;
     sqlite3* db = openChecked(path, statements, code, message);
-    if (!db && isDamage(code)) {
-        moveAside(path);
+    if (!db && isDamage(code, path)) {
+        // A file that stays where it is is not opened again: the game would write into it.
+        if (!moveAside(path)) return false;
         db = openChecked(path, statements, code, message);
     }
     if (!db) {
@@ -309,7 +339,16 @@ bool Store::flush() {
     if (writeListener_)
         for (const auto& entry : unwritten_) keys.push_back(entry.first);
     unwritten_.clear();
-    for (const std::string& key : keys) writeListener_(key);
+    // The listener is the host's; what it throws stays here (a batch commits in a destructor).
+    for (const std::string& key : keys) {
+        try {
+            writeListener_(key);
+        } catch (const std::exception& e) {
+            logError("Store: the write listener failed on %s: %s", key.c_str(), e.what());
+        } catch (...) {
+            logError("Store: the write listener failed on %s", key.c_str());
+        }
+    }
     return true;
 }
 
