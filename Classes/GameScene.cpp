@@ -50,6 +50,8 @@ std::string GameScene::refusal(int level) {
     return refusalOf(level, header);
 }
 
+float GameScene::boardScale() { return 0.88f * ScreenUtil::designFitScale(); }
+
 bool GameScene::init(int value) {
     if (!Layer::init()) return false;
     level = value;
@@ -63,10 +65,10 @@ bool GameScene::init(int value) {
     // The level is laid out for the design's shape: on a screen wider than that shape, a column of
     // it that fits the visible height.
     const float width = 800 * ScreenUtil::designFitScale();
-    const Vec2 centre = visibleOrigin + Vec2(0.5f * width, 0.52f * visibleSize.height);
+    const Vec2 centre = visibleOrigin + Vec2(0.5f * visibleSize.width, 0.52f * visibleSize.height);
 
     Sprite* background = Sprite::create("bgs/bg_menu.jpg");
-    background->setPosition(visibleOrigin + Vec2(width / 2, visibleSize.height / 2));
+    background->setPosition(visibleOrigin + Vec2(visibleSize.width / 2, visibleSize.height / 2));
     addChild(background);
 
     gameLayer = GameLayer::create();
@@ -90,7 +92,7 @@ bool GameScene::init(int value) {
         return false;
     }
     addChild(matchClear, 1);
-    matchClear->setScale(0.88f * width / 800);
+    matchClear->setScale(boardScale());
     matchClear->setPosition(centre);
     matchClear->initLevelTarget(targetTypes);
     matchClear->setGameLayer(gameLayer);

@@ -33,6 +33,8 @@ public:
     // board on which no piece could ever match (only blockers, frozen pieces and holes), which
     // would never end. The level checker reports the same.
     static std::string refusal(int level);
+    // The board's scale on the current screen: its 800 x 800 units (100 a square) in design units.
+    static float boardScale();
     bool init(int level);
     void initData();
     // Reads "target.xml" for `level`; false (with one log line) when there is no usable entry.

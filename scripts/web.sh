@@ -29,7 +29,7 @@ install_packages() {
 
 install_tools() {
     local missing=()
-    for p in emscripten dpkg-dev cmake make pkg-config python3 rapidjson-dev gzip tcl; do
+    for p in emscripten dpkg-dev cmake make pkg-config python3 rapidjson-dev gzip brotli tcl; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     install_packages "${missing[@]}"
@@ -41,6 +41,7 @@ install_browser() {
     command -v chromium >/dev/null || missing+=(chromium)
     command -v node >/dev/null || missing+=(nodejs)
     command -v npm >/dev/null || missing+=(npm)
+    command -v brotli >/dev/null || missing+=(brotli)
     install_packages "${missing[@]}"
 }
 
@@ -129,12 +130,14 @@ build_game() {
     [ "$j" -gt 8 ] && j=8
     emcmake cmake -S "$root" -B "$dir/game" -DCMAKE_BUILD_TYPE=Release -DREEF_WEB_DEPS="$dir/deps/prefix" \
         -DREEF_WEB_SITE="$dir/site" -DREEF_BENCH=OFF >"$dir/game.log" 2>&1 || { tail -40 "$dir/game.log"; exit 1; }
-    if ! cmake --build "$dir/game" -j"$j" --target reef-web reef-editor-core reef-editor-page >>"$dir/game.log" 2>&1; then
+    if ! cmake --build "$dir/game" -j"$j" --target reef-web reef-editor-core reef-editor-page reef-web-site >>"$dir/game.log" 2>&1; then
         grep -E "error|warning" "$dir/game.log" | head -40
         echo "web: the game did not build ($dir/game.log)"
         exit 1
     fi
     [ -f "$dir/site/index.html" ] && [ -f "$dir/site/editor.html" ] || { echo "web: the build wrote no site"; exit 1; }
+    # The sizes site.py reported, raw, gzip and brotli.
+    grep -E '^web(_site|: the site|: no brotli)' "$dir/game.log" || true
     echo "web: site in $dir/site/"
 }
 
@@ -153,8 +156,9 @@ libs)
 serve)
     port=${3:-8080}
     [ -f "$dir/site/index.html" ] || { echo "web: no site in $dir/site/; run scripts/web.sh build first" >&2; exit 1; }
-    echo "web: serving $dir/site/ at http://127.0.0.1:$port/ (the level editor: http://127.0.0.1:$port/editor.html)"
-    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir/site"
+    echo "web: the level editor is at http://127.0.0.1:$port/editor.html"
+    # Compressed where the browser takes it (host/web/serve.py); the site works from any static server.
+    exec python3 "$root/host/web/serve.py" "$dir/site" "$port"
     ;;
 test)
     install_browser || echo "web: Chromium, node or npm could not be installed"
@@ -193,8 +197,10 @@ measure)
         echo "native_resources_bytes $(du -sb "$root/resources" | cut -f1)"
         rm -f "$out/reef.stripped"
         for f in index.wasm index.data index.js index.html; do
-            echo "web_${f/./_}_bytes $(wc -c <"$dir/site/$f") gzip $(gz "$dir/site/$f")"
+            echo "web_${f/./_}_bytes $(wc -c <"$dir/site/$f") gzip $(gz "$dir/site/$f") brotli $(brotli -c -q 11 "$dir/site/$f" | wc -c)"
         done
+        # Every file of the site, raw, gzip and brotli, as the build reports them.
+        python3 "$root/host/web/site.py" "$dir/site" "$root/host/web/sw.js" | grep '^web_site'
         bash "$root/tests/web/run.sh" "$dir" "$root/bench/web_measure.mjs"
         # The editor's estimate in its worker beside the native bot on one core, same level and seeds.
         bash "$root/tests/web/run.sh" "$dir" "$root/bench/editor_measure.mjs"

@@ -2,7 +2,8 @@
 # Makes every picture of docs/screens/ with reef-sim's `snap`: each *.script here walks the game
 # into a group of screens and snaps each one as docs/screens/NAME.png. A script's header line
 # "# resources: DIR..." puts those folders (from the project's root) in front of the game's own.
-# The same scripts drive the layout test (tests/game/test_ScreenLayout.cpp).
+# The same scripts drive the layout test (tests/game/test_ScreenLayout.cpp). The page-*.png pictures
+# are the browser page in headless Chromium, written into build-web/test-out/ by scripts/web.sh test.
 #   docs/screens/make.sh [REEF_SIM]      default build/tools/sim/reef-sim
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)

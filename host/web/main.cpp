@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +122,33 @@ void parseArguments(int argc, char** argv) {
     }
 }
 
+// One journalled value, as the store wrote it as text; false when the text is not one of `type`.
+bool replayValue(engine::Store& store, const std::string& key, int type, const std::string& value) {
+    const char* text = value.c_str();
+    char* end = nullptr;
+    errno = 0;
+    switch (engine::Store::Type(type)) {
+    case engine::Store::Type::Integer: {
+        const long n = std::strtol(text, &end, 10);
+        if (!*text || *end || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
+        store.setIntegerForKey(key, int(n));
+        return true;
+    }
+    case engine::Store::Type::Boolean:
+        if (value != "0" && value != "1") return false;
+        store.setBoolForKey(key, value == "1");
+        return true;
+    case engine::Store::Type::Float: {
+        const float f = std::strtof(text, &end);
+        if (!*text || *end || !std::isfinite(f)) return false;
+        store.setFloatForKey(key, f);
+        return true;
+    }
+    case engine::Store::Type::String: store.setStringForKey(key, value); return true;
+    default: return false;
+    }
+}
+
 // Writes a killed page would lose before the database reaches IndexedDB are journalled by the
 // page (synchronously, in localStorage); a journal left by the last visit is replayed here.
 void replayStoreJournal() {
@@ -146,15 +175,8 @@ void replayStoreJournal() {
             store.removeKey(key);
             continue;
         }
-        if (!entry[2].IsString()) continue;
-        const std::string value = entry[2].GetString();
-        switch (engine::Store::Type(type)) {
-        case engine::Store::Type::Integer: store.setIntegerForKey(key, std::atoi(value.c_str())); break;
-        case engine::Store::Type::Boolean: store.setBoolForKey(key, value != "0"); break;
-        case engine::Store::Type::Float: store.setFloatForKey(key, std::strtof(value.c_str(), nullptr)); break;
-        case engine::Store::Type::String: store.setStringForKey(key, value); break;
-        default:
-            engine::logWarning("Store: a journal entry of the page has type %d; skipped", type);
+        if (!entry[2].IsString() || !replayValue(store, key, type, entry[2].GetString())) {
+            engine::logWarning("Store: the page's journal gives %s a value that is not of its type %d; skipped", key.c_str(), type);
         }
     }
     if (count > 0) engine::log("Store: %d writes of the last visit replayed from the page's journal", count);
@@ -278,6 +300,12 @@ EMSCRIPTEN_KEEPALIVE const char* reef_purchase_question(int pack) {
 
 // The page's loop steps the game (0) or only draws it (1).
 EMSCRIPTEN_KEEPALIVE void reef_set_paused(int paused) { page().paused = paused != 0; }
+
+// The side of a board square of a level on the current screen, in canvas pixels (the page asks a
+// sideways phone to turn when it is too small to touch).
+EMSCRIPTEN_KEEPALIVE double reef_square_pixels() {
+    return 100.0 * GameScene::boardScale() * engine::Director::instance().getContentScale();   // 100 board units a square
+}
 
 // Mean step and draw milliseconds of the frames since the last call, and their count.
 EMSCRIPTEN_KEEPALIVE void reef_frame_times(double* stepMs, double* drawMs, int* frames) {

@@ -40,52 +40,118 @@
   // --- the store --------------------------------------------------------------------------------
   // The SQLite file lives on IDBFS at /data. A write is journalled at once in localStorage (a
   // synchronous store that survives a tab closed without warning) and the file system is synced to
-  // IndexedDB right after the frame that wrote; the journal entries a finished sync covers are
-  // dropped. The next visit replays whatever is left.
+  // IndexedDB right after the frame that wrote (at once when the journal cannot be written); the
+  // journal entries a finished sync covers are dropped. The next visit replays whatever is left.
+  // The journal keeps the newest write of each key only, so it stays as small as the store however
+  // long IndexedDB fails, and keeps every value not yet saved.
   var JOURNAL = 'reef-store-journal';
-  var journal = [];
-  var sync = { running: false, again: false, timer: null, failures: 0 };
+  var MOUNT = '/data';
+  var journal = [];   // { seq, key, type, value }, oldest first
+  var journalSeq = 0;
+  var journalBroken = false;   // the last journal write failed (logged once a run)
+  var sync = { running: false, again: false, timer: null, failures: 0, waiters: [] };
+  var writing = true;   // false once another tab plays or the game stopped: nothing more is saved
+
+  // localStorage, or null where the browser blocks it (reading the property itself then throws).
+  function localStore() {
+    try { return window.localStorage; } catch (e) { return null; }
+  }
 
   function loadJournal() {
+    var entries = [];
     try {
-      var parsed = JSON.parse(window.localStorage.getItem(JOURNAL) || '[]');
-      if (Array.isArray(parsed)) return parsed;
-      console.log('Store: the page\'s write journal is not a list; ignored');
+      var storage = localStore();
+      var parsed = JSON.parse((storage && storage.getItem(JOURNAL)) || '[]');
+      if (Array.isArray(parsed)) entries = parsed;
+      else console.log('Store: the page\'s write journal is not a list; ignored');
     } catch (e) {
       console.log('Store: the page\'s write journal cannot be read (' + e + '); ignored');
     }
-    return [];
+    journal = [];
+    entries.forEach(function (entry) {
+      if (Array.isArray(entry)) addToJournal(entry[0], entry[1], entry[2]);
+      else journal.push({ seq: ++journalSeq, key: null, entry: entry });   // main.cpp logs and skips it
+    });
   }
 
+  function addToJournal(key, type, value) {
+    journal = journal.filter(function (e) { return e.key !== key || typeof key !== 'string'; });
+    journal.push({ seq: ++journalSeq, key: key, type: type, value: value });
+  }
+
+  function journalText() {
+    return JSON.stringify(journal.map(function (e) { return e.key === null ? e.entry : [e.key, e.type, e.value]; }));
+  }
+
+  // Whether the journal is in localStorage as it stands.
   function saveJournal() {
     try {
-      if (journal.length) window.localStorage.setItem(JOURNAL, JSON.stringify(journal));
-      else window.localStorage.removeItem(JOURNAL);
+      var storage = localStore();
+      if (!storage) throw new Error('localStorage is not available');
+      if (journal.length) storage.setItem(JOURNAL, journalText());
+      else storage.removeItem(JOURNAL);
+      if (journalBroken) console.log('Store: the page\'s write journal can be written again');
+      journalBroken = false;
+      return true;
     } catch (e) {
-      console.log('Store: the page\'s write journal cannot be written (' + e + ')');
+      if (!journalBroken) console.log('Store: the page\'s write journal cannot be written (' + e + '); each write goes to IndexedDB at once');
+      journalBroken = true;
+      return false;
     }
+  }
+
+  // IDBFS keeps one connection per mount and never notices it closing (site data cleared, the
+  // database deleted by another page): every later sync would fail on it. A closed connection is
+  // forgotten, so the next sync opens the database again and, finding it empty, writes the whole
+  // store.
+  function watchConnections() {
+    var open = IDBFS.getDB;
+    IDBFS.getDB = function (name, callback) {
+      var cached = IDBFS.dbs[name];
+      open(name, function (error, db) {
+        // IDBFS reports a refused open as no error and no database.
+        if (!error && !db) error = new Error('IndexedDB cannot be opened');
+        if (!error && db !== cached) {
+          db.onclose = function () { forgetConnection(name, db, 'was closed by the browser'); };
+          db.onversionchange = function () { db.close(); forgetConnection(name, db, 'is wanted by another page'); };
+        }
+        callback(error, db);
+      });
+    };
+  }
+
+  function forgetConnection(name, db, why) {
+    if (IDBFS.dbs[name] !== db) return;
+    delete IDBFS.dbs[name];
+    console.log('Store: the IndexedDB connection ' + why + '; it is opened again and the whole store written');
+    syncSoon();
   }
 
   function syncNow() {
     if (sync.timer !== null) { clearTimeout(sync.timer); sync.timer = null; }
+    if (!writing) { settled(false); return; }
     if (sync.running) { sync.again = true; return; }
     sync.running = true;
     sync.again = false;
-    var covered = journal.length;
+    var covered = journalSeq;
     FS.syncfs(false, function (error) {
       sync.running = false;
       if (error) {
+        // A failing connection is not tried again: the next attempt opens the database anew.
+        delete IDBFS.dbs[MOUNT];
         // Kept in the journal; tried again a second later (logged once a run of failures).
         if (sync.failures++ === 0) console.log('Store: saving to IndexedDB failed (' + error + '); the writes wait in the journal');
         sync.again = false;
         sync.timer = setTimeout(syncNow, 1000);
+        settled(false);
         return;
       }
       if (sync.failures) console.log('Store: saved to IndexedDB again after ' + sync.failures + ' failed attempts');
       sync.failures = 0;
-      journal.splice(0, covered);
+      journal = journal.filter(function (e) { return e.seq > covered; });
       saveJournal();
       if (sync.again) syncSoon();
+      else settled(true);
     });
   }
 
@@ -95,38 +161,189 @@
     if (sync.timer === null) sync.timer = setTimeout(syncNow, 0);
   }
 
+  // `done(saved)` once what is written now is in IndexedDB, or a sync of it failed.
+  function flush(done) {
+    sync.waiters.push(done);
+    syncNow();
+  }
+
+  function settled(saved) {
+    var waiters = sync.waiters;
+    sync.waiters = [];
+    waiters.forEach(function (done) { done(saved); });
+  }
+
   document.addEventListener('visibilitychange', function () {
-    if (document.visibilityState === 'hidden' && (journal.length || sync.again)) syncNow();
+    if (writing && document.visibilityState === 'hidden' && (journal.length || sync.again)) syncNow();
   });
-  window.addEventListener('pagehide', function () { if (journal.length) syncNow(); });
+  window.addEventListener('pagehide', function () { if (writing && journal.length) syncNow(); });
+
+  // --- one save for the site, whatever the number of tabs ---------------------------------------
+  // Two tabs each keeping a copy of the save would overwrite each other's progress. The tab that
+  // holds the lock SAVE_LOCK plays and writes; another one says that the game is open elsewhere and
+  // offers to play here. Asked to, the playing tab saves everything, stops, says so and lets the
+  // lock go; the asking tab then reads the store. A tab closed lets the lock go by itself.
+  var SAVE_LOCK = 'reef-save';
+  var TAKE_OVER = 'reef-take-over';   // sessionStorage: this tab asked to play before reloading
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('reef') : null;
+  var releaseLock = null;
+
+  function holdLock() { return new Promise(function (resolve) { releaseLock = resolve; }); }
+
+  function openSave(then) {
+    if (!navigator.locks) {
+      console.log('Store: this browser has no Web Locks; a second tab would keep a save of its own');
+      then();
+      return;
+    }
+    var asked = false;
+    try {
+      asked = window.sessionStorage.getItem(TAKE_OVER) === '1';
+      window.sessionStorage.removeItem(TAKE_OVER);
+    } catch (e) { /* storage blocked: nothing was asked */ }
+    navigator.locks.request(SAVE_LOCK, { ifAvailable: true }, function (lock) {
+      if (lock) {
+        then();
+        return holdLock();
+      }
+      // The lock comes when the other tab hands the game over, or is closed.
+      navigator.locks.request(SAVE_LOCK, function () {
+        closeNotice('ReefElsewhere');
+        then();
+        return holdLock();
+      });
+      if (asked) askToTakeOver();
+      else notice('ReefElsewhere', 'The game is open in another tab.', 'PLAY HERE', askToTakeOver);
+      return null;
+    });
+  }
+
+  function askToTakeOver() {
+    console.log('Store: asking the other tab to hand the game over');
+    if (channel) channel.postMessage({ reef: 'take-over' });
+  }
+
+  if (channel) {
+    channel.onmessage = function (event) {
+      if (!event.data || event.data.reef !== 'take-over' || !releaseLock) return;
+      var release = releaseLock;
+      releaseLock = null;
+      stopGame('The game is now played in another tab.', 'PLAY HERE', function () {
+        try { window.sessionStorage.setItem(TAKE_OVER, '1'); } catch (e) { /* blocked */ }
+        restart();
+      });
+      // Everything this tab won is in IndexedDB (or the shared journal) before the other reads it.
+      flush(function () {
+        writing = false;
+        console.log('Store: saved and handed over to another tab');
+        release();
+      });
+    };
+  }
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
-    FS.mkdir('/data');
+    FS.mkdir(MOUNT);
     if (levelCode !== null) return;   // a played link keeps its store in memory
-    FS.mount(IDBFS, {}, '/data');
+    FS.mount(IDBFS, {}, MOUNT);
+    watchConnections();
     addRunDependency('reef-store');
-    if (fresh) {
-      window.localStorage.removeItem(JOURNAL);
-    } else {
-      journal = loadJournal();
-    }
-    // fresh=1 writes the empty folder over what IndexedDB held; otherwise IndexedDB fills it.
-    FS.syncfs(!fresh, function (error) {
-      if (error) console.log('Store: reading IndexedDB failed (' + error + '); starting from what is here');
-      removeRunDependency('reef-store');
+    openSave(function () {
+      if (fresh) {
+        journal = [];
+        saveJournal();
+      } else {
+        loadJournal();
+      }
+      // fresh=1 writes the empty folder over what IndexedDB held; otherwise IndexedDB fills it.
+      FS.syncfs(!fresh, function (error) {
+        if (error) console.log('Store: reading IndexedDB failed (' + error + '); starting from what is here');
+        removeRunDependency('reef-store');
+      });
     });
   });
+
+  // --- notices over the game: another tab plays, the game stopped ------------------------------
+  function notice(id, text, button, onPress) {
+    closeNotice(id);
+    var shade = document.createElement('div');
+    shade.className = 'host-overlay reef-notice';
+    shade.id = id;
+    var panel = document.createElement('div');
+    panel.className = 'host-panel';
+    var p = document.createElement('p');
+    p.textContent = text;
+    panel.appendChild(p);
+    var b = document.createElement('button');
+    b.id = id + 'Button';
+    b.className = 'host-yes';
+    b.textContent = button;
+    b.addEventListener('click', function (event) { event.stopPropagation(); onPress(); });
+    panel.appendChild(b);
+    shade.appendChild(panel);
+    document.body.appendChild(shade);
+  }
+
+  function closeNotice(id) {
+    var old = document.getElementById(id);
+    if (old) old.remove();
+  }
+
+  // The page loaded again, keeping what is stored: without fresh=1, which would empty the store.
+  function restart() {
+    var url = new URL(window.location.href);
+    url.searchParams.delete('fresh');
+    window.location.replace(url.href);
+  }
+
+  // The loop stops at once and nothing more is saved; the page says why and offers a way back.
+  var stopped = false;
+  function stopGame(text, button, onPress) {
+    if (stopped) return;
+    stopped = true;
+    if (typeof Module.pauseMainLoop === 'function') Module.pauseMainLoop();
+    notice('ReefStopped', text, button, onPress);
+  }
+
+  // A trap (a failed memory access, an unreachable) leaves the game's memory unknown: it is not run
+  // again. Logged once; the rest of its errors are the same fault.
+  function trapped(error) {
+    if (!(error instanceof WebAssembly.RuntimeError)) return false;
+    if (!stopped) {
+      console.log('The game stopped: ' + error.message);
+      writing = false;
+      stopGame('The game stopped because of an error.', 'RELOAD', restart);
+    }
+    return true;
+  }
+  window.addEventListener('error', function (event) { if (trapped(event.error)) event.preventDefault(); });
+  window.addEventListener('unhandledrejection', function (event) { if (trapped(event.reason)) event.preventDefault(); });
+
 
   // --- the host ---------------------------------------------------------------------------------
   var overlays = {};
 
   function log(text) { console.log('host: ' + text); }
 
+  // A text handed to the game on its heap: ccall's strings go on the stack, which a long text
+  // (a script of megabytes) overflows.
+  function withText(text, use) {
+    var size = Module.lengthBytesUTF8(text) + 1;
+    var at = Module._malloc(size);
+    if (!at) throw new Error('0: no memory for a text of ' + size + ' bytes');
+    try {
+      Module.stringToUTF8(text, at, size);
+      return use(at);
+    } finally {
+      Module._free(at);
+    }
+  }
+
   function answer(group, callback, params) {
     var text = JSON.stringify({ to_group: group, calling_method_name: callback, calling_method_params: params });
     log('answers ' + text);
-    Module.ccall('reef_host_answer', null, ['string'], [text]);
+    if (stopped) return;
+    withText(text, function (at) { Module.ccall('reef_host_answer', null, ['number'], [at]); });
   }
 
   function overlay(name, lines, buttons, onClose) {
@@ -170,6 +387,8 @@
       answer(group, 'BuyCallBack', { buyCallBack: { resultCode: 0, sku: -1 } });
       return;
     }
+    // One store sheet at a time; the open one still answers.
+    if (overlays.HostPurchase) { log('buyGoods: a purchase prompt is already open; pack ' + pack + ' refused'); return; }
     overlay('HostPurchase', [Module.ccall('reef_purchase_question', 'string', ['number'], [pack])],
       [{ id: 'HostPurchaseBuy', title: 'BUY', yes: true }, { id: 'HostPurchaseCancel', title: 'CANCEL', yes: false }],
       function (buy) {
@@ -273,13 +492,16 @@
       }, 0);
     },
     storeChanged: function (key, type, value) {
-      journal.push([key, type, value]);
-      saveJournal();
-      syncSoon();
+      if (!writing) return;
+      addToJournal(key, type, value);
+      // Without a journal to survive a closed tab the write goes to IndexedDB at once.
+      if (saveJournal()) syncSoon();
+      else syncNow();
     },
-    storeJournal: function () { return JSON.stringify(journal); },
+    storeJournal: function () { return journalText(); },
     storeReplayed: function (count) { if (count > 0) syncSoon(); },
     menuShown: function () {
+      checkTurn();
       window.reef.loadMs = performance.now();
       readyResolve();
     },
@@ -314,6 +536,50 @@
     window.history.pushState({ reef: 'game' }, '');
   });
 
+  // --- offline -----------------------------------------------------------------------------------
+  // The service worker (sw.js) keeps this build's files for play without a network and fetches
+  // the next build when one is served. A page opened from a file has none.
+  if ('serviceWorker' in navigator && window.location.protocol !== 'file:') {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.log('Offline: the service worker cannot be registered (' + e + '); the game needs the network');
+      });
+    });
+  }
+
+  // --- the screen ------------------------------------------------------------------------------
+  // SDL sizes the canvas to the screen's pixels on a resize. A change of the device pixel ratio
+  // alone (the window moved to another screen, a zoom) fires none: the page fires one, told by a
+  // media query where the browser tells, else seen within half a second.
+  var pixelRatio = window.devicePixelRatio || 1;
+  function checkPixelRatio() {
+    var ratio = window.devicePixelRatio || 1;
+    if (ratio === pixelRatio) return;
+    pixelRatio = ratio;
+    window.dispatchEvent(new Event('resize'));
+    watchPixelRatio();
+  }
+  function watchPixelRatio() {
+    window.matchMedia('(resolution: ' + pixelRatio + 'dppx)').addEventListener('change', checkPixelRatio, { once: true });
+  }
+  watchPixelRatio();
+  setInterval(checkPixelRatio, 500);
+
+  // Held sideways, a phone shows the portrait game as a column; when its board squares would be
+  // smaller than a finger can take (40 CSS pixels), a picture asks to turn the phone.
+  var MIN_SQUARE_CSS = 40;
+  function checkTurn() {
+    var turn = document.getElementById('ReefTurn');
+    if (!turn || !Module.calledRun || stopped) return;
+    var canvas = Module.canvas, rect = canvas.getBoundingClientRect();
+    if (!canvas.width || !rect.width) return;
+    var square = Module.ccall('reef_square_pixels', 'number', [], []) * rect.width / canvas.width;
+    var sideways = window.innerWidth > window.innerHeight;
+    turn.hidden = !(sideways && square < MIN_SQUARE_CSS);
+  }
+  // After SDL's own handler has sized the canvas.
+  window.addEventListener('resize', function () { setTimeout(checkTurn, 0); });
+
   // --- tests and measurements -------------------------------------------------------------------
   window.reef = {
     ready: new Promise(function (resolve) { readyResolve = resolve; }),
@@ -323,9 +589,12 @@
     // Runs the headless driver's script lines; returns what `print` printed, throws on a script error.
     run: function (script) {
       if (!Module.calledRun) throw new Error('0: the game has not started yet (await reef.ready)');
+      if (stopped) throw new Error('0: the game has stopped');
       var failed = Module._malloc(4);
       try {
-        var out = Module.ccall('reef_run', 'string', ['string', 'number'], [String(script), failed]);
+        var out = withText(String(script), function (at) {
+          return Module.ccall('reef_run', 'string', ['number', 'number'], [at, failed]);
+        });
         if (Module.getValue(failed, 'i32')) throw new Error(out);
         return out;
       } finally {

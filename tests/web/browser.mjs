@@ -30,16 +30,16 @@ export async function close(browser) {
 }
 
 // A phone-sized page: 400 x 640 CSS pixels at a device pixel ratio of 2, so the canvas has the
-// design area's 800 x 1280 pixels.
-export async function openPage(browser, query, { touch = true } = {}) {
+// design area's 800 x 1280 pixels. `ready: false` returns before the menu shows.
+export async function openPage(browser, query, { touch = true, ready = true, base = URL_BASE } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width: 400, height: 640, deviceScaleFactor: 2, hasTouch: touch, isMobile: touch });
   page.logLines = [];
   page.on('console', (m) => page.logLines.push(m.text()));
   page.on('pageerror', (e) => page.logLines.push('pageerror: ' + e.message));
-  await page.goto(URL_BASE + 'index.html' + (query ? '?' + query : ''));
+  await page.goto(base + 'index.html' + (query ? '?' + query : ''));
   await page.waitForFunction(() => !!window.reef, { timeout: 60000 });
-  await page.evaluate(() => window.reef.ready);
+  if (ready) await page.evaluate(() => window.reef.ready);
   return page;
 }
 

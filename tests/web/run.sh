@@ -10,7 +10,7 @@ dir=${1:-build-web}
 case "$dir" in /*) ;; *) dir="$PWD/$dir" ;; esac
 shift || true
 scripts=("$@")
-[ ${#scripts[@]} -gt 0 ] || scripts=("$root/tests/web/test_page.mjs" "$root/tests/web/test_editor.mjs")
+[ ${#scripts[@]} -gt 0 ] || scripts=("$root/tests/web/test_page.mjs" "$root/tests/web/test_page_keeps.mjs" "$root/tests/web/test_editor.mjs")
 
 chromium=${CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
 if [ -z "$chromium" ]; then
@@ -29,7 +29,7 @@ fi
 
 # The server: a free port on 127.0.0.1, stopped with this script.
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir/site" >"$dir/serve.log" 2>&1 &
+python3 "$root/host/web/serve.py" "$dir/site" "$port" >"$dir/serve.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

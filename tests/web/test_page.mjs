@@ -54,11 +54,11 @@ async function levelByInputAndRun(browser) {
   const canvas = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   check('the canvas has the screen\'s pixels (device pixel ratio 2)', (await canvas()).join('x') === '800x1280',
         (await canvas()).join('x'));
-  await page.setViewport({ width: 500, height: 700, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
-  // 500 x 700 is wider than the design's shape: a portrait column of 437.5 x 700 CSS pixels.
+  await page.setViewport({ width: 700, height: 700, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  // 700 x 700 is wider than 3:4: a portrait column of 525 x 700 CSS pixels.
   const resized = await until('the canvas follows the window', async () => {
     const size = await canvas();
-    return size[0] === 875 && size[1] === 1400 ? size : null;
+    return size[0] === 1050 && size[1] === 1400 ? size : null;
   }).catch((e) => e.message);
   check('the canvas follows a window resize (a portrait column in a wide window)', Array.isArray(resized), String(resized));
   await page.setViewport({ width: 400, height: 640, deviceScaleFactor: 2, hasTouch: true, isMobile: true });

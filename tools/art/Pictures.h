@@ -26,6 +26,9 @@ void addButtonFrames(Atlas& btn);
 bool writePictureFiles(const std::string& outDir);
 // The lesson cards' pictures "lesson/NAME.png", drawn from the level screen's frames in `pic`.
 bool writeLessonPictures(const std::string& outDir, const Atlas& pic);
+// The browser version's app icons, "icon-192.png" and "icon-512.png": three pieces of `pic` on the
+// sea, the background filling the square (a launcher may cut it to any shape).
+bool writeAppIcons(const std::string& outDir, const Atlas& pic);
 
 // Icons drawn in a 100 × 100 box placed at (x, y) with side `size`.
 enum class Icon { Harpoon, Tornado, Potion, Bomb, Octopus, Coin, Heart, Star, Tick, Cross, Lock,

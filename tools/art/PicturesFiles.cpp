@@ -181,4 +181,28 @@ bool writePictureFiles(const std::string& out) {
     return ok;
 }
 
+bool writeAppIcons(const std::string& out, const Atlas& pic) {
+    bool ok = true;
+    for (int size : {192, 512}) {
+        ok &= writeFile(out + "/icon-" + std::to_string(size) + ".png", size, size, [&pic](cairo_t* cr, double w, double h) {
+            seaScene(cr, w, h, 7, true);
+            // Inside the middle 80 %, which every launcher's mask keeps.
+            const struct { int kind; double x, y; } pieces[] = {{1, 0.5, 0.33}, {3, 0.32, 0.64}, {5, 0.68, 0.64}};
+            for (const auto& piece : pieces) {
+                cairo_surface_t* frame = pic.renderFrame("candy" + std::to_string(piece.kind) + ".png");
+                if (!frame) continue;
+                const double side = 0.34 * w, scale = side / cairo_image_surface_get_width(frame);
+                cairo_save(cr);
+                cairo_translate(cr, piece.x * w - side / 2, piece.y * h - side / 2);
+                cairo_scale(cr, scale, scale);
+                cairo_set_source_surface(cr, frame, 0, 0);
+                cairo_paint(cr);
+                cairo_restore(cr);
+                cairo_surface_destroy(frame);
+            }
+        }, false);
+    }
+    return ok;
+}
+
 }  // namespace art

@@ -50,6 +50,11 @@ bool writePlaceholderFile(const std::string& path, const std::string& name, int 
 
 int main(int argc, char** argv) {
     std::string out, csb, wav;
+    if (argc == 3 && !std::strcmp(argv[1], "--app-icons")) {
+        Atlas pic("pic");
+        addBoardFrames(pic);
+        return writeAppIcons(argv[2], pic) ? 0 : 1;
+    }
     if (argc == 2 && !std::strcmp(argv[1], "--check-markers")) {
         Atlas pic("pic");
         addBoardFrames(pic);
@@ -61,7 +66,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--wav")) wav = argv[i + 1];
     }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: reef-art --out DIR [--csb DIR] [--wav DIR] | --check-markers\n");
+        std::fprintf(stderr, "usage: reef-art --out DIR [--csb DIR] [--wav DIR] | --check-markers | --app-icons DIR\n");
         return 2;
     }
     bool ok = true;
