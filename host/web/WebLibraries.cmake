@@ -28,4 +28,8 @@ set(RAPIDJSON_INCLUDE_DIRS "${REEF_WEB_DEPS}/include")
 add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 set(REEF_JNI_STANDIN ON CACHE BOOL "" FORCE)
 # The driver's script errors are C++ exceptions; reef.run turns them into JavaScript errors.
-add_compile_options(-fexceptions)
+# WebAssembly's own exception handling (browsers since 2022): a call that may throw costs nothing
+# until it does, where emscripten's JavaScript exceptions route every such call through
+# JavaScript (the game and the editor's bot run over twice as fast).
+set(REEF_WEB_EXCEPTIONS -fwasm-exceptions)
+add_compile_options(${REEF_WEB_EXCEPTIONS})

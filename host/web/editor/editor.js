@@ -490,53 +490,59 @@
     return [Math.max(0, centre - half), Math.min(1, centre + half)];
   }
 
+  // Ends the estimate under way: its worker goes (a game cannot be interrupted otherwise).
+  function stopEstimate(why) {
+    if (!running) return;
+    var stopped = running;
+    running = null;
+    worker.terminate();
+    worker = null;
+    stopped.done(why);
+    stopped.reject(new Error(why));
+  }
+
   function estimate(games) {
     games = Math.max(1, Math.floor(Number(games)) || 100);
-    if (running) {
-      worker.terminate();
-      worker = null;
-      running.reject(new Error('stopped by another estimate'));
-    }
+    stopEstimate('stopped by another estimate');
     if (!worker) worker = new Worker('editor-worker.js');
-    var code = codeOf(level), bar = $('progress'), out = $('estimate-out');
+    var code = codeOf(level), bar = $('progress'), out = $('estimate-out'), button = $('estimate');
     bar.hidden = false;
     bar.value = 0;
     out.textContent = 'The greedy bot plays ' + games + ' games…';
-    $('estimate').disabled = true;
+    button.textContent = 'Stop';
     return new Promise(function (resolve, reject) {
       var wins = 0, moves = 0;
-      running = { reject: reject };
-      function done() {
+      function done(text) {
         running = null;
         bar.hidden = true;
-        $('estimate').disabled = false;
+        button.textContent = 'Estimate';
+        out.textContent = text;
       }
+      running = { reject: reject, done: function (why) { done('Estimate ' + why + '.'); } };
       worker.onmessage = function (event) {
         var d = event.data;
         if (d.error) {
-          done();
-          out.textContent = 'Estimate: ' + d.error;
+          done('Estimate: ' + d.error);
           reject(new Error(d.error));
           return;
         }
         if (!d.game) return;
         if (d.movesLeft >= 0) { wins++; moves += d.movesLeft; }
         bar.value = d.game / d.of;
+        out.textContent = 'The greedy bot plays ' + games + ' games… ' + d.game + ' played, ' + wins + ' won';
         if (d.game < d.of) return;
-        done();
         var range = interval(wins, games);
         var result = { games: games, wins: wins, winrate: wins / games, low: range[0], high: range[1],
                        movesLeft: wins ? moves / wins : 0 };
         var pc = function (x) { return Math.round(x * 100) + ' %'; };
-        out.textContent = 'Greedy bot, seeds 1–' + games + ': ' + wins + ' of ' + games + ' won, ' + pc(result.winrate) +
-          ' (95 % interval ' + pc(result.low) + '–' + pc(result.high) + '), ' + result.movesLeft.toFixed(1) +
-          ' moves left on average in the games won.';
+        done('Greedy bot, seeds 1–' + games + ': ' + wins + ' of ' + games + ' won, ' + pc(result.winrate) +
+             ' (95 % interval ' + pc(result.low) + '–' + pc(result.high) + '), ' + result.movesLeft.toFixed(1) +
+             ' moves left on average in the games won' + (codeOf(level) === code ? '.' : ' (the level as it was then).'));
         resolve(result);
       };
       worker.onerror = function (e) {
-        done();
         worker = null;
-        out.textContent = 'Estimate: the worker failed (' + e.message + ')';
+        done('Estimate: the worker failed (' + e.message + ')');
         reject(new Error(e.message));
       };
       worker.postMessage({ code: code, games: games });
@@ -670,7 +676,10 @@
       try { loadShipped($('load-level').value); message(''); } catch (e) { message(e.message); }
     });
     $('play').addEventListener('click', play);
-    $('estimate').addEventListener('click', function () { estimate($('games').value).catch(function () {}); });
+    $('estimate').addEventListener('click', function () {
+      if (running) stopEstimate('stopped');
+      else estimate($('games').value).catch(function () {});
+    });
     $('export').addEventListener('click', function () {
       var x = exportXml();
       copy(x.board + '\n' + x.frame + '\n' + x.header + '\n', 'The three entries');
