@@ -84,7 +84,7 @@ int DataUtil::count_year(int y1, int m1, int d1, int y2, int m2, int d2, bool an
         return -1;
     }
     const long count = static_cast<long>(std::min<long long>(days, INT_MAX));
-    engine::log("在%d.%d.%d - %d.%d.%d之间有%ld天\n", y1, m1, d1, y2, m2, d2, count);
+    engine::logDebug("在%d.%d.%d - %d.%d.%d之间有%ld天\n", y1, m1, d1, y2, m2, d2, count);
     return static_cast<int>(count);
 }
 

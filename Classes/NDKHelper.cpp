@@ -4,11 +4,16 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 
+#include "engine/Director.h"
 #include "engine/Platform.h"
 #include "engine/Scheduler.h"
 
@@ -151,10 +156,8 @@ extern "C" void SendMessageWithParams(const std::string& methodName, engine::Ref
         return;
     }
     info.env->CallStaticVoidMethod(info.classID, info.methodID, javaText);
-    if (info.env->ExceptionCheck()) {
-        info.env->ExceptionClear();
-        engine::logWarning("NDKHelper: the host's %s threw; the game goes on", NDKHelper::HOST_METHOD);
-    }
+    const std::string thrown = engine::jni::takeException(info.env);
+    if (!thrown.empty()) NDKHelper::ReportHostFailure(thrown);
     info.env->DeleteLocalRef(javaText);
 }
 
@@ -178,17 +181,86 @@ void AddSelector(const std::string& groupName, const std::string& name, const ND
 
 void RemoveSelector(const std::string& groupName) { NDKHelper::RemoveSelectorsInGroup(groupName); }
 
+namespace {
+
+std::set<std::string>& reportedHostFailures() {
+    static auto* kinds = new std::set<std::string>();
+    return *kinds;
+}
+
+}  // namespace
+
+void NDKHelper::ReportHostFailure(const std::string& thrown) {
+    const std::string kind = thrown.substr(0, thrown.find(':'));
+    if (!reportedHostFailures().insert(kind).second) return;
+    engine::logWarning("NDKHelper: the host's %s threw %s; the game goes on", HOST_METHOD, thrown.c_str());
+}
+
+void NDKHelper::ForgetHostFailures() { reportedHostFailures().clear(); }
+
+namespace {
+
+// Answers handed in off the engine's thread, oldest first, for the start of its next frame.
+struct AnswerQueue {
+    std::mutex mutex;
+    std::deque<std::string> answers;
+};
+
+AnswerQueue& answerQueue() {
+    static auto* queue = new AnswerQueue();   // a host thread may still answer during exit
+    return *queue;
+}
+
+// Each frame starts by handing over what waited; registered before any frame can run.
+const bool answerDeliveryInstalled = [] {
+    engine::Director::instance().addFrameStartService([] { NDKHelper::DeliverQueuedAnswers(); });
+    return true;
+}();
+
+// Under a real VM only the thread inside a run or frame is the engine's; with the stand-in, while
+// no thread claims the engine, every thread counts as its thread.
+bool onEnginesThread() {
+    const engine::Scheduler& scheduler = engine::Scheduler::instance();
+    return engine::jni::underJavaVM() ? scheduler.isClaimedByThisThread() : scheduler.isMainThread();
+}
+
+}  // namespace
+
+void NDKHelper::QueueAnswer(std::string text) {
+    AnswerQueue& queue = answerQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.answers.push_back(std::move(text));
+}
+
+size_t NDKHelper::DeliverQueuedAnswers() {
+    (void)answerDeliveryInstalled;
+    AnswerQueue& queue = answerQueue();
+    std::deque<std::string> due;
+    {
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        const size_t n = std::min(queue.answers.size(), MOST_ANSWERS_PER_FRAME);
+        due.insert(due.end(), std::make_move_iterator(queue.answers.begin()),
+                   std::make_move_iterator(queue.answers.begin() + std::ptrdiff_t(n)));
+        queue.answers.erase(queue.answers.begin(), queue.answers.begin() + std::ptrdiff_t(n));
+    }
+    for (const std::string& text : due) HandleIncoming(text);
+    return due.size();
+}
+
+size_t NDKHelper::QueuedAnswers() {
+    AnswerQueue& queue = answerQueue();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    return queue.answers.size();
+}
+
 extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler(JNIEnv* env,
                                                                                          jobject,
                                                                                          jstring text) {
     if (!env || !text) return;
     std::string message = engine::jni::toUtf8(env, text);
-    if (!engine::Scheduler::instance().isMainThread()) {
-        // The callbacks change screens and the store: the answer waits for the engine's thread.
-        engine::Scheduler::instance().performInMainThread([message] {
-            engine::log("NDKHelper: an answer that arrived off the engine's thread is delivered now");
-            NDKHelper::HandleIncoming(message);
-        });
+    // The callbacks change screens and the store: only the engine's thread runs them.
+    if (!onEnginesThread()) {
+        NDKHelper::QueueAnswer(std::move(message));
         return;
     }
     NDKHelper::HandleIncoming(message);

@@ -7,11 +7,15 @@
 //   {"to_group": GROUP, "calling_method_name": CALLBACK, "calling_method_params": {...}}.
 // An answer reaches the first callback registered under that group and callback name, with the
 // whole text (the callback reads its own payload); one that no callback takes goes to the
-// receiver kept for its callback name, if there is one. The host calls the native function on the
-// engine's main thread, where registration happens too; an answer that arrives on another thread
-// while a host has claimed the main thread (engine::Scheduler) waits for the next frame there.
+// receiver kept for its callback name, if there is one. Callbacks run on the engine's thread
+// only, where registration happens too: an answer handed to the native function on any other
+// thread is queued, and the next frame starts by handing over what waited. Under a real Java VM
+// the engine's thread is the one inside a run or frame (engine::Scheduler's claim), so an answer
+// from any other thread, between runs too, waits for the next frame; with the stand-in, while no
+// thread claims the engine, every thread counts as its thread.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -69,6 +73,19 @@ public:
                                   const std::string& params);
 
     static const std::vector<NDKCallbackNode>& getSelectorList() { return selectorList(); }
+
+    // The answer queue. A frame hands over at most this many of the answers queued before it
+    // began, oldest first, so that a host answering without pause cannot hold up a frame; the
+    // rest wait for the frames after it, none lost.
+    static constexpr size_t MOST_ANSWERS_PER_FRAME = 64;
+    static void QueueAnswer(std::string text);   // any thread
+    static size_t DeliverQueuedAnswers();         // the engine's thread; how many it handed over
+    static size_t QueuedAnswers();
+
+    // The host's method threw `thrown` (its class and message): logged once per class of
+    // exception until ForgetHostFailures(), which a host calls as each run begins.
+    static void ReportHostFailure(const std::string& thrown);
+    static void ForgetHostFailures();
 
 private:
     static std::vector<NDKCallbackNode>& selectorList();

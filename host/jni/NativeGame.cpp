@@ -3,8 +3,14 @@
 // thread (the engine's thread, as a phone's render thread is). The bridge's own entry,
 // HostBridge.CPPNativeCallHandler, lives with the bridge (Classes/NDKHelper.cpp).
 //
+// Any thread may call any native: one runs at a time, and a call made while another thread is
+// inside one waits for it to end (a stop while the render thread is in a frame stops the game
+// after that frame), so nothing is freed under a running call. A call from inside a run or frame
+// on that same thread (a listener calling back in) would wait for itself: it throws
+// IllegalStateException instead.
+//
 // Answers a Java thread posts (HostBridge.post) wait in a Java queue; at the start of every frame
-// the engine's thread calls HostBridge.deliverPosted, which hands each one to CPPNativeCallHandler.
+// the engine's thread calls HostBridge.deliverPosted, which hands them to CPPNativeCallHandler.
 //
 // On the desktop the game can also play in an SDL window whose frames the Java side's loop asks
 // for one at a time (openWindow, frame), as the phone's view asks its render thread.
@@ -12,8 +18,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameApp.h"
@@ -32,34 +41,13 @@
 namespace {
 
 constexpr const char* DELIVER_METHOD = "deliverPosted";
+constexpr const char* DELIVER_SIGNATURE = "(I)V";
 
 // Never destroyed at exit: a VM that exits without stop() may still run Java code while the
-// library's statics go; the store keeps what was written either way.
+// library's statics go; the store keeps what was written either way. Both are touched only by
+// the thread inside a NativeCall.
 sim::Interpreter* game = nullptr;
-std::atomic<bool> running{false};   // a run() or frame() is under way (on the engine's thread)
-GameApp* windowApp = nullptr;         // the application launched into a window by openWindow()
-
-// One run or frame: the calling thread is the engine's until it ends, so that an answer another
-// thread hands to CPPNativeCallHandler meanwhile waits for a frame.
-class EngineTurn {
-public:
-    EngineTurn() { engine::Scheduler::instance().claimMainThread(); }
-    ~EngineTurn() {
-        engine::Scheduler::instance().releaseMainThread();
-        running = false;
-    }
-    EngineTurn(const EngineTurn&) = delete;
-    EngineTurn& operator=(const EngineTurn&) = delete;
-};
-
-void closeWindow() {
-    if (!windowApp) return;
-    engine::Director::instance().reset();
-    engine::setWindow(nullptr);
-    delete windowApp;
-    windowApp = nullptr;
-    engine::Audio::instance().setBackend(nullptr);
-}
+GameApp* windowApp = nullptr;   // the application launched into a window by openWindow()
 
 // Throws `className(message)`, the message built from UTF-16 so that any character survives.
 void throwJava(JNIEnv* env, const char* className, const std::string& message) {
@@ -74,22 +62,66 @@ void throwJava(JNIEnv* env, const char* className, const std::string& message) {
     env->DeleteLocalRef(cls);
 }
 
+// One native call at a time, from whichever thread.
+std::mutex callMutex;
+std::atomic<std::thread::id> callOwner{};
+
+class NativeCall {
+public:
+    NativeCall(JNIEnv* env, const char* name) {
+        if (callOwner.load() == std::this_thread::get_id()) {
+            throwJava(env, "java/lang/IllegalStateException",
+                      std::string(name) + ": called from inside a run or frame on the same thread");
+            return;
+        }
+        lock_ = std::unique_lock<std::mutex>(callMutex);
+        callOwner = std::this_thread::get_id();
+    }
+    ~NativeCall() {
+        if (lock_) callOwner = std::thread::id();
+    }
+    NativeCall(const NativeCall&) = delete;
+    NativeCall& operator=(const NativeCall&) = delete;
+    explicit operator bool() const { return lock_.owns_lock(); }
+
+private:
+    std::unique_lock<std::mutex> lock_;
+};
+
+// One run or frame: the calling thread is the engine's until it ends, so that an answer another
+// thread hands to CPPNativeCallHandler meanwhile waits for a frame.
+class EngineTurn {
+public:
+    EngineTurn() { engine::Scheduler::instance().claimMainThread(); }
+    ~EngineTurn() { engine::Scheduler::instance().releaseMainThread(); }
+    EngineTurn(const EngineTurn&) = delete;
+    EngineTurn& operator=(const EngineTurn&) = delete;
+};
+
+void closeWindow() {
+    if (!windowApp) return;
+    engine::Director::instance().reset();
+    engine::setWindow(nullptr);
+    delete windowApp;
+    windowApp = nullptr;
+    engine::Audio::instance().setBackend(nullptr);
+}
+
 // The engine's thread hands the posted answers over before anything else in the frame.
 void deliverPosted() {
     static bool missing = false;   // a host class without the queue: said once, not every frame
     if (!game || missing) return;
     engine::jni::StaticMethodInfo info;
-    if (!engine::jni::getStaticMethodInfo(info, NDKHelper::HOST_CLASS, DELIVER_METHOD, "()V")) {
+    if (!engine::jni::getStaticMethodInfo(info, NDKHelper::HOST_CLASS, DELIVER_METHOD, DELIVER_SIGNATURE)) {
         missing = true;
         engine::logError("jni: answers posted to HostBridge are not delivered");
         return;
     }
-    info.env->CallStaticVoidMethod(info.classID, info.methodID);
-    if (info.env->ExceptionCheck()) {
-        info.env->ExceptionDescribe();   // prints and clears it
-        engine::logError("jni: HostBridge.%s threw; the answers left wait for the next frame",
-                         DELIVER_METHOD);
-    }
+    info.env->CallStaticVoidMethod(info.classID, info.methodID, jint(NDKHelper::MOST_ANSWERS_PER_FRAME));
+    const std::string thrown = engine::jni::takeException(info.env);
+    if (!thrown.empty())
+        engine::logError("jni: HostBridge.%s threw %s; the answers left wait for the next frame", DELIVER_METHOD,
+                         thrown.c_str());
 }
 
 // The options array as UTF-8 words; false (an exception pending) on a null element.
@@ -122,11 +154,13 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     // later may only see the system's); a lookup that fails here is tried again on first use.
     engine::jni::StaticMethodInfo info;
     engine::jni::getStaticMethodInfo(info, NDKHelper::HOST_CLASS, NDKHelper::HOST_METHOD, NDKHelper::HOST_SIGNATURE);
-    engine::jni::getStaticMethodInfo(info, NDKHelper::HOST_CLASS, DELIVER_METHOD, "()V");
+    engine::jni::getStaticMethodInfo(info, NDKHelper::HOST_CLASS, DELIVER_METHOD, DELIVER_SIGNATURE);
     return JNI_VERSION_1_6;
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_NativeGame_start(JNIEnv* env, jclass, jobjectArray options) {
+    NativeCall call(env, "NativeGame.start");
+    if (!call) return;
     if (game) {
         throwJava(env, "java/lang/IllegalStateException", "NativeGame.start: a game is running; stop it first");
         return;
@@ -143,6 +177,8 @@ extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_NativeGame_start(JNIEn
 }
 
 extern "C" JNIEXPORT jstring JNICALL Java_com_quorvex_bridge_NativeGame_run(JNIEnv* env, jclass, jstring script) {
+    NativeCall call(env, "NativeGame.run");
+    if (!call) return nullptr;
     if (!game) {
         throwJava(env, "java/lang/IllegalStateException", "NativeGame.run: no game; call start first");
         return nullptr;
@@ -151,13 +187,8 @@ extern "C" JNIEXPORT jstring JNICALL Java_com_quorvex_bridge_NativeGame_run(JNIE
         throwJava(env, "java/lang/IllegalArgumentException", "NativeGame.run: the script is null");
         return nullptr;
     }
-    // Frames must not overlap: a second run (from a listener, or another thread) waits its turn
-    // in the caller's hands, not here.
-    if (running.exchange(true)) {
-        throwJava(env, "java/lang/IllegalStateException", "NativeGame.run: a run is already under way");
-        return nullptr;
-    }
     EngineTurn turn;
+    NDKHelper::ForgetHostFailures();   // each run says once what its host throws
     std::string printed;
     try {
         printed = game->run(engine::jni::toUtf8(env, script));
@@ -172,10 +203,8 @@ extern "C" JNIEXPORT jstring JNICALL Java_com_quorvex_bridge_NativeGame_run(JNIE
 }
 
 extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_NativeGame_stop(JNIEnv* env, jclass) {
-    if (running) {
-        throwJava(env, "java/lang/IllegalStateException", "NativeGame.stop: a run is under way");
-        return;
-    }
+    NativeCall call(env, "NativeGame.stop");
+    if (!call) return;
     try {
         closeWindow();
         sim::Interpreter* ending = game;
@@ -187,9 +216,11 @@ extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_NativeGame_stop(JNIEnv
 }
 
 extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_openWindow(JNIEnv* env, jclass) {
-    if (!game || running || windowApp) {
+    NativeCall call(env, "NativeGame.openWindow");
+    if (!call) return JNI_FALSE;
+    if (!game || windowApp) {
         throwJava(env, "java/lang/IllegalStateException",
-                  "NativeGame.openWindow: needs a started game without a window, between runs");
+                  "NativeGame.openWindow: needs a started game without a window");
         return JNI_FALSE;
     }
     if (engine::Application::getInstance()) {
@@ -197,6 +228,8 @@ extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_openWin
         return JNI_FALSE;
     }
 #ifdef ENGINE_HAS_SDL
+    EngineTurn turn;   // the launch sends messages too
+    NDKHelper::ForgetHostFailures();   // the window's frames are one run
     engine::Audio::instance().setBackend(engine::sdl::createAudioBackend());
     engine::sdl::installWindowFactory();
     windowApp = new GameApp();
@@ -212,11 +245,17 @@ extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_openWin
 }
 
 extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_frame(JNIEnv* env, jclass, jdouble seconds) {
+    NativeCall call(env, "NativeGame.frame");
+    if (!call) return JNI_FALSE;
 #ifdef ENGINE_HAS_SDL
     auto* window = windowApp ? dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow()) : nullptr;
-    if (!window || running.exchange(true)) {
-        throwJava(env, "java/lang/IllegalStateException", "NativeGame.frame: no window, or a run is under way");
+    if (!window) {
+        throwJava(env, "java/lang/IllegalStateException", "NativeGame.frame: no window");
         return JNI_FALSE;
+    }
+    if (!std::isfinite(seconds)) {
+        engine::logWarning("NativeGame.frame: a step of %g seconds is not a finite number; counted as 0", seconds);
+        seconds = 0;
     }
     EngineTurn turn;
     bool open = true;
@@ -235,6 +274,7 @@ extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_frame(J
     }
     return open ? JNI_TRUE : JNI_FALSE;
 #else
+    (void)seconds;
     throwJava(env, "java/lang/IllegalStateException", "NativeGame.frame: no window");
     return JNI_FALSE;
 #endif

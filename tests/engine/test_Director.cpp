@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "EngineTestUtil.h"
 
@@ -329,6 +330,30 @@ TEST_F(DirectorTest, LoweringTheStepsEndsTheFrameAndResetRestoresOne) {
     d.setStepsPerFrame(5);
     d.reset();
     EXPECT_EQ(d.getStepsPerFrame(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A step that is not a number counts as none: the action stays where it was and goes on after.
+TEST_F(DirectorTest, AStepThatIsNotAFiniteNumberCountsAsZero) {
+    for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+        SCOPED_TRACE(bad);
+        Scene* scene = runScene();
+        Node* node = Node::create();
+        scene->addChild(node);
+        node->runAction(MoveTo::create(0.5f, Vec2(100, 0)));
+        frames(6);
+        const float before = node->getPositionX();
+        logLines.clear();
+        Director::instance().step(bad);
+        EXPECT_EQ(node->getPositionX(), before);
+        EXPECT_EQ(logLines.size(), 1u);
+        frames(60);
+        EXPECT_FLOAT_EQ(node->getPositionX(), 100);
+        Director::instance().reset();
+    }
 }
 
 }  // namespace

@@ -270,7 +270,34 @@ TEST_F(NDKHelperTest, AnAnswerFromAnotherThreadWaitsForTheClaimedMainThread) {
     engine::Director::instance().step(1.0f / 60);
     engine::Scheduler::instance().releaseMainThread();
     EXPECT_EQ(calls, std::vector<std::string>{"cb:" + text});
-    EXPECT_TRUE(log.has("NDKHelper: an answer that arrived off the engine's thread is delivered now"));
+}
+
+// A host answering without pause: each frame hands over a bounded share of what waited when it
+// began, oldest first; answers queued meanwhile wait; none is lost nor handled twice.
+TEST_F(NDKHelperTest, AFrameHandsOverABoundedShareOfTheQueuedAnswersInOrder) {
+    const size_t total = NDKHelper::MOST_ANSWERS_PER_FRAME * 2 + 5;
+    AddSelector("g", "Cb", [this, total](const std::string& text) {
+        calls.push_back(text);
+        if (calls.size() == total) NDKHelper::QueueAnswer(answer("g", "Cb", "{\"n\":\"late\"}"));
+    });
+    engine::Scheduler::instance().claimMainThread();
+    std::thread producer([&] {
+        for (size_t i = 0; i < total; ++i) RecordingHost::deliver(answer("g", "Cb", "{\"n\":" + std::to_string(i) + "}"));
+    });
+    producer.join();
+    ASSERT_TRUE(calls.empty());
+    std::vector<size_t> perFrame;
+    while (NDKHelper::QueuedAnswers() > 0 && perFrame.size() < 10) {
+        const size_t before = calls.size();
+        engine::Director::instance().step(1.0f / 60);
+        perFrame.push_back(calls.size() - before);
+    }
+    engine::Scheduler::instance().releaseMainThread();
+    const size_t most = NDKHelper::MOST_ANSWERS_PER_FRAME;
+    EXPECT_EQ(perFrame, (std::vector<size_t>{most, most, 5, 1}));
+    ASSERT_EQ(calls.size(), total + 1);
+    for (size_t i = 0; i < total; ++i) EXPECT_EQ(calls[i], answer("g", "Cb", "{\"n\":" + std::to_string(i) + "}"));
+    EXPECT_EQ(calls.back(), answer("g", "Cb", "{\"n\":\"late\"}"));
 }
 
 TEST_F(NDKHelperTest, AnAnswerWithAnEmojiReachesItsCallbackIntact) {

@@ -77,7 +77,7 @@ public:
     bool isAnimating() const { return animating_; }
     // One frame: the frame-start services, actions, per-frame updates, timers, main-thread tasks,
     // a pending scene switch, the virtual clock, then the autorelease pool. Does nothing while
-    // animation is stopped.
+    // animation is stopped. A `dt` that is not a finite number counts as 0 (one log line).
     void step(float dt);
     void stepFrames(int frames) { for (int i = 0; i < frames; ++i) step(float(interval_)); }
     // Fast-forward: each frame runs this many steps of dt, each exactly the step a frame runs, so

@@ -11,7 +11,7 @@
 // that way. The types come from the JDK's <jni.h> when the build found one (ENGINE_HAS_JNI_H),
 // else from our stand-in with the same names.
 //
-// Use from the engine's thread; each thread gets its own environment, the receivers are shared.
+// Safe from any thread: each thread gets its own environment, the receivers are shared.
 #pragma once
 
 #include <functional>
@@ -39,6 +39,8 @@ JavaVM* getJavaVM();
 // The calling thread's environment; null (one log line) under a real VM on a thread that is not
 // attached to it.
 JNIEnv* getEnv();
+// Whether a real Java VM plays the Java side (false with the stand-in).
+bool underJavaVM();
 
 struct StaticMethodInfo {
     JNIEnv* env = nullptr;
@@ -58,6 +60,10 @@ std::string toUtf8(JNIEnv* env, jstring text);
 // A new local String with the characters of a UTF-8 text (a byte that is not UTF-8 becomes
 // U+FFFD); null when the VM cannot make it (an exception is then pending).
 jstring newString(JNIEnv* env, const std::string& utf8);
+
+// Clears a pending exception and says what it was: under a real VM its class and message (its
+// toString(), "java.lang.IllegalStateException: text"); "" when none is pending.
+std::string takeException(JNIEnv* env);
 
 // Installs the receiver of the stand-in's static method `className.methodName` taking one String;
 // an empty function removes it, and the method can no longer be found.

@@ -49,6 +49,8 @@ public:
     void claimMainThread();
     void releaseMainThread();
     bool isMainThread() const;
+    // Whether the calling thread holds the claim (false while nobody does).
+    bool isClaimedByThisThread() const;
 
     // The director calls beginFrame() at the start of each frame step, before the actions, and
     // update() after them: what is scheduled from then on in the frame waits for the next one.

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -102,6 +103,11 @@ Vec2 Director::convertDesignToFramePoint(const Vec2& design) const {
 // --- the frame ------------------------------------------------------------------------------------
 
 void Director::step(float dt) {
+    if (!std::isfinite(dt)) {
+        // NaN would pass every clamp and freeze each running action for good.
+        logWarning("Director: a frame step of %g seconds is not a finite number; counted as 0", double(dt));
+        dt = 0;
+    }
     for (int i = 0; i < stepsPerFrame_ && animating_; ++i) stepOnce(dt);
 }
 

@@ -40,6 +40,8 @@ bool Scheduler::isMainThread() const {
     return main == std::thread::id() || main == std::this_thread::get_id();
 }
 
+bool Scheduler::isClaimedByThisThread() const { return mainThread_.load() == std::this_thread::get_id(); }
+
 Scheduler& Scheduler::instance() {
     static Scheduler* scheduler = new Scheduler();   // outlives every node
     return *scheduler;

@@ -5,9 +5,12 @@ import java.util.function.Consumer;
 
 /**
  * The Java side of the game's message bridge. The game calls {@link #RecieveCppMessage} with each
- * outgoing JSON message, on the engine's thread; answers go back through the native
- * {@link #CPPNativeCallHandler} on that same thread, or from any thread through {@link #post},
- * which queues them for the start of the engine's next frame.
+ * outgoing JSON message, on the engine's thread (the thread inside {@link NativeGame#run} or
+ * {@link NativeGame#frame}); answers go back through {@link #post} from any thread, or through the
+ * native {@link #CPPNativeCallHandler}. Either way an answer from a thread that is not the engine's
+ * waits for the start of the engine's next frame; a frame hands over at most a bounded number of
+ * the answers that waited when it began, oldest first, so a host answering without pause cannot
+ * hold up a frame, and the rest follow in the next frames.
  */
 public final class HostBridge {
     private static volatile Consumer<String> listener;
@@ -34,7 +37,10 @@ public final class HostBridge {
         }
     }
 
-    /** The game's entry for answers; only on the engine's thread. */
+    /**
+     * The game's entry for answers. On the engine's thread the answer is handled at once; on any
+     * other thread, between runs too, it is queued for the engine's next frame, as {@link #post}.
+     */
     public static native void CPPNativeCallHandler(String message);
 
     /** Queues an answer from any thread; the engine's thread delivers it at its next frame. */
@@ -44,11 +50,12 @@ public final class HostBridge {
     }
 
     /**
-     * Called by the library on the engine's thread at the start of each frame. Answers posted
-     * while these are delivered (by a listener answering at once) wait for the next frame.
+     * Called by the library on the engine's thread at the start of each frame, with the most it may
+     * hand over. Answers posted while these are delivered (by a listener answering at once) wait
+     * for the next frame.
      */
-    static void deliverPosted() {
-        for (int n = posted.size(); n > 0; --n) {
+    static void deliverPosted(int most) {
+        for (int n = Math.min(posted.size(), most); n > 0; --n) {
             String message = posted.poll();
             if (message == null) return;
             CPPNativeCallHandler(message);

@@ -4,7 +4,7 @@ import java.util.Map;
 
 /**
  * The host's services as the desktop program answers them, for a Java host without a listener:
- * every message logged ("host: ..." on standard error); advertisements are placeholders, only
+ * every message logged ("host: ..." on standard error, the texts only with REEF_LOG=debug); advertisements are placeholders, only
  * logged; a purchase is answered as a test store answers, bought; the social actions answer as
  * for a logged-in test user. Answers are posted, so they reach the game at its next frame.
  */
@@ -30,7 +30,7 @@ public final class TestHost {
 
     /** One outgoing message of the game. */
     public synchronized void receive(String message) {
-        log("received " + message);
+        debug("received " + message);
         Map<?, ?> params;
         try {
             Object root = Json.parse(message);
@@ -55,13 +55,20 @@ public final class TestHost {
         return value instanceof String ? (String) value : "";
     }
 
+    /** The message texts are shown only at the library's debug level, as REEF_LOG=debug asks. */
+    private static final boolean DEBUG = "debug".equalsIgnoreCase(System.getenv("REEF_LOG"));
+
     private static void log(String line) {
         System.err.println("host: " + line);
     }
 
+    private static void debug(String line) {
+        if (DEBUG) log(line);
+    }
+
     private void answer(String group, String callback, String params) {
         String text = answerText(group, callback, params);
-        log("answers " + text);
+        debug("answers " + text);
         HostBridge.post(text);
     }
 
