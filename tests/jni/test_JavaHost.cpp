@@ -91,8 +91,10 @@ TEST_P(JavaHost, PlaysThroughTheLibraryCleanUnderTheJniChecker) {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Checks, JavaHost, ::testing::ValuesIn(kChecks), [](const auto& info) {
-    return std::string(info.param.name) + (*info.param.environment ? "AtDebug" : "");
-});
+std::string checkName(const ::testing::TestParamInfo<JavaCheck>& check) {
+    return std::string(check.param.name) + (*check.param.environment ? "AtDebug" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, JavaHost, ::testing::ValuesIn(kChecks), checkName);
 
 }  // namespace
