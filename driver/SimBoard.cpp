@@ -1,4 +1,4 @@
-// The board's commands: settle, swap, drop, and the prints of the board, moves, touch, octopus, goals
+// The board's commands: settle, swap, drop, marker, and the prints of the board, moves, touch, octopus, goals
 // and stars.
 #include <string>
 
@@ -103,6 +103,23 @@ const sim::Command dropCommand("drop", [](sim::Context& sim, const sim::Args& ar
     stepGesture(sim, b, over, "drop");
     input.dispatchTouchEnded(over);
     sim.stepFrame();
+});
+
+// A marker on a square as a match's anchor leaves it, for pictures and bug reports of markers
+// under given pieces.
+const sim::Command markerCommand("marker", [](sim::Context& sim, const sim::Args& args) {
+    args.expectCount(4, "marker R C row|column|cross|colour");
+    int row = args.integer(1, "row"), col = args.integer(2, "column");
+    if (row < 0 || row > 7 || col < 0 || col > 7) sim.fail("marker: no square (" + args[1] + ", " + args[2] + ")");
+    MatchClear* b = board(sim, "marker");
+    if (b->cells[row][col].kind < 1) sim.fail("marker: no piece on (" + args[1] + ", " + args[2] + ")");
+    const std::string& kind = args[3];
+    const char piece = char(b->cells[row][col].kind);
+    if (kind == "row") b->createLineEgg(row, col, piece, 1);
+    else if (kind == "column") b->createLineEgg(row, col, piece, 2);
+    else if (kind == "cross") b->createSquareEgg(row, col, piece);
+    else if (kind == "colour") b->createColorfulEgg(row, col);
+    else sim.fail("marker: the kind is row, column, cross or colour, not '" + kind + "'");
 });
 
 const sim::Print boardPrint("board", [](sim::Context& sim, const sim::Args& args) {

@@ -68,6 +68,7 @@ const std::map<std::string, std::string> expectedDialogs = {
     {"level-three-goals", "-"},
     {"level-four-goals", "-"},
     {"pause", "PauseLayer"},
+    {"markers-under-pieces", "-"},
     {"level-clear-banner", "-"},
     {"bonus-phase", "-"},
     {"won", "SuccessLayer"},

@@ -77,6 +77,9 @@ TEST(ReefSimTest, ScriptErrorsNameTheLine) {
         {"key home\n", "-:1: usage: key back", ""},
         {"start\nprint scene\nstart\n", "-:3: start: the game has already started", "MenuScene\n"},
         {"print label\n", "-:1: usage: print label NAME", ""},
+        {"marker 1 1 row\n", "-:1: marker: no level is running", ""},
+        {"start\ngoto level 8\nmarker 8 0 row\n", "-:3: marker: no square (8, 0)", ""},
+        {"start\ngoto level 8\nmarker 1 1 star\n", "-:3: marker: the kind is row, column, cross or colour", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

@@ -24,35 +24,54 @@ const View kViews[] = {
 
 double toLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
-// One composed square, 140 × 140 (the marker's size; the square itself is the middle 100 × 100).
+// One composed square as the board shows it, 140 × 140 (the marker's box; the square itself is
+// the middle 100 × 100): the square and its eight neighbours on their tiles, a piece on each, the
+// marker under the middle piece. What the marker draws past its square lies under the
+// neighbours' pieces, as on the board.
 struct Square {
     std::vector<double> rgb;   // linear, 3 per pixel, opaque
     static constexpr int kSide = 140;
 };
 
-Square compose(const Atlas& pic, const std::string& marker, int kind) {
+// The pieces around the one tested: two other kinds, alternating.
+int neighbourKind(int kind, int i) { return (kind + (i % 2 ? 1 : 3)) % 6 + 1; }
+
+Square compose(const Atlas& pic, const std::string& marker, int kind, bool neighbours = true) {
+    constexpr int kBlock = 300;   // three squares a side
+    const int offset = (kBlock - Square::kSide) / 2;
     cairo_surface_t* s = render(Square::kSide, Square::kSide, [&](cairo_t* cr, double, double) {
-        cairo_set_source_rgb(cr, 0.05, 0.2, 0.35);   // the board's deep water around the square
+        cairo_set_source_rgb(cr, 0.05, 0.2, 0.35);   // the board's deep water between the tiles
         cairo_paint(cr);
-        auto place = [&](const std::string& frame, double side) {
+        cairo_translate(cr, -offset, -offset);
+        // `frame` drawn `side` units wide, centred on the middle of square (col, row) of the block.
+        auto place = [&](const std::string& frame, double side, int col, int row) {
             cairo_surface_t* f = pic.renderFrame(frame);
             if (!f) return;
             const double w = cairo_image_surface_get_width(f), h = cairo_image_surface_get_height(f);
             cairo_save(cr);
-            cairo_translate(cr, (Square::kSide - side) / 2, (Square::kSide - side) / 2);
+            cairo_translate(cr, col * 100 + 50 - side / 2, row * 100 + 50 - side / 2);
             cairo_scale(cr, side / w, side / h);
             cairo_set_source_surface(cr, f, 0, 0);
             cairo_paint(cr);
             cairo_restore(cr);
             cairo_surface_destroy(f);
         };
-        place("chess.png", 100);
-        if (!marker.empty()) {
-            cairo_surface_t* f = pic.renderFrame(marker);
-            if (f) place(marker, cairo_image_surface_get_width(f));
+        auto frameWidth = [&](const std::string& frame) {
+            cairo_surface_t* f = pic.renderFrame(frame);
+            const double w = f ? cairo_image_surface_get_width(f) : 0;
             if (f) cairo_surface_destroy(f);
+            return w;
+        };
+        // The board's tiles: the background square, and the checkered tile on it at 125/128.
+        for (int i = 0; i < 9; ++i) {
+            if (i != 4 && !neighbours) continue;
+            place("chess_bg.png", 100, i % 3, i / 3);
+            place((i / 3 + i % 3) % 2 ? "chess.png" : "chess2.png", 100 * 125.0 / 128, i % 3, i / 3);
         }
-        place("candy" + std::to_string(kind) + ".png", 100);
+        if (!marker.empty()) place(marker, frameWidth(marker), 1, 1);
+        for (int i = 0, n = 0; i < 9; ++i)
+            if (i == 4 || neighbours)
+                place("candy" + std::to_string(i == 4 ? kind : neighbourKind(kind, n++)) + ".png", 100, i % 3, i / 3);
     });
     cairo_surface_flush(s);
     Square out;
@@ -99,31 +118,28 @@ bool standsOut(const Square& marked, const Square& plain, size_t i, const View& 
     return difference(marked, plain, i, v) >= 0.12;
 }
 
-// What the marker adds to a plain square as a view sees it: the pixels that stand out, and how
-// they spread along x and y.
-struct Added {
-    double share = 0;          // of the square and its rim
-    double spreadX = 0, spreadY = 0;
-};
+// The share of the box's pixels in which the marker stands out from the plain square.
+double addedShare(const Square& marked, const Square& plain, const View& v) {
+    const size_t n = size_t(Square::kSide * Square::kSide);
+    size_t out = 0;
+    for (size_t i = 0; i < n; ++i) out += standsOut(marked, plain, i, v);
+    return double(out) / double(n);
+}
 
-Added added(const Square& marked, const Square& plain, const View& v) {
-    Added a;
-    double n = 0, sx = 0, sy = 0;
-    const double c = Square::kSide / 2.0;
-    for (int y = 0; y < Square::kSide; ++y)
-        for (int x = 0; x < Square::kSide; ++x) {
-            const size_t i = size_t(y * Square::kSide + x);
-            if (!standsOut(marked, plain, i, v)) continue;
-            n += 1;
-            sx += (x - c) * (x - c);
-            sy += (y - c) * (y - c);
+// Which way the marker's lines run as a view sees it: the edges of what it adds to the plain
+// square, across them (vertical change: lines running across) over along them. Above 1 the
+// marker reads as running across, below 1 as running down.
+double acrossOverDown(const Square& marked, const Square& plain, const View& v) {
+    const int n = Square::kSide;
+    std::vector<double> d(size_t(n * n));
+    for (size_t i = 0; i < d.size(); ++i) d[i] = difference(marked, plain, i, v);
+    double gx = 0, gy = 0;
+    for (int y = 1; y + 1 < n; ++y)
+        for (int x = 1; x + 1 < n; ++x) {
+            gx += std::fabs(d[size_t(y * n + x + 1)] - d[size_t(y * n + x - 1)]);
+            gy += std::fabs(d[size_t((y + 1) * n + x)] - d[size_t((y - 1) * n + x)]);
         }
-    a.share = n / (Square::kSide * Square::kSide);
-    if (n > 0) {
-        a.spreadX = std::sqrt(sx / n);
-        a.spreadY = std::sqrt(sy / n);
-    }
-    return a;
+    return gx > 0 ? gy / gx : 0;
 }
 
 // The share of two squares' pixels that look clearly different (by a tenth of the range) in a
@@ -160,15 +176,17 @@ int hueSectors(const Square& marked, const Square& plain) {
 
 }  // namespace
 
-bool checkMarkers(const Atlas& pic) {
+bool checkMarkers(const Atlas& pic, bool verbose) {
+    // Every piece that can stand on a marker's square: the colours, the merge chain, the blocker.
+    constexpr int kMarkedKinds = 10;
     struct Marker {
         const char* frame;
-        enum { Across, Down, Both, Orb } shape;
+        enum { Across, Down, Both, Ring } shape;
     };
     const Marker markers[] = {{"clear_horizontal.png", Marker::Across},
                               {"clear_vertical.png", Marker::Down},
                               {"clear_both.png", Marker::Both},
-                              {"clear_color.png", Marker::Orb}};
+                              {"clear_color.png", Marker::Ring}};
     bool ok = true;
     auto fail = [&](const std::string& what) {
         std::printf("marker check: %s\n", what.c_str());
@@ -178,7 +196,7 @@ bool checkMarkers(const Atlas& pic) {
     // like brightness part only along their outlines (a circle and a hexagon in greyscale), so
     // a fiftieth of the square is enough; markers must part by far more.
     std::vector<Square> pieces;
-    for (int kind = 1; kind <= 6; ++kind) pieces.push_back(compose(pic, "", kind));
+    for (int kind = 1; kind <= 6; ++kind) pieces.push_back(compose(pic, "", kind, false));
     for (const View& v : kViews)
         for (size_t i = 0; i < pieces.size(); ++i)
             for (size_t j = 0; j < i; ++j) {
@@ -187,21 +205,21 @@ bool checkMarkers(const Atlas& pic) {
                     fail("candy" + std::to_string(i + 1) + ".png looks like candy" + std::to_string(j + 1) + ".png (" +
                          v.name + ")");
             }
-    for (int kind = 1; kind <= 6; ++kind) {
-        const Square& plain = pieces[size_t(kind - 1)];
+    for (int kind = 1; kind <= kMarkedKinds; ++kind) {
+        const Square plain = compose(pic, "", kind);
         std::vector<Square> marked;
         for (const Marker& m : markers) marked.push_back(compose(pic, m.frame, kind));
         for (const View& v : kViews) {
             const std::string on = std::string(" on piece ") + std::to_string(kind) + " (" + v.name + ")";
             for (size_t i = 0; i < marked.size(); ++i) {
                 const Marker& m = markers[i];
-                const Added a = added(marked[i], plain, v);
                 // Seen at a glance: a good part of the square lights up.
-                if (a.share < 0.12) fail(std::string(m.frame) + " brightens only " + std::to_string(int(a.share * 100)) + " %" + on);
-                const double ratio = a.spreadY > 0 ? a.spreadX / a.spreadY : 0;
+                const double share = addedShare(marked[i], plain, v);
+                if (share < 0.12) fail(std::string(m.frame) + " brightens only " + std::to_string(int(share * 100)) + " %" + on);
+                const double ratio = acrossOverDown(marked[i], plain, v);
                 if (m.shape == Marker::Across && ratio < 1.6) fail(std::string(m.frame) + " does not read as across" + on);
                 if (m.shape == Marker::Down && ratio > 1 / 1.6) fail(std::string(m.frame) + " does not read as down" + on);
-                if ((m.shape == Marker::Both || m.shape == Marker::Orb) && (ratio < 0.8 || ratio > 1.25))
+                if ((m.shape == Marker::Both || m.shape == Marker::Ring) && (ratio < 0.8 || ratio > 1.25))
                     fail(std::string(m.frame) + " leans to one side" + on);
                 for (size_t j = 0; j < i; ++j) {
                     const double d = apart(marked[i], marked[j], v);
@@ -210,6 +228,15 @@ bool checkMarkers(const Atlas& pic) {
             }
         }
         if (hueSectors(marked[3], plain) < 4) fail("clear_color.png shows too few colours on piece " + std::to_string(kind));
+        if (verbose) {
+            for (const View& v : kViews) {
+                std::printf("piece %d %-12s", kind, v.name);
+                for (size_t i = 0; i < marked.size(); ++i)
+                    std::printf("  %s share %.2f across/down %.2f", markers[i].frame, addedShare(marked[i], plain, v),
+                                acrossOverDown(marked[i], plain, v));
+                std::printf("\n");
+            }
+        }
     }
     if (ok) std::printf("marker check: every marker reads on every piece in greyscale, protanopia and deuteranopia, and the colour marker is many-coloured\n");
     return ok;

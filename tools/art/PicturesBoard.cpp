@@ -206,63 +206,87 @@ Painter band(double (*dist)(double x, double y)) {
     };
 }
 
-// Line markers lie under the piece of their square, so the stripe runs the whole 140-unit box
-// (20 units past the square on both sides) and is tall enough to show above and below a piece:
-// a white-hot core in a coloured glow, with an arrow tip at each end. Drawn in a 140 × 140 box
-// centred on the square.
-void markerStripe(cairo_t* cr, bool horizontal, RGB c) {
+// Markers lie under the piece of their square, and the neighbours' pieces cover whatever they
+// draw past the square's rim: what reads is what shows around the piece. Each is drawn in a box
+// centred on the square (140 × 140: the square is its middle 100 × 100).
+constexpr double MARKER_CENTRE = 70;
+constexpr double RIM = 45;   // the middle of the square's rim, from its centre: outside every piece
+
+// A glowing line: a wide coloured glow with a white-hot core, along the current path.
+void glowLine(cairo_t* cr, RGB c, double width) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColor(cr, c, 0.35);
+    cairo_set_line_width(cr, width * 1.6);
+    cairo_stroke_preserve(cr);
+    setColor(cr, c);
+    cairo_set_line_width(cr, width);
+    cairo_stroke_preserve(cr);
+    setColor(cr, lighter(c, 0.85));
+    cairo_set_line_width(cr, width * 0.4);
+    cairo_stroke(cr);
+}
+
+// An arrow tip on the square's rim at `angle` (0 right, clockwise), pointing out of the square.
+void rimArrow(cairo_t* cr, double angle, RGB c) {
     cairo_save(cr);
-    cairo_translate(cr, 70, 70);
-    if (!horizontal) cairo_rotate(cr, M_PI / 2);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, -34, 0, 34);
-    cairo_pattern_add_color_stop_rgba(g, 0, c.r, c.g, c.b, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0.25, c.r, c.g, c.b, 0.85);
-    cairo_pattern_add_color_stop_rgba(g, 0.42, 1, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgba(g, 0.58, 1, 1, 1, 1);
-    cairo_pattern_add_color_stop_rgba(g, 0.75, c.r, c.g, c.b, 0.85);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.r, c.g, c.b, 0);
-    cairo_set_source(cr, g);
-    cairo_rectangle(cr, -58, -34, 116, 68);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
-    for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, side * 70, 0);
-        cairo_line_to(cr, side * 52, -24);
-        cairo_line_to(cr, side * 52, 24);
-        cairo_close_path(cr);
-        setColor(cr, lighter(c, 0.7));
-        cairo_fill_preserve(cr);
-        setColor(cr, darker(c, 0.3));
-        cairo_set_line_width(cr, 2);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
-    }
+    cairo_translate(cr, MARKER_CENTRE, MARKER_CENTRE);
+    cairo_rotate(cr, angle);
+    cairo_move_to(cr, RIM + 14, 0);
+    cairo_line_to(cr, RIM - 4, -13);
+    cairo_line_to(cr, RIM - 4, 13);
+    cairo_close_path(cr);
+    setColor(cr, lighter(c, 0.75));
+    cairo_fill_preserve(cr);
+    setColor(cr, darker(c, 0.35));
+    cairo_set_line_width(cr, 2);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
     cairo_restore(cr);
 }
 
-// The colour marker: a glowing orb of all six piece colours, wider than the piece it lies under,
-// so that its many-coloured rim and rays ring the piece. Drawn in a 120 × 120 box.
-void markerOrb(cairo_t* cr) {
-    const double c = 60;
-    glow(cr, c, c, 60, hex(0xFFFFFF), 0.9);
-    for (int i = 0; i < 12; ++i) {
-        const RGB col = pieceColor(i % 6 + 1);
-        const double a0 = i * M_PI / 6 - M_PI / 2, a1 = a0 + M_PI / 6;
-        cairo_move_to(cr, c, c);
-        cairo_arc(cr, c, c, 58, a0, a1);
-        cairo_close_path(cr);
-        cairo_pattern_t* g = cairo_pattern_create_radial(c, c, 30, c, c, 58);
-        cairo_pattern_add_color_stop_rgba(g, 0, col.r, col.g, col.b, 1);
-        cairo_pattern_add_color_stop_rgba(g, 0.8, lighter(col, 0.25).r, lighter(col, 0.25).g, lighter(col, 0.25).b, 1);
-        cairo_pattern_add_color_stop_rgba(g, 1, col.r, col.g, col.b, 0.2);
-        cairo_set_source(cr, g);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
+// A line marker: two stripes along the square's rim on the sides the line runs past (above and
+// below the piece for a row), the whole square long, and an arrow tip at each end.
+void markerStripes(cairo_t* cr, bool horizontal, RGB c) {
+    cairo_save(cr);
+    cairo_translate(cr, MARKER_CENTRE, MARKER_CENTRE);
+    if (!horizontal) cairo_rotate(cr, M_PI / 2);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_move_to(cr, -RIM, side * RIM);
+        cairo_line_to(cr, RIM, side * RIM);
+        glowLine(cr, c, 9);
     }
-    pathCircle(cr, c, c, 52);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
+    cairo_restore(cr);
+    for (int end = 0; end < 2; ++end) rimArrow(cr, (horizontal ? 0 : M_PI / 2) + end * M_PI, c);
+}
+
+// The cross: the square's whole rim lit, an arrow tip out of each side.
+void markerRim(cairo_t* cr, RGB c) {
+    pathRoundRect(cr, MARKER_CENTRE - RIM, MARKER_CENTRE - RIM, 2 * RIM, 2 * RIM, 10);
+    glowLine(cr, c, 8);
+    for (int side = 0; side < 4; ++side) rimArrow(cr, side * M_PI / 2, c);
+}
+
+// The colour marker: a round ring of all six piece colours about the piece, on a white glow, so
+// its colours show between the piece and the square's corners. Drawn in a 120 × 120 box.
+void markerRing(cairo_t* cr) {
+    const double c = 60, r = 47;
+    glow(cr, c, c, 60, hex(0xFFFFFF), 0.7);
+    cairo_set_line_width(cr, 11);
+    for (int i = 0; i < 12; ++i) {
+        const double a0 = i * M_PI / 6 - M_PI / 2;
+        cairo_new_path(cr);
+        cairo_arc(cr, c, c, r, a0, a0 + M_PI / 6);
+        setColor(cr, lighter(pieceColor(i % 6 + 1), 0.15));
+        cairo_stroke(cr);
+    }
+    for (double rr : {r - 6.5, r + 6.5}) {
+        cairo_new_path(cr);
+        pathCircle(cr, c, c, rr);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
 }
 
 void iceCube(cairo_t* cr, int cracks) {
@@ -302,13 +326,10 @@ void iceCube(cairo_t* cr, int cracks) {
 void drawSmallEgg(cairo_t* cr, double, double) { drawEgg(cr, 50, 62, hex(0xFFF1D0), hex(0xE2A65A), 7); }
 void drawBigEgg(cairo_t* cr, double, double) { drawEgg(cr, 70, 86, hex(0xD8F3EA), hex(0x2F9C8C), 8); }
 
-void drawLineMarker(cairo_t* cr, double, double) { markerStripe(cr, true, hex(0x35D0FF)); }
-void drawColumnMarker(cairo_t* cr, double, double) { markerStripe(cr, false, hex(0x35D0FF)); }
-void drawCrossMarker(cairo_t* cr, double, double) {
-    markerStripe(cr, true, hex(0xFF9F3A));
-    markerStripe(cr, false, hex(0xFF9F3A));
-}
-void drawColourMarker(cairo_t* cr, double, double) { markerOrb(cr); }
+void drawLineMarker(cairo_t* cr, double, double) { markerStripes(cr, true, hex(0x35D0FF)); }
+void drawColumnMarker(cairo_t* cr, double, double) { markerStripes(cr, false, hex(0x35D0FF)); }
+void drawCrossMarker(cairo_t* cr, double, double) { markerRim(cr, hex(0xFF9F3A)); }
+void drawColourMarker(cairo_t* cr, double, double) { markerRing(cr); }
 
 // The cage: a glassy bubble with the net that holds the piece.
 void drawCage(cairo_t* cr, double, double) {

@@ -55,10 +55,10 @@ int main(int argc, char** argv) {
         addBoardFrames(pic);
         return writeAppIcons(argv[2], pic) ? 0 : 1;
     }
-    if (argc == 2 && !std::strcmp(argv[1], "--check-markers")) {
+    if ((argc == 2 || argc == 3) && !std::strcmp(argv[1], "--check-markers")) {
         Atlas pic("pic");
         addBoardFrames(pic);
-        return checkMarkers(pic) ? 0 : 1;
+        return checkMarkers(pic, argc == 3 && !std::strcmp(argv[2], "--figures")) ? 0 : 1;
     }
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--wav")) wav = argv[i + 1];
     }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: reef-art --out DIR [--csb DIR] [--wav DIR] | --check-markers | --app-icons DIR\n");
+        std::fprintf(stderr, "usage: reef-art --out DIR [--csb DIR] [--wav DIR] | --check-markers [--figures] | --app-icons DIR\n");
         return 2;
     }
     bool ok = true;
