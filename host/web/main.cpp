@@ -269,7 +269,6 @@ void frame() {
     if (!p.paused && !window->isMinimized()) {
         engine::Director::instance().step(float(dt));
         checkMenuShown();
-        watchEditedLevel();
     }
     const double stepped = emscripten_get_now();
     window->drawFrame();
@@ -363,7 +362,6 @@ EMSCRIPTEN_KEEPALIVE const char* reef_run(const char* script, int* failed) {
     }
     const bool ok = p.driver->run(script ? script : "", out, error);
     checkMenuShown();
-    watchEditedLevel();
     p.lastFrame = emscripten_get_now();
     if (auto* window = dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow())) window->drawFrame();
     *failed = ok ? 0 : 1;
@@ -394,6 +392,8 @@ int main(int argc, char** argv) {
     p.host = std::make_unique<RecordingHost>([](const std::string& text) { page_host_receive(text.c_str()); });
     p.driver = std::make_unique<sim::LiveDriver>(*p.host, engine::writeLogToHost);
     engine::Director::instance().addFrameService(deliverPageInput);
+    // Every frame, the page's and the driver's alike: a level left in a script is seen at once.
+    if (p.edited != Page::Edited::None) engine::Director::instance().addFrameStartService(watchEditedLevel);
     engine::Audio::instance().setBackend(engine::sdl::createAudioBackend());
     engine::sdl::installWindowFactory();
 

@@ -224,6 +224,8 @@ async function opensSharedLinks(browser, link) {
   await game.evaluate(() => window.reef.levelShown);
   const shown = await game.evaluate(() => window.reef.run('print dialogs\ntap Button_1\nwait 2\nsettle 60\nprint scene\nprint store coin_num'));
   check('a play link opens the level at its start dialog and plays it', /TargetLayer[\s\S]*GameScene/.test(shown), shown.trim());
+  const again = await game.evaluate(() => window.reef.run('goto map\nwait 2\nprint scene\nprint dialogs'));
+  check('leaving the linked level opens its start dialog again', /MapScene\s+TargetLayer/.test(again), again.trim());
   await game.goto(URL_BASE + 'index.html?ads=0');
   await game.waitForFunction(() => !!window.reef, { timeout: 60000 });
   await game.evaluate(() => window.reef.ready);
