@@ -84,6 +84,7 @@ struct Page {
     std::string levelCode;
     enum class Edited { None, Waiting, Opening, Shown, Left } edited = Edited::None;
     const engine::Node* dialogMap = nullptr;   // the map its start dialog was last seen on
+    bool levelShown = false;                   // its start dialog has shown once
 };
 
 Page& page() {
@@ -218,7 +219,8 @@ void checkMenuShown() {
     for (engine::Node* child : scene->getChildren()) {
         if (dynamic_cast<MenuScene*>(child)) {
             p.menuShown = true;
-            page_menu_shown();
+            // A linked level's page is ready at the level's start dialog, past the menu.
+            if (p.edited == Page::Edited::None) page_menu_shown();
             return;
         }
     }
@@ -251,6 +253,8 @@ void watchEditedLevel() {
     if (p.edited == Page::Edited::Opening) {
         if (!dialog) return;
         p.edited = Page::Edited::Shown;
+        if (!p.levelShown) page_menu_shown();
+        p.levelShown = true;
         page_level_shown();
     } else if (!dialog && !playing && !reopening) {
         p.edited = page_level_left() ? Page::Edited::Waiting : Page::Edited::Left;

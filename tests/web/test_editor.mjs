@@ -221,7 +221,7 @@ async function opensSharedLinks(browser, link) {
   await until('the store is saved', () => game.evaluate(() => window.reef.saved()));
   await game.goto(URL_BASE + 'index.html?ads=0#level=' + code);
   await game.waitForFunction(() => !!window.reef, { timeout: 60000 });
-  await game.evaluate(() => window.reef.levelShown);
+  await game.evaluate(() => window.reef.ready);   // with a level link: at its start dialog
   const shown = await game.evaluate(() => window.reef.run('print dialogs\ntap Button_1\nwait 2\nsettle 60\nprint scene\nprint store coin_num'));
   check('a play link opens the level at its start dialog and plays it', /TargetLayer[\s\S]*GameScene/.test(shown), shown.trim());
   const again = await game.evaluate(() => window.reef.run('goto map\nwait 2\nprint scene\nprint dialogs'));
