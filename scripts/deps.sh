@@ -9,6 +9,7 @@ pkgs=(
   libegl1 libegl-mesa0 libgles2 libgl1 libgl1-mesa-dri
   libcairo2-dev libfreetype-dev fonts-dejavu-core tzdata lame libjpeg-dev libvorbis-dev libogg-dev
   openjdk-17-jdk-headless
+  python3-distributed
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,8 +1,8 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Writes the difficulty table of docs/levels.md and the plot of the three policies' win rates
 (docs/levels-winrates.svg) from `reef-sim bot` runs of the random, greedy and lookahead players.
 
-    python3 tools/levels/difficulty_table.py REEF_SIM [GAMES [LOOKAHEAD_GAMES]] > table.md
+    python3 tools/levels/difficulty_table.py [--scheduler ADDRESS] REEF_SIM [GAMES [LOOKAHEAD_GAMES]] > table.md
 
 Random and greedy play GAMES games (default 1,000) on every level. Lookahead costs a forked copy
 of the game per candidate swap and sample, so it plays GAMES games on the levels where skill is
@@ -10,14 +10,18 @@ measured (level 10 on, greedy below 0.6) and LOOKAHEAD_GAMES (default GAMES) on 
 Each run's bot output is kept in RUNS_DIR (REEF_RUNS, default build/levels-runs), so that the
 table and the plot can be written again from the same games, or a long run taken up where it
 stopped, with REEF_REUSE=1.
-REEF_WORKERS sets the bot's worker processes (default 6: the machine is shared).
+REEF_WORKERS sets the bot's worker processes (default 6: the machine is shared). With --scheduler
+the games are played on the Dask cluster at ADDRESS instead (tools/levels/cluster_table.py; every
+worker needs REEF_SIM at that path and the resources, or --ship sends them), with the same figures.
 """
+import argparse
 import math
 import os
 import re
 import subprocess
 import sys
 
+import cluster_table
 import make_levels
 
 LINE = re.compile(r"level (\d+) games (\d+) wins (\d+) winrate ([\d.]+) movesleft ([\d.]+) stars (\d+) (\d+) (\d+) (\d+)")
@@ -35,16 +39,20 @@ def parse(text):
     return rows
 
 
-def run(sim, policy, levels, games, runs, name):
+def run(sim, policy, levels, games, runs, name, cluster=None):
     path = os.path.join(runs, name + ".txt")
     if os.environ.get("REEF_REUSE") and os.path.exists(path):
         with open(path) as f:
             return parse(f.read())
-    args = [sim, "bot", "--games", str(games), "--policy", policy, "--seed", "1",
-            "--workers", os.environ.get("REEF_WORKERS", "6")]
-    for n in levels:
-        args += ["--level", str(n)]
-    out = subprocess.run(args, capture_output=True, text=True, check=True).stdout
+    if cluster:
+        client, ship = cluster
+        out = "\n".join(cluster_table.play(client, sim, levels, games, policy, seed=1, ship=ship)) + "\n"
+    else:
+        args = [sim, "bot", "--games", str(games), "--policy", policy, "--seed", "1",
+                "--workers", os.environ.get("REEF_WORKERS", "6")]
+        for n in levels:
+            args += ["--level", str(n)]
+        out = subprocess.run(args, capture_output=True, text=True, check=True).stdout
     with open(path, "w") as f:
         f.write(out)
     return parse(out)
@@ -97,21 +105,28 @@ def plot(path, rates):
 
 
 def main():
-    sim = sys.argv[1]
-    games = int(sys.argv[2]) if len(sys.argv) > 2 else 1000
-    lookahead_games = int(sys.argv[3]) if len(sys.argv) > 3 else games
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--scheduler", help="play the games on the Dask cluster at this address")
+    parser.add_argument("--ship", action="store_true", help="send the resources to the cluster's workers")
+    parser.add_argument("sim", metavar="REEF_SIM")
+    parser.add_argument("games", metavar="GAMES", type=int, nargs="?", default=1000)
+    parser.add_argument("lookahead_games", metavar="LOOKAHEAD_GAMES", type=int, nargs="?")
+    args = parser.parse_args()
+    sim, games = args.sim, args.games
+    lookahead_games = args.lookahead_games or games
     runs = os.environ.get("REEF_RUNS", "build/levels-runs")
     os.makedirs(runs, exist_ok=True)
+    cluster = (cluster_table.connect(args.scheduler, 0), args.ship) if args.scheduler else None
     levels = sorted(make_levels.LEVELS)
-    greedy = run(sim, "greedy", levels, games, runs, "greedy")
-    random_ = run(sim, "random", levels, games, runs, "random")
+    greedy = run(sim, "greedy", levels, games, runs, "greedy", cluster)
+    random_ = run(sim, "random", levels, games, runs, "random", cluster)
     skill = [n for n in levels if n >= 10 and rate(greedy[n]) < SKILL_BELOW]
-    lookahead = run(sim, "lookahead", skill, games, runs, "lookahead-skill")
+    lookahead = run(sim, "lookahead", skill, games, runs, "lookahead-skill", cluster)
     # The other levels episode by episode: a long run can be taken up again with REEF_REUSE.
     for e, (first, _) in enumerate(make_levels.EPISODES):
         rest = [n for n in levels if first <= n < first + 10 and n not in skill]
         if rest:
-            lookahead.update(run(sim, "lookahead", rest, lookahead_games, runs, "lookahead-episode%d" % (e + 1)))
+            lookahead.update(run(sim, "lookahead", rest, lookahead_games, runs, "lookahead-episode%d" % (e + 1), cluster))
     rates = {"random": {n: rate(random_[n]) for n in levels}, "greedy": {n: rate(greedy[n]) for n in levels},
              "lookahead": {n: rate(lookahead[n]) for n in levels}}
     plot(os.path.join(HERE, "..", "..", "docs", "levels-winrates.svg"), rates)

@@ -122,9 +122,9 @@ void drag(MatchClear& b, const Swap& s) {
 engine::Scene* g_scene = nullptr;
 
 // Game `g` of a batch that starts at `first`, wrapping rather than overflowing.
-long gameSeed(long first, int g) { return long((unsigned long)(first) + (unsigned long)(g)); }
-
 }  // namespace
+
+long gameSeed(long first, int g) { return long((unsigned long)(first) + (unsigned long)(g)); }
 
 void stepFrame() {
     engine::ArmatureDataManager::instance().waitForLoader();
@@ -275,8 +275,26 @@ GameResult playGame(int level, Policy policy, long seed) {
     return result;
 }
 
+LevelSummary summarize(int level, const std::vector<GameResult>& games) {
+    LevelSummary s;
+    s.level = level;
+    long long moves = 0;
+    for (const GameResult& r : games) {
+        ++s.games;
+        if (r.stuck || !r.played) ++s.stuck;
+        s.abnormalCopies += r.abnormalCopies;
+        if (r.won) {
+            ++s.wins;
+            moves += r.movesLeft;
+        }
+        s.stars[std::clamp(r.stars, 0, 3)] += 1;
+    }
+    s.movesLeft = s.wins ? double(moves) / s.wins : 0;
+    return s;
+}
+
 std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, Policy policy, long seed,
-                                     int workers) {
+                                     int workers, std::vector<std::vector<GameResult>>* gameResults) {
     struct Shared {
         std::atomic<int> next;
         GameResult results[1];
@@ -332,21 +350,12 @@ std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, 
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }
+    if (gameResults) gameResults->clear();
     for (size_t li = 0; li < levels.size(); ++li) {
-        LevelSummary& s = summaries[li];
-        double moves = 0;
-        for (int g = 0; g < games; ++g) {
-            const GameResult& r = results[li * size_t(games) + size_t(g)];
-            ++s.games;
-            if (r.stuck || !r.played) ++s.stuck;
-            s.abnormalCopies += r.abnormalCopies;
-            if (r.won) {
-                ++s.wins;
-                moves += r.movesLeft;
-            }
-            s.stars[std::clamp(r.stars, 0, 3)] += 1;
-        }
-        s.movesLeft = s.wins ? moves / s.wins : 0;
+        const GameResult* first = results + li * size_t(games);
+        std::vector<GameResult> level(first, first + games);
+        summaries[li] = summarize(levels[li], level);
+        if (gameResults) gameResults->push_back(std::move(level));
     }
     munmap(memory, bytes);
     return summaries;

@@ -78,10 +78,15 @@ void preload();
 // Plays one game of `level` with nothing drawn (Director::setDrawing); the engine session
 // (resources, director) must be set up.
 GameResult playGame(int level, Policy policy, long seed);
+// The seed of game g of a batch that starts at `first`: first + g, wrapping past the largest long.
+long gameSeed(long first, int g);
+// The summary of one level's games (in any order: the figures do not depend on it).
+LevelSummary summarize(int level, const std::vector<GameResult>& games);
 // Plays `games` games of each level, seeds seed, seed + 1, ... per level (wrapping past the
 // largest long), over `workers` forked processes (0: one per core); each game stays in one process
-// and single-threaded.
+// and single-threaded. With `results`, every game's result too: (*results)[i][g] is level i's game
+// at gameSeed(seed, g).
 std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, Policy policy, long seed,
-                                     int workers = 0);
+                                     int workers = 0, std::vector<std::vector<GameResult>>* results = nullptr);
 
 }  // namespace bot

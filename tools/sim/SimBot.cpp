@@ -1,10 +1,12 @@
 // The `bot` and `check-levels` modes.
 //
 //   reef-sim bot --level N|all [--games K] [--policy random|greedy|lookahead] [--seed S] [--workers W]
+//                [--games-out FILE]
 //   reef-sim check-levels [--games K] [--workers W]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 
 #include "Bot.h"
@@ -19,6 +21,7 @@ struct BotOptions {
     bot::Policy policy = bot::Policy::Greedy;
     long seed = 1;
     int workers = 0;
+    std::string gamesOut;   // one JSON line a game, for merging the games of several runs
 };
 
 long number(const std::vector<std::string>& args, size_t& i, const char* what, long least) {
@@ -54,6 +57,9 @@ BotOptions parse(const std::vector<std::string>& args, bool levelsWanted) {
             else throw sim::ScriptError("--policy is random, greedy or lookahead, not '" + p + "'");
         } else if (a == "--seed" && levelsWanted) {
             o.seed = number(args, i, "--seed", 0);
+        } else if (a == "--games-out" && levelsWanted) {
+            if (i + 1 >= args.size()) throw sim::ScriptError("--games-out needs a file");
+            o.gamesOut = args[++i];
         } else if (a == "--workers") {
             o.workers = int(number(args, i, "--workers", 1));
         } else {
@@ -61,6 +67,24 @@ BotOptions parse(const std::vector<std::string>& args, bool levelsWanted) {
         }
     }
     return o;
+}
+
+// The games as JSON lines, level by level in seed order:
+// {"level":N,"seed":S,"won":true,"movesleft":M,"stars":K,"stuck":false,"abnormal":A}
+bool writeGames(std::ostream& out, const BotOptions& o, const std::vector<std::vector<bot::GameResult>>& games) {
+    for (size_t li = 0; li < games.size(); ++li) {
+        for (size_t g = 0; g < games[li].size(); ++g) {
+            const bot::GameResult& r = games[li][g];
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "{\"level\":%d,\"seed\":%ld,\"won\":%s,\"movesleft\":%d,\"stars\":%d,\"stuck\":%s,\"abnormal\":%d}\n",
+                          o.levels[li], bot::gameSeed(o.seed, int(g)), r.won ? "true" : "false", r.won ? r.movesLeft : 0,
+                          r.stars, r.stuck || !r.played ? "true" : "false", r.abnormalCopies);
+            out << line;
+        }
+    }
+    out.flush();
+    return bool(out);
 }
 
 // A bot without the game's files would only lose every game: it says what is missing instead.
@@ -76,8 +100,17 @@ const sim::Mode botMode("bot", [](sim::Context&, const std::vector<std::string>&
     BotOptions o = parse(args, true);
     if (o.levels.empty()) throw sim::ScriptError("usage: bot --level N|all [--games K] [--policy random|greedy|lookahead] [--seed S]");
     if (!resourcesFound("bot")) return 1;
+    std::ofstream gamesOut;
+    if (!o.gamesOut.empty()) {
+        gamesOut.open(o.gamesOut, std::ios::trunc);
+        if (!gamesOut) throw sim::ScriptError("--games-out: cannot write '" + o.gamesOut + "'");
+    }
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<bot::LevelSummary> results = bot::playLevels(o.levels, o.games, o.policy, o.seed, o.workers);
+    std::vector<std::vector<bot::GameResult>> played;
+    const std::vector<bot::LevelSummary> results =
+        bot::playLevels(o.levels, o.games, o.policy, o.seed, o.workers, gamesOut.is_open() ? &played : nullptr);
+    if (gamesOut.is_open() && !writeGames(gamesOut, o, played))
+        throw sim::ScriptError("--games-out: cannot write '" + o.gamesOut + "'");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     long games = 0, stuck = 0, abnormal = 0;
     for (const bot::LevelSummary& s : results) {
