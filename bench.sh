@@ -13,6 +13,8 @@ bash scripts/deps.sh >/dev/null
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEF_BENCH=ON >/dev/null
 cmake --build "$build" -j"${REEF_JOBS:-8}" --target reef-bench reef-measure-memory reef-startup-menu reef-startup-bare \
     >"$out/build.log"
+# Made only where a JDK is found.
+cmake --build "$build" -j"${REEF_JOBS:-8}" --target reef-cycle-memory >>"$out/build.log" 2>&1 || true
 bin=$build/bench
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -65,6 +67,18 @@ for mode in headless rendered bare; do
     done
 done >>"$summary"
 grep -m1 '^headless textures_decoded_bytes' "$out/memory.txt" | awk '{ printf "textures_decoded_MiB %.2f\n", $3 / 1048576 }' >>"$summary"
+
+# Resident growth per game session under the Java VM: start, a short script and stop, 5,000
+# times in one VM after 1,000 to warm it up (bench/CycleMemory.java); the median of the runs'
+# slopes, in bytes per cycle.
+if [ -f "$bin/reef-cycle-memory.jar" ] && [ -f "$build/host/jni/reef-host.jar" ]; then
+    : >"$out/cycle-memory.txt"
+    for i in $(seq "$runs"); do
+        java -cp "$build/host/jni/reef-host.jar:$bin/reef-cycle-memory.jar" CycleMemory resources 5000 1000 \
+            2>/dev/null >>"$out/cycle-memory.txt"
+    done
+    echo "jvm_resident_growth_bytes_per_cycle $(awk '{ print $(NF - 3) }' "$out/cycle-memory.txt" | median)" >>"$summary"
+fi
 
 # Instruction counts (callgrind), which the load does not change: of one iteration, from runs of
 # 1 and 11 iterations (the first, cold one cancels out). The board's two clear passes of the
