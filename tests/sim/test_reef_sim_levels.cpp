@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -109,6 +110,41 @@ TEST(BotTest, ReportsEveryLevelAndReplaysASeed) {
     // The same seeds on other workers give the same games.
     const Result b = runSim({"bot", "--level", "10", "--games", "6", "--seed", "40", "--workers", "1"});
     EXPECT_EQ(b.out, a.out);
+}
+
+TEST(BotTest, GamesOutHoldsEachGameAndItsShardsMakeTheWholeRunsLine) {
+    // Two shards of consecutive seeds, and the whole run: the shards' games are the run's games.
+    const std::string dir = ::testing::TempDir();
+    const std::string first = dir + "reef-games-a.jsonl", second = dir + "reef-games-b.jsonl";
+    const Result whole = runSim({"bot", "--level", "10", "--games", "7", "--seed", "30", "--workers", "2"});
+    const Result a = runSim({"bot", "--level", "10", "--games", "4", "--seed", "30", "--games-out", first});
+    const Result b = runSim({"bot", "--level", "10", "--games", "3", "--seed", "34", "--games-out", second});
+    ASSERT_EQ(a.code, 0) << a.err;
+    ASSERT_EQ(b.code, 0) << b.err;
+    const std::regex game(R"(\{"level":10,"seed":(\d+),"won":(true|false),"movesleft":(\d+),"stars":([0-3]),)"
+                          R"("stuck":false,"abnormal":0\})");
+    int seed = 30, wins = 0, moves = 0, stars[4] = {};
+    for (const std::string& file : {first, second}) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(line, m, game)) << line;
+            EXPECT_EQ(std::stoi(m[1]), seed++);
+            if (m[2] == "true") {
+                ++wins;
+                moves += std::stoi(m[3]);
+            } else {
+                EXPECT_EQ(m[3], "0");
+            }
+            ++stars[std::stoi(m[4])];
+        }
+    }
+    EXPECT_EQ(seed, 37);
+    char line[160];
+    std::snprintf(line, sizeof line, "level 10 games 7 wins %d winrate %.2f movesleft %.1f stars %d %d %d %d", wins,
+                  wins / 7.0, wins ? double(moves) / wins : 0.0, stars[0], stars[1], stars[2], stars[3]);
+    EXPECT_EQ(lines(whole.out).at(0), line);
+    EXPECT_EQ(runSim({"bot", "--level", "10", "--games-out", dir + "no/such/folder/x"}).code, 2);
 }
 
 TEST(BotTest, AllLevelsEndWithATotal) {
