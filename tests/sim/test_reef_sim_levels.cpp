@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "LevelCheck.h"
+#include "LevelEntries.h"
 #include "Sim.h"
 #include "engine/Resources.h"
 
@@ -46,6 +48,29 @@ TEST(LevelCheckTest, TheGameLevelsAllPass) {
     for (int n = 1; n <= 80; ++n) EXPECT_EQ(out[size_t(n - 1)], "level " + std::to_string(n) + " ok");
     EXPECT_EQ(out.back(), "levels 80 ok 80 errors 0");
     EXPECT_EQ(r.code, 0);
+}
+
+TEST(LevelCheckTest, EveryProblemIsListedTheFirstAsCheckLevelNamesIt) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("reef-level-problems-" + std::to_string(::getpid()));
+    engine::FileUtils::instance().setSearchPaths({std::string(REEF_SOURCE_DIR) + "/resources"});
+    LevelEntries level;
+    ASSERT_EQ(LevelEntries::fromFiles(12, level), "");
+    level.id = 90;
+    level.rand = "ab";
+    level.goals = {{'g', 3}};
+    level.board.replace(8, 8, "aaaaaaaa");   // row 6: nothing falls past it
+    ASSERT_TRUE(level.install(dir.string(), 90));
+    const std::vector<std::string> problems = levels::levelProblems(90);
+    const std::string wanted[] = {"fewer than three spawn letters in \"rand\"", "a goal of 9s without 7s or 8s on the board",
+                                  "can never be refilled", "the start fill cannot fill"};
+    size_t at = 0;
+    for (const std::string& problem : problems)
+        if (at < 4 && problem.find(wanted[at]) != std::string::npos) ++at;
+    EXPECT_EQ(at, 4u) << ::testing::PrintToString(problems);
+    EXPECT_EQ(levels::checkLevel(90), problems.front());
+    engine::FileUtils::instance().setSearchPaths({});
+    std::filesystem::remove_all(dir);
 }
 
 TEST(LevelCheckTest, EachKindOfErrorIsNamed) {

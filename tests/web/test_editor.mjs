@@ -115,6 +115,16 @@ async function reportsUnplayableBoards(page) {
     const shown = await page.$(shownAt);
     check(`an unplayable board is reported: ${name}`, problems.some((p) => words.test(p)) && !!shown, JSON.stringify(problems));
   }
+  const both = await editor(page, () => {
+    const e = window.reefEditor;
+    e.clear();
+    e.set('rand', 'ab');
+    e.set('goals', [[6, 10]]);
+    return { problems: e.problems() };
+  });
+  check('every problem is listed, each next to what it names',
+        both.problems.some((p) => /fewer than three spawn letters/.test(p)) && both.problems.some((p) => /goal kind 6 cannot appear/.test(p)) &&
+        (await page.$('#rand.named')) && (await page.$('#goals.named')), JSON.stringify(both.problems));
   const fine = await editor(page, async () => {
     await window.reefEditor.load(12);
     return window.reefEditor.problems();

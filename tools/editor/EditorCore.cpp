@@ -74,7 +74,8 @@ EMSCRIPTEN_KEEPALIVE const char* editor_problems(const char* code) {
     const std::string problem = LevelEntries::fromCode(code ? code : "", level);
     if (!problem.empty()) return answer("!" + problem);
     if (!install(level)) return answer("!the level cannot be installed for the checker");
-    const std::string found = levels::checkLevel(level.id);
+    std::string found;
+    for (const std::string& each : levels::levelProblems(level.id)) found += each + "\n";
     restoreShipped();
     return answer(found);
 }

@@ -152,42 +152,51 @@ std::string sameBoardProblem(const Document& map, const Document& covers, int le
 
 }  // namespace
 
-std::string checkLevel(int level) {
+std::vector<std::string> levelProblems(int level) {
     Document target, map, covers;
     load(target, LevelHeader::FILE_NAME);
     load(map, "mapdata.xml");
     load(covers, "mapdata2.xml");
+    std::vector<std::string> problems;
+    // Adds a problem; "" adds nothing. True when it added one.
+    auto add = [&problems](const std::string& problem) {
+        if (!problem.empty()) problems.push_back(problem);
+        return !problem.empty();
+    };
 
-    // The header.
+    // The header. Without its entry or attributes nothing else can be read.
     const tinyxml2::XMLElement* entry = nullptr;
-    if (std::string problem = findEntry(target, level, entry); !problem.empty()) return problem;
+    if (add(findEntry(target, level, entry))) return problems;
     for (const char* name : {"moves", "rand", "sleep"})
-        if (!entry->Attribute(name)) return std::string("missing attribute \"") + name + "\"";
+        if (!entry->Attribute(name)) add(std::string("missing attribute \"") + name + "\"");
+    if (!problems.empty()) return problems;
     int goalElements = 0;
     for (const auto* g = entry->FirstChildElement(); g; g = g->NextSiblingElement()) {
         if (LevelHeader::goalKind(g->Name()) == 0) continue;
         ++goalElements;
         long number = 0;
         if (LevelFileUtil::readNumber(g->GetText(), number) && number > LevelHeader::MAX_GOAL_NUMBER)
-            return std::string("goal \"") + g->Name() + "\" asks for " + std::to_string(number) +
-                   ", more than the game counts: it is cut to " + std::to_string(LevelHeader::MAX_GOAL_NUMBER);
+            add(std::string("goal \"") + g->Name() + "\" asks for " + std::to_string(number) +
+                ", more than the game counts: it is cut to " + std::to_string(LevelHeader::MAX_GOAL_NUMBER));
     }
     if (goalElements > LevelHeader::MAX_GOALS)
-        return std::to_string(goalElements) + " goals, more than " + std::to_string(LevelHeader::MAX_GOALS);
+        add(std::to_string(goalElements) + " goals, more than " + std::to_string(LevelHeader::MAX_GOALS));
     LevelHeader header;
     const std::string headerProblem = LevelHeader::load(level, header);
     const std::set<char> letters(header.rand.begin(), header.rand.end());
+    std::string randProblem;
     for (char letter : header.rand)
-        if (letter < 'a' || letter > 'f') return std::string("\"rand\" letter '") + letter + "' is no colour";
-    if (letters.size() < 3) return "fewer than three spawn letters in \"rand\"";
-    if (letters.size() > 6) return "more than six spawn letters in \"rand\"";
-    if (!headerProblem.empty()) return headerProblem;
+        if (randProblem.empty() && (letter < 'a' || letter > 'f'))
+            randProblem = std::string("\"rand\" letter '") + letter + "' is no colour";
+    if (randProblem.empty() && letters.size() < 3) randProblem = "fewer than three spawn letters in \"rand\"";
+    if (randProblem.empty() && letters.size() > 6) randProblem = "more than six spawn letters in \"rand\"";
+    // The header reader's own words for the spawn letters would say the same again.
+    if (!add(randProblem)) add(headerProblem);
 
-    // The boards.
+    // The boards. Without their rows nothing more can be told.
     std::vector<std::string> kindRows, coverRows;
-    std::string problem = readRows(map, level, "0123456789abc", kindRows);
-    if (problem.empty()) problem = readRows(covers, level, "0abcde", coverRows);
-    if (!problem.empty()) return problem;
+    if (add(readRows(map, level, "0123456789abc", kindRows)) || add(readRows(covers, level, "0abcde", coverRows)))
+        return problems;
     int kinds[8][8];
     std::set<int> onBoard;
     for (int r = 0; r < 8; ++r) {
@@ -199,22 +208,29 @@ std::string checkLevel(int level) {
     std::set<int> goals(header.kinds, header.kinds + header.count);
     for (int frozen : {11, 12})
         if (onBoard.count(frozen) && !goals.count(frozen))
-            return "frozen kind " + std::to_string(frozen) + " on the board but no goal \"" + (frozen == 11 ? "h" : "i") +
-                   "\"";
+            add("frozen kind " + std::to_string(frozen) + " on the board but no goal \"" + (frozen == 11 ? "h" : "i") +
+                "\"");
     for (int goal : goals) {
         if (goal == 9) {
-            if (!onBoard.count(7) && !onBoard.count(8)) return "a goal of 9s without 7s or 8s on the board";
+            if (!onBoard.count(7) && !onBoard.count(8)) add("a goal of 9s without 7s or 8s on the board");
         } else if (goal == 11 || goal == 12) {
-            if (!onBoard.count(goal)) return "goal kind " + std::to_string(goal) + " cannot appear: no such frozen piece";
+            if (!onBoard.count(goal)) add("goal kind " + std::to_string(goal) + " cannot appear: no such frozen piece");
         } else if (!letters.count(char('a' + goal - 1)) && !onBoard.count(goal)) {
-            return "goal kind " + std::to_string(goal) + " cannot appear: not spawned, not on the board";
+            add("goal kind " + std::to_string(goal) + " cannot appear: not spawned, not on the board");
         }
     }
-    problem = GameScene::refusal(level);
-    if (problem.empty()) problem = runProblem(kinds);
-    if (problem.empty()) problem = refillProblem(kinds);
-    if (problem.empty()) problem = fillProblem(kinds, header.rand);
-    return problem.empty() ? sameBoardProblem(map, covers, level, kindRows, coverRows) : problem;
+    // The game's refusal repeats a header problem already told.
+    if (headerProblem.empty()) add(GameScene::refusal(level));
+    add(runProblem(kinds));
+    add(refillProblem(kinds));
+    add(fillProblem(kinds, header.rand));
+    add(sameBoardProblem(map, covers, level, kindRows, coverRows));
+    return problems;
+}
+
+std::string checkLevel(int level) {
+    const std::vector<std::string> problems = levelProblems(level);
+    return problems.empty() ? "" : problems.front();
 }
 
 }  // namespace levels

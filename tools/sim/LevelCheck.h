@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "SaveUtil.h"
 
@@ -17,6 +18,9 @@ namespace levels {
 
 constexpr int LEVEL_COUNT = SaveUtil::LAST_LEVEL;
 
+// Every problem of `level`, in the order above; a missing entry, attribute or row ends the list
+// (nothing after it can be read).
+std::vector<std::string> levelProblems(int level);
 // The first problem of `level`, or "" when it has none.
 std::string checkLevel(int level);
 
