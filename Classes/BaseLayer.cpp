@@ -60,7 +60,8 @@ void BaseLayer::onBackKey() {
 
 void BaseLayer::TouchCallBack(Ref* sender, TouchType type) {
     Node* button = dynamic_cast<Node*>(sender);
-    if (!button) return;
+    // On its way out: the press that started it stands.
+    if (!button || button->getActionByTag(LEAVE_ACTION)) return;
     switch (type) {
     case TouchType::Began:
         SoundUtil::playClickSound();
@@ -86,9 +87,11 @@ void BaseLayer::TouchCallBack(Ref* sender, TouchType type) {
 
 void BaseLayer::leave(Ref* sender, const std::function<void()>& destination) {
     Node* button = dynamic_cast<Node*>(sender);
-    if (!button) return;
-    button->runAction(Sequence::create(ScaleTo::create(STEP, 0.85f), ScaleTo::create(STEP, 0.9f),
-                                       ScaleTo::create(STEP, 0.85f), CallFunc::create(destination)));
+    if (!button || button->getActionByTag(LEAVE_ACTION)) return;
+    Action* pulse = Sequence::create(ScaleTo::create(STEP, 0.85f), ScaleTo::create(STEP, 0.9f),
+                                     ScaleTo::create(STEP, 0.85f), CallFunc::create(destination));
+    pulse->setTag(LEAVE_ACTION);
+    button->runAction(pulse);
 }
 
 void BaseLayer::back(Ref* sender, TouchType type) {

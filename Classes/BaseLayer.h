@@ -5,9 +5,9 @@
 //
 // Every action gives the feedback on each touch phase and acts on the ended phase only. back,
 // next and restart leave through a pulse of the button (0.85, 0.9, 0.85 at 0.1 s each) whose end
-// calls the destination, so the scene switch starts 0.3 s after release; the feedback of a
-// second press stops all of the button's actions, the pending pulse with them. close removes the
-// dialog at once.
+// calls the destination, so the scene switch starts 0.3 s after release. A button drawn as
+// pressable takes the press: once its pulse has started, further presses on it change nothing (a
+// second tap neither restarts nor cancels the way out). close removes the dialog at once.
 #pragma once
 
 #include <functional>
@@ -24,6 +24,7 @@ public:
     static constexpr uint8_t BACKDROP_ALPHA = 160;
     static constexpr float BACKDROP_SCALE = 2.0f;
     static constexpr float STEP = 0.1f;   // every feedback and pulse step
+    static constexpr int LEAVE_ACTION = 0x1eae;   // the tag of the leaving pulse
     static constexpr int LAST_LEVEL = SaveUtil::LAST_LEVEL;
 
     bool init() override;

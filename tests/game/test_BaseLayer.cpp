@@ -117,26 +117,23 @@ TEST_F(BaseLayerTest, LeavingPulseSwitchesThreeTenthsOfASecondAfterRelease) {
     EXPECT_EQ(map->getLevel(), 0);   // the plain map
 }
 
-TEST_F(BaseLayerTest, SecondPressReleasedOnTheButtonStartsANewPulse) {
-    Dialog* dialog = open(Bound::Back);
-    Vec2 at = centreOf(dialog->button);
-    tap(dialog->button);
-    frames(8);
-    touchDown(at);
-    EventDispatcher::instance().dispatchTouchEnded(at);
-    frames(17);
-    EXPECT_EQ(pendingSwitch(), nullptr);
-    frames(1);
-    EXPECT_NE(mapDestination(), nullptr);
-}
-
-TEST_F(BaseLayerTest, SecondPressDraggedOffLeavesNoSwitchPending) {
-    Dialog* dialog = open(Bound::Back);
-    tap(dialog->button);
-    frames(8);
-    tapAndSlideOff(dialog->button);
-    seconds(2);
-    EXPECT_EQ(pendingSwitch(), nullptr);
+// A button on its way out keeps the press that started it: a second one, released on it or
+// dragged off, neither delays nor cancels the switch.
+TEST_F(BaseLayerTest, SecondPressChangesNothingOnceThePulseRuns) {
+    for (bool slideOff : {false, true}) {
+        resetWorld();
+        Dialog* dialog = open(Bound::Back);
+        tap(dialog->button);
+        frames(8);
+        if (slideOff) {
+            tapAndSlideOff(dialog->button);
+        } else {
+            touchDown(centreOf(dialog->button));
+            EventDispatcher::instance().dispatchTouchEnded(centreOf(dialog->button));
+        }
+        frames(12);
+        EXPECT_NE(mapDestination(), nullptr) << (slideOff ? "slid off" : "released on it");
+    }
 }
 
 TEST_F(BaseLayerTest, DestinationsOfNextAndRestart) {
