@@ -117,6 +117,14 @@ void parseArguments(int argc, char** argv) {
         } else if (arg == "--level" && value) {
             page().levelCode = value;
             ++i;
+        } else if (arg == "--log" && value) {
+            engine::LogLevel level = engine::LogLevel::Info;
+            if (engine::parseLogLevel(value, level)) {
+                engine::setLogLevel(level);
+            } else {
+                engine::logWarning("reef: log=%s is not a level (error, warning, info, debug); ignored", value);
+            }
+            ++i;
         } else {
             engine::logWarning("reef: unknown argument %s; ignored", arg.c_str());
         }

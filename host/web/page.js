@@ -3,7 +3,8 @@
 // browser's Back button, and window.reef for tests.
 //
 // Query: fresh=1 starts from an empty store; seed=N and now=Y-M-D-h-m-s as the headless driver's
-// options; ads=0 shows no advertisement placeholders. #level=CODE (a link from the level editor)
+// options; ads=0 shows no advertisement placeholders; log=debug (or error, warning, info) sets the
+// log's level, as REEF_LOG does elsewhere: the host's texts are shown at debug only. #level=CODE (a link from the level editor)
 // opens that level's start dialog, with a store kept in memory: nothing stored changes.
 (function () {
   'use strict';
@@ -22,6 +23,8 @@
   if (query.has('seed')) Module.arguments.push('--seed', query.get('seed'));
   if (query.has('now')) Module.arguments.push('--now', query.get('now'));
   if (levelCode !== null) Module.arguments.push('--level', levelCode);
+  if (query.has('log')) Module.arguments.push('--log', query.get('log'));
+  var logDebug = query.get('log') === 'debug';
   // Another level in the same tab is a new play.
   window.addEventListener('hashchange', function () { window.location.reload(); });
   Module.canvas = document.getElementById('canvas');
@@ -324,6 +327,7 @@
   var overlays = {};
 
   function log(text) { console.log('host: ' + text); }
+  function debug(text) { if (logDebug) console.debug('host: ' + text); }
 
   // A text handed to the game on its heap: ccall's strings go on the stack, which a long text
   // (a script of megabytes) overflows.
@@ -341,7 +345,7 @@
 
   function answer(group, callback, params) {
     var text = JSON.stringify({ to_group: group, calling_method_name: callback, calling_method_params: params });
-    log('answers ' + text);
+    debug('answers ' + text);
     if (stopped) return;
     withText(text, function (at) { Module.ccall('reef_host_answer', null, ['number'], [at]); });
   }
@@ -476,7 +480,7 @@
   var readyResolve, levelResolve;
   Module.reefPage = {
     hostReceive: function (message) {
-      log('received ' + message);
+      debug('received ' + message);
       var doc;
       try { doc = JSON.parse(message); } catch (e) { log('not a JSON object, ignored'); return; }
       if (!doc || typeof doc !== 'object' || Array.isArray(doc)) { log('not a JSON object, ignored'); return; }

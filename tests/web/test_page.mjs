@@ -141,12 +141,25 @@ async function purchaseThenKill(browser, page) {
     const coins = Number((await run(page, 'print store coin_num')).trim());
     return coins > before ? coins : null;
   });
+  const hostTexts = page.logLines.filter((l) => /host: received|host: answers|HandleMessageNew|AddSelector>>>/.test(l));
+  check('at the default log level the console holds no host message text nor debug line', hostTexts.length === 0,
+        hostTexts.slice(0, 3).join(' | '));
   await page.close({ runBeforeUnload: false });
   const again = await openPage(browser, `ads=0&now=${NOW}`);
   const kept = Number((await run(again, 'print store coin_num')).trim());
   check('a purchase credited just before the tab was closed is there on reopening', kept === credited,
         `${before} -> ${credited}, reopened with ${kept}`);
   await again.close();
+}
+
+// log=debug: the page's host and the game show their debug lines in the console.
+async function debugLevelShowsHostTexts(browser) {
+  const page = await openPage(browser, `log=debug&ads=0&now=${NOW}`);
+  await run(page, `${NO_REWARD}\ngoto map\nwait 1`);
+  for (const [what, pattern] of [['the host\'s received messages', /^host: received \{/],
+                                 ['the game\'s debug lines', /^NDKHelper::AddSelector>>> /]])
+    check(`at log=debug the console shows ${what}`, page.logLines.some((l) => pattern.test(l)));
+  await page.close();
 }
 
 // The level screen in the page and in reef-sim's snapshot, from the same seed, clock and script.
@@ -205,6 +218,7 @@ const browser = await launch();
 try {
   const page = await levelByInputAndRun(browser);
   await purchaseThenKill(browser, page);
+  await debugLevelShowsHostTexts(browser);
   await levelScreenMatchesSnap(browser);
 } catch (e) {
   check('the test ran to its end', false, e.stack || String(e));
