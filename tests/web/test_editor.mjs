@@ -162,6 +162,13 @@ async function playsTheEditedLevel(page) {
   await until('the editor comes back', () => page.evaluate(() => !document.getElementById('play-frame')));
   check('leaving the level comes back to the editor with the edit kept', (await squares(page)) === before &&
         (await editor(page, () => window.reefEditor.get('moves'))) === 17);
+  // The editor's own way back, whatever the game shows.
+  await editor(page, () => window.reefEditor.play());
+  const back = await page.$('#play-back');
+  const box = await back.boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await until('the editor\'s button ends the play', () => page.evaluate(() => !document.getElementById('play-frame')));
+  check('the editor\'s button takes the page back from a play', !(await page.evaluate(() => window.reef)));
 }
 
 async function estimatesLikeTheNativeBot(page) {

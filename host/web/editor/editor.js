@@ -450,13 +450,29 @@
     frame.id = 'play-frame';
     frame.title = 'The level in the game';
     frame.src = 'index.html?ads=0#level=' + codeOf(level);
+    // A way back that does not depend on the game (one that cannot start, say).
+    var back = document.createElement('button');
+    back.id = 'play-back';
+    back.type = 'button';
+    back.textContent = '✕ Editor';
+    back.title = 'Back to the editor';
+    back.addEventListener('click', endPlay);
     var resolveShown;
-    playing = { frame: frame, shown: new Promise(function (resolve) { resolveShown = resolve; }) };
+    playing = { frame: frame, back: back, shown: new Promise(function (resolve) { resolveShown = resolve; }) };
     playing.resolveShown = resolveShown;
     document.body.appendChild(frame);
+    document.body.appendChild(back);
     frame.focus();
     status('Playing level ' + level.id + ' as level 100; leave the level to come back');
     return playing.shown;
+  }
+
+  function endPlay() {
+    if (!playing) return;
+    playing.frame.remove();
+    playing.back.remove();
+    playing = null;
+    status('Back from the level');
   }
 
   window.addEventListener('message', function (event) {
@@ -466,9 +482,7 @@
       playing.frame.focus();
       playing.resolveShown();
     } else if (what === 'level-left') {
-      playing.frame.remove();
-      playing = null;
-      status('Back from the level');
+      endPlay();
     }
   });
 
