@@ -65,8 +65,9 @@ bool MapScene::build(int level, bool showTarget) {
 
     rootNode = ScreenUtil::load(SCREEN_FILE, this, 0, 0, ScreenUtil::TO_END, true);
     if (rootNode) {
-        rootNode->setScale(visibleSize.width / 800.0f);
-        rootNode->setPosition(visibleOrigin);
+        const float scale = ScreenUtil::widthFitScale();
+        rootNode->setScale(scale);
+        rootNode->setPosition(visibleOrigin + Vec2((visibleSize.width - 800 * scale) / 2, 0));
         scrollView = ScreenUtil::find<ScrollView>(rootNode, "ScrollView_1");
         fitVisibleHeight();
     }
@@ -124,7 +125,7 @@ bool MapScene::build(int level, bool showTarget) {
     return true;
 }
 
-// The map is scaled to the visible width; a screen of another shape than the design's would show
+// The map is scaled to the visible width (a column of it on a landscape screen); a screen of another shape than the design's would show
 // the map ending below the top (a taller one) or cut its top and bottom off (a wider one). The
 // scroll view takes the visible height instead, and the buttons of the upper half keep their
 // distance from the top.
@@ -213,12 +214,13 @@ void MapScene::checkDaily() {
 // --- header ----------------------------------------------------------------------------------
 
 void MapScene::initMapLayer() {
-    const float scale = visibleSize.width / 800.0f;
+    const float scale = ScreenUtil::widthFitScale();
     headerNode = ScreenUtil::load(HEADER_FILE, this, DIALOG_Z, 0, ScreenUtil::TO_END, false);
     if (headerNode) {
         headerNode->setScale(scale);
         // Its top at the visible top.
-        headerNode->setPosition(visibleOrigin + Vec2(0, visibleSize.height - headerNode->getContentSize().height * scale));
+        headerNode->setPosition(visibleOrigin + Vec2((visibleSize.width - 800 * scale) / 2,
+                                                     visibleSize.height - headerNode->getContentSize().height * scale));
         swallowHeaderTouches();
     }
     maxLives = SaveUtil::getMaxLives();

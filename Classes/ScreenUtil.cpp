@@ -60,6 +60,13 @@ float ScreenUtil::designFitScale() {
     return std::min(visible.width / design.width, visible.height / design.height);
 }
 
+float ScreenUtil::widthFitScale() {
+    const Director& director = Director::instance();
+    const Size design = director.getWinSize();
+    const Size visible = director.getVisibleSize();
+    return std::min(visible.width / design.width, visible.height / (design.width * 4 / 3));
+}
+
 void ScreenUtil::fitToVisibleArea(Node* dialog) {
     const Director& director = Director::instance();
     const Size visible = director.getVisibleSize();

@@ -32,6 +32,9 @@ public:
     // The scale at which the whole design area fits inside the visible area: the visible width's
     // share of the design's on a screen taller than the design's shape, the height's on a wider one.
     static float designFitScale();
+    // The scale at which the design's width fills the visible width, on any screen up to 3:4, the
+    // widest shape the game fills; on a wider one (a landscape window) a 3:4 column of it fits.
+    static float widthFitScale();
     // Screens fill the window and crop what overflows; a dialog must show whole. Every dialog is
     // drawn within the middle DIALOG_AREA of the design area (a 600 x 720 panel, its close button
     // and title ribbon, the wheel). Scales and places `dialog`, a layer of the design area's size,

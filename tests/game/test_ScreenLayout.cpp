@@ -131,8 +131,9 @@ void walkAll(const std::string& window) {
 }  // namespace
 
 // Windows in pixels: the design's own shape, a narrower one, the two ends of the shapes phones
-// have (9:21 and 3:4), two phones held upright, and a phone held sideways (844 x 390), which the
-// browser page shows as a 3:4 column of the window's height.
+// have (9:21 and 3:4), two phones held upright, and a phone held sideways: as a window of its own
+// (844 x 390, where the game keeps to a portrait column) and as the browser page shows it, a 3:4
+// column of the window's height (292 x 390).
 class ScreenLayout : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ScreenLayout, EveryScreenAndDialogFitsTheWindow) {
@@ -152,5 +153,5 @@ TEST_P(ScreenLayout, EveryScreenAndDialogFitsTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenLayout,
                          ::testing::Values("800x1280", "720x1280", "360x840", "600x800", "390x844", "412x915",
-                                           "292x390"),
+                                           "292x390", "844x390"),
                          [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
