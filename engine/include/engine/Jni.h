@@ -11,7 +11,8 @@
 // that way. The types come from the JDK's <jni.h> when the build found one (ENGINE_HAS_JNI_H),
 // else from our stand-in with the same names.
 //
-// Safe from any thread: each thread gets its own environment, the receivers are shared.
+// Each thread gets its own environment. The stand-in's receivers are shared: install them before
+// other threads call (the desktop host and the tests do so at their start).
 #pragma once
 
 #include <functional>
