@@ -3,6 +3,7 @@
 // the test.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -55,6 +56,9 @@ const JavaCheck kChecks[] = {
     // At debug the host's texts are there: what the test host received, each answer handed over.
     {"builtInTestHost", "REEF_LOG=debug ", {{"host: received {\"calling_method_name\":\"userActions\"", kSome},
                                             {"NDKHelper>>>>> HandleMessageNew,methodParams: {\"to_group\"", kSome}}},
+    // A level that is none is said once; the default holds.
+    {"builtInTestHost", "REEF_LOG=loud ",
+     plus({{"log: REEF_LOG=loud names no level (error, warning, info, debug); info is used", 1}})},
     {"stopAndStartRacingRunAndFrame", "", kNoHostTexts},
     {"producerAnsweringFlatOut", "", kNoHostTexts},
 };
@@ -91,8 +95,17 @@ TEST_P(JavaHost, PlaysThroughTheLibraryCleanUnderTheJniChecker) {
 #endif
 }
 
+// The check's name, and the level it runs at when REEF_LOG sets one.
 std::string checkName(const ::testing::TestParamInfo<JavaCheck>& check) {
-    return std::string(check.param.name) + (*check.param.environment ? "AtDebug" : "");
+    std::string name = check.param.name;
+    const std::string environment = check.param.environment;
+    const std::string prefix = "REEF_LOG=";
+    if (environment.rfind(prefix, 0) == 0) {
+        std::string level = environment.substr(prefix.size(), environment.find(' ') - prefix.size());
+        level[0] = char(std::toupper(static_cast<unsigned char>(level[0])));
+        name += "At" + level;
+    }
+    return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, JavaHost, ::testing::ValuesIn(kChecks), checkName);
