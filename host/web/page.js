@@ -36,6 +36,11 @@
   };
   // A page that cannot run the game (no WebAssembly, a file that did not load) says so.
   Module.onAbort = function (what) {
+    // Once running, an abort stops the game as a trap does.
+    if (Module.calledRun) {
+      trapped(new WebAssembly.RuntimeError(String(what)));
+      return;
+    }
     var status = document.getElementById('status');
     if (status) status.textContent = 'The game could not start (' + what + ').';
   };
@@ -597,7 +602,12 @@
       var failed = Module._malloc(4);
       try {
         var out = withText(String(script), function (at) {
-          return Module.ccall('reef_run', 'string', ['number', 'number'], [at, failed]);
+          try {
+            return Module.ccall('reef_run', 'string', ['number', 'number'], [at, failed]);
+          } catch (e) {
+            trapped(e);
+            throw e;
+          }
         });
         if (Module.getValue(failed, 'i32')) throw new Error(out);
         return out;
