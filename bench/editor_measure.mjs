@@ -1,9 +1,9 @@
 // The level editor's estimate in headless Chromium: the greedy bot's games of one shipped level in
 // the page's worker, in games a second (run by tests/web/run.sh; REEF_LEVEL and REEF_GAMES, default
-// level 5 and 200 games). `scripts/web.sh measure` prints the native bot's figure beside it.
+// level 5 and 1,000 games). `scripts/web.sh measure` prints the native bot's figure beside it.
 import { close, launch, URL_BASE } from './browser.mjs';
 
-const level = Number(process.env.REEF_LEVEL || 5), games = Number(process.env.REEF_GAMES || 200);
+const level = Number(process.env.REEF_LEVEL || 5), games = Number(process.env.REEF_GAMES || 1000);
 const browser = await launch();
 try {
   const page = await browser.newPage();

@@ -205,9 +205,9 @@ measure)
         # The editor's estimate in its worker beside the native bot on one core, same level and seeds.
         bash "$root/tests/web/run.sh" "$dir" "$root/bench/editor_measure.mjs"
         t0=$(date +%s%N)
-        line=$("$bench/tools/sim/reef-sim" bot --level 5 --games 200 --policy greedy --workers 1)
+        line=$("$bench/tools/sim/reef-sim" bot --level 5 --games 1000 --policy greedy --workers 1)
         ms=$(( ($(date +%s%N) - t0) / 1000000 ))
-        awk -v line="$line" -v ms="$ms" 'BEGIN { printf "native_bot_one_core %s seconds %.2f games_per_second %.1f\n", line, ms / 1000, 200000 / ms }'
+        awk -v line="$line" -v ms="$ms" 'BEGIN { printf "native_bot_one_core %s seconds %.2f games_per_second %.1f\n", line, ms / 1000, 1000000 / ms }'
         echo "# load at the end $(cut -d' ' -f1-3 /proc/loadavg)"
     } | tee "$out/web.txt"
     ;;
