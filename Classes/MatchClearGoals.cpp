@@ -304,6 +304,7 @@ void MatchClear::openDialog(Dialog dialog) {
         if (SuccessLayer* won = SuccessLayer::create(level)) {
             screen->addChild(won, SuccessLayer::Z_ORDER);
             if (gameLayer) won->setTarget(targetKinds, gameLayer->getTargetStr(), gameLayer->getIndex());
+            updateCoin();   // the dialog paid its reward
         }
         break;
     case Dialog::Lose:
