@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "GoalRows.h"
 #include "PauseLayer.h"
 #include "ScreenUtil.h"
 #include "SoundUtil.h"
@@ -90,7 +91,7 @@ void GameLayer::setTargetTypes(int* kinds, int count) {
     targetCount = std::clamp(count, 0, 4);
     for (int i = 0; i < targetCount; ++i) {
         targetKinds[i] = kinds[i];
-        if (goalIcons[i]) goalIcons[i]->setSpriteFrame("candy" + std::to_string(kinds[i]) + ".png");
+        GoalRows::showPiece(goalIcons[i], kinds[i]);
         show(goalIcons[i], true);
         showPouch(goalIcons[i], true);
         show(goalLabels[i], true);

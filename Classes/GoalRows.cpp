@@ -29,20 +29,20 @@ void layout(Node* const pictures[GoalRows::MAX_GOALS], int count) {
     }
 }
 
-// The piece of `kind` as it looks when the level starts.
-void showAtStart(Sprite* picture, int kind) {
+}  // namespace
+
+void GoalRows::showPiece(Sprite* picture, int kind) {
+    if (!picture) return;
     picture->setSpriteFrame("candy" + std::to_string(kind) + ".png");
-    picture->removeChildByName(GoalRows::GOAL_ICE);
+    picture->removeChildByName(GOAL_ICE);
     // The frozen kinds stand under ice on the board until they are collected.
     if (kind != 11 && kind != 12) return;
     if (Sprite* ice = Sprite::createWithSpriteFrameName("frozen1.png")) {
         const Size& size = picture->getContentSize();
         ice->setPosition(size.width / 2, size.height / 2);
-        picture->addChild(ice, 1, GoalRows::GOAL_ICE);
+        picture->addChild(ice, 1, GOAL_ICE);
     }
 }
-
-}  // namespace
 
 void GoalRows::find(Node* root, const char* const pictures[MAX_GOALS], const char* const counters[MAX_GOALS]) {
     for (int i = 0; i < MAX_GOALS; ++i) {
@@ -54,17 +54,14 @@ void GoalRows::find(Node* root, const char* const pictures[MAX_GOALS], const cha
     }
 }
 
-void GoalRows::show(const int* kinds, const std::string* texts, int count, Look look) {
+void GoalRows::show(const int* kinds, const std::string* texts, int count) {
     count = std::clamp(count, 0, int(MAX_GOALS));
     for (int i = 0; i < count; ++i) {
         targetKinds[i] = kinds[i];
         goalTexts[i] = texts[i];
         if (goalIcons[i]) {
             goalIcons[i]->setVisible(true);
-            if (look == Look::AtStart)
-                showAtStart(goalIcons[i], kinds[i]);
-            else
-                goalIcons[i]->setSpriteFrame("candy" + std::to_string(kinds[i]) + ".png");
+            showPiece(goalIcons[i], kinds[i]);
         }
         setCounter(i, texts[i]);
     }

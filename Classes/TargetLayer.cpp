@@ -50,7 +50,7 @@ bool TargetLayer::init(int value) {
     goals.find(root, PICTURES, COUNTERS);
     std::string counts[MAX_GOALS];
     for (int i = 0; i < MAX_GOALS; ++i) counts[i] = "*" + std::to_string(targetNumbers[i]);
-    goals.show(targetKinds, counts, targetCount, GoalRows::Look::AtStart);
+    goals.show(targetKinds, counts, targetCount);
     // The counters of the empty slots read "*0", hidden with their pictures.
     for (int i = targetCount; i < MAX_GOALS; ++i) goals.setCounter(i, counts[i]);
 

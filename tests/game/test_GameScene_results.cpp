@@ -61,6 +61,47 @@ TEST_F(GameSceneResultsTest, WonLevelOpensTheWonDialogWithTheGoals) {
         EXPECT_TRUE(icon->isVisible());
         EXPECT_EQ(icon->getPictureName(), "candy1.png");
         EXPECT_EQ(dynamic_cast<Label*>(icon->getChildByName("BitmapFontLabel_1_1"))->getString(), "3/3");   // five collected, shown at the target
+        // The level's purse shows the reward the dialog paid, while the dialog is open.
+        ASSERT_NE(board->coinLabel, nullptr);
+        EXPECT_EQ(board->coinLabel->getString(), std::to_string(SaveUtil::getCoinNum()));
+        EXPECT_GT(SaveUtil::getCoinNum(), 0);
+    }
+}
+
+// A goal of a frozen kind looks the same in the goal bar, the won and the lost dialog as in the
+// start dialog and on the board: under its ice; a plain goal has none.
+TEST_F(GameSceneResultsTest, FrozenGoalsShowUnderIceInTheBarAndTheDialogs) {
+    const struct {
+        const char* dialog;   // the group of the dialog's goal pictures
+        bool won;
+    } cases[] = {{"bg_frame1_2", true}, {"bg_frame1_1", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        resetWorld();
+        GameScene* screen = play(12);
+        ASSERT_NE(screen, nullptr);
+        GameLayer* display = screen->getGameLayer();
+        ASSERT_GE(display->getTargetKind(0), 11);
+        const char* bar[2] = {"game_pao_1", "game_pao_2"};
+        for (int i = 0; i < 2; ++i) {
+            auto* icon = dynamic_cast<Sprite*>(screen->findChildByName(bar[i])->getChildByName(i ? "candy2" : "candy1"));
+            ASSERT_NE(icon, nullptr);
+            EXPECT_EQ(icon->getChildByName("goal_ice") != nullptr, display->getTargetKind(i) >= 11) << "bar " << i;
+        }
+        screen->getMatchClear()->moves = 0;
+        if (c.won)
+            screen->getMatchClear()->showSuccess(0);
+        else
+            screen->getMatchClear()->showFailed(0);
+        Node* group = screen->findChildByName(c.dialog);
+        ASSERT_NE(group, nullptr);
+        const char* pictures[2] = {"candy1", "candy2"};
+        for (int i = 0; i < 2; ++i) {
+            auto* icon = dynamic_cast<Sprite*>(group->findChildByName(pictures[i]));
+            ASSERT_NE(icon, nullptr);
+            Node* ice = icon->getChildByName("goal_ice");
+            EXPECT_EQ(ice != nullptr, display->getTargetKind(i) >= 11) << "dialog " << i;
+        }
     }
 }
 
