@@ -122,13 +122,14 @@ TEST(SimBoardTest, BoardCommandsAndTheirErrors) {
     Result r = runSim("start\ngoto level 1\nsettle\nprint moves\nprint touch\nprint octopus\nprint goals\n"
                       "print stars\nprint board kind\n");
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_EQ(r.lines.size(), 13u);
-    EXPECT_EQ(r.lines[0], "7");
+    ASSERT_EQ(r.lines.size(), 14u);
+    EXPECT_EQ(r.lines[0], "12");
     EXPECT_EQ(r.lines[1], "1");
     EXPECT_EQ(r.lines[2], "0");
     EXPECT_EQ(r.lines[3], "1 0/10 0");
-    EXPECT_EQ(r.lines[4], "0");
-    for (size_t i = 5; i < 13; ++i) EXPECT_EQ(r.lines[i].size(), 15u) << r.lines[i];
+    EXPECT_EQ(r.lines[4], "2 0/10 0");
+    EXPECT_EQ(r.lines[5], "0");
+    for (size_t i = 6; i < 14; ++i) EXPECT_EQ(r.lines[i].size(), 15u) << r.lines[i];
 
     for (const char* bad : {"start\nsettle\n", "start\ngoto level 1\nswap 9 0 up\n",
                             "start\ngoto level 1\nswap 0 0 sideways\n", "start\ngoto level 1\nprint board colour\n"}) {

@@ -14,6 +14,7 @@
 
 #include "LevelCheck.h"
 #include "LevelEntries.h"
+#include "NewPlayer.h"
 #include "Sim.h"
 #include "engine/Resources.h"
 
@@ -343,6 +344,34 @@ TEST(TutorialLevelTest, TheTaughtSwipeWorksOnEverySeed) {
             expectRun(start, c.run, c.others);
             c.then(out, i, moves);
         }
+    }
+}
+
+// The lessons are won in the moves after their first swaps, and stay short: a new player's
+// games over 200 seeds a level, and the greedy bot's moves left at a win.
+TEST(TutorialLevelTest, TheLessonsAreWonInTheMovesAfterTheirFirstSwaps) {
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::vector<double> won;
+        int early = 0, atOnce = 0;
+        for (long seed = 1; seed <= 200; ++seed) {
+            const NewPlayerGame game = playAsNewPlayer(level, seed);
+            ASSERT_FALSE(game.stuck) << "seed " << seed;
+            if (!game.won) continue;
+            won.push_back(game.moves);
+            early += game.moves < 3;
+            atOnce += game.moves == 1;
+        }
+        // A colour marker made and fired inside a cascade clears a whole kind and can set off a
+        // chain that no goal of a short level outlasts; the goals keep such games rare.
+        EXPECT_LE(early, 6) << "won in fewer than three moves";
+        EXPECT_LE(atOnce, 1) << "won by the first swap's cascade";
+        EXPECT_GE(median(won), 4.0);
+        const Result bot = runSim({"bot", "--level", std::to_string(level), "--games", "200", "--workers", "2"});
+        std::smatch m;
+        const std::string line = lines(bot.out).at(0);
+        ASSERT_TRUE(std::regex_match(line, m, LEVEL_LINE)) << line;
+        EXPECT_LE(std::stod(m[5]), 6.0) << "moves left at a greedy win";
     }
 }
 

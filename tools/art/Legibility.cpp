@@ -142,6 +142,21 @@ double acrossOverDown(const Square& marked, const Square& plain, const View& v) 
     return gx > 0 ? gy / gx : 0;
 }
 
+// The share of a frame's pixels that are mostly opaque.
+double coverage(const Atlas& pic, const std::string& frame) {
+    cairo_surface_t* f = pic.renderFrame(frame);
+    if (!f) return 0;
+    cairo_surface_flush(f);
+    const int w = cairo_image_surface_get_width(f), h = cairo_image_surface_get_height(f);
+    const int stride = cairo_image_surface_get_stride(f);
+    const unsigned char* data = cairo_image_surface_get_data(f);
+    int opaque = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) opaque += (*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) >> 24) >= 128;
+    cairo_surface_destroy(f);
+    return double(opaque) / (w * h);
+}
+
 // The share of two squares' pixels that look clearly different (by a tenth of the range) in a
 // view: where their shapes or their brightness part.
 double apart(const Square& a, const Square& b, const View& v) {
@@ -201,10 +216,26 @@ bool checkMarkers(const Atlas& pic, bool verbose) {
         for (size_t i = 0; i < pieces.size(); ++i)
             for (size_t j = 0; j < i; ++j) {
                 const double d = apart(pieces[i], pieces[j], v);
+                if (verbose) std::printf("piece %zu against piece %zu (%s): %.2f apart\n", i + 1, j + 1, v.name, d);
                 if (d < 0.02)
                     fail("candy" + std::to_string(i + 1) + ".png looks like candy" + std::to_string(j + 1) + ".png (" +
                          v.name + ")");
             }
+    // The blocker is no piece: it fills more of its square than any piece, and looks like none
+    // of them in any view by far more than the pieces part from each other.
+    const Square blocker = compose(pic, "", 10, false);
+    const double blockerCover = coverage(pic, "candy10.png");
+    double pieceCover = 0;
+    for (int kind = 1; kind <= 6; ++kind) pieceCover = std::fmax(pieceCover, coverage(pic, "candy" + std::to_string(kind) + ".png"));
+    if (blockerCover < pieceCover + 0.05)
+        fail("candy10.png covers " + std::to_string(int(blockerCover * 100)) + " % of its square, a piece up to " +
+             std::to_string(int(pieceCover * 100)) + " %");
+    for (const View& v : kViews)
+        for (int kind = 1; kind <= 6; ++kind) {
+            const double d = apart(blocker, pieces[size_t(kind - 1)], v);
+            if (verbose) std::printf("blocker against piece %d (%s): %.2f apart\n", kind, v.name, d);
+            if (d < 0.15) fail("candy10.png looks like candy" + std::to_string(kind) + ".png (" + v.name + ")");
+        }
     for (int kind = 1; kind <= kMarkedKinds; ++kind) {
         const Square plain = compose(pic, "", kind);
         std::vector<Square> marked;
@@ -238,7 +269,9 @@ bool checkMarkers(const Atlas& pic, bool verbose) {
             }
         }
     }
-    if (ok) std::printf("marker check: every marker reads on every piece in greyscale, protanopia and deuteranopia, and the colour marker is many-coloured\n");
+    if (ok)
+        std::printf("marker check: every marker reads on every piece in greyscale, protanopia and deuteranopia, the colour "
+                    "marker is many-coloured, and the blocker looks like no piece\n");
     return ok;
 }
 

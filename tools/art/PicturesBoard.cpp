@@ -103,22 +103,69 @@ void drawPearlShell(cairo_t* cr, double, double) {
     glow(cr, 50, 58, 30, hex(0xFFFFFF), 0.25);
 }
 
-void drawRock(cairo_t* cr, double, double) {
-    auto rock = [](cairo_t* c) {
-        cairo_new_sub_path(c);
-        const double pts[][2] = {{18, 72}, {12, 48}, {24, 24}, {48, 12}, {72, 18}, {88, 40},
-                                 {90, 66}, {74, 88}, {44, 90}};
-        for (auto& p : pts) cairo_line_to(c, p[0], p[1]);
-        cairo_close_path(c);
-    };
-    glossy(cr, rock, hex(0x7C8791), 10, 10, 82, 82, 3.5);
+// The blocker: a riveted iron plate filling its square, bound crosswise with rope. Square,
+// flat, dark and grey where every piece is a round, glossy colour, so it never reads as one.
+void drawBlocker(cairo_t* cr, double, double) {
+    const RGB iron = hex(0xB4BDC6);
+    pathRoundRect(cr, 11, 11, 78, 78, 7);
+    cairo_pattern_t* g = cairo_pattern_create_linear(11, 11, 89, 89);
+    cairo_pattern_add_color_stop_rgb(g, 0, lighter(iron, 0.35).r, lighter(iron, 0.35).g, lighter(iron, 0.35).b);
+    cairo_pattern_add_color_stop_rgb(g, 1, darker(iron, 0.35).r, darker(iron, 0.35).g, darker(iron, 0.35).b);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    setColor(cr, hex(0x1E2328));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    // The plate's bevel and brushed grain.
+    pathRoundRect(cr, 18, 18, 64, 64, 5);
+    setColor(cr, darker(iron, 0.45), 0.9);
     cairo_set_line_width(cr, 2.5);
-    setColor(cr, hex(0x3A4149), 0.8);
-    cairo_move_to(cr, 40, 20); cairo_line_to(cr, 46, 40); cairo_line_to(cr, 38, 56); cairo_stroke(cr);
-    cairo_move_to(cr, 70, 50); cairo_line_to(cr, 60, 64); cairo_line_to(cr, 66, 80); cairo_stroke(cr);
-    // moss
-    setColor(cr, hex(0x4DAA57), 0.85);
-    for (int i = 0; i < 5; ++i) { pathCircle(cr, 26 + i * 9, 80 + (i % 2) * 3, 5); cairo_fill(cr); }
+    cairo_stroke(cr);
+    setColor(cr, lighter(iron, 0.5), 0.18);
+    cairo_set_line_width(cr, 1);
+    for (int i = 0; i < 9; ++i) {
+        cairo_move_to(cr, 20, 23 + i * 6.5);
+        cairo_line_to(cr, 80, 21 + i * 6.5);
+        cairo_stroke(cr);
+    }
+    // The rope, crosswise: a tan band with twisted strands.
+    const RGB rope = hex(0xC8A15A);
+    for (int d = 0; d < 2; ++d) {
+        cairo_save(cr);
+        cairo_translate(cr, 50, 50);
+        cairo_rotate(cr, d ? -M_PI / 4 : M_PI / 4);
+        cairo_rectangle(cr, -46, -7, 92, 14);
+        setColor(cr, rope);
+        cairo_fill_preserve(cr);
+        setColor(cr, darker(rope, 0.55));
+        cairo_set_line_width(cr, 1.8);
+        cairo_stroke(cr);
+        for (int k = -6; k <= 6; ++k) {
+            cairo_move_to(cr, k * 8 - 3, -7);
+            cairo_line_to(cr, k * 8 + 3, 7);
+        }
+        setColor(cr, darker(rope, 0.4), 0.85);
+        cairo_set_line_width(cr, 1.6);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+    // The knot, and a rivet in each corner.
+    pathCircle(cr, 50, 50, 9);
+    setColor(cr, darker(rope, 0.15));
+    cairo_fill_preserve(cr);
+    setColor(cr, darker(rope, 0.6));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    for (int i = 0; i < 4; ++i) {
+        const double x = i % 2 ? 77 : 23, y = i / 2 ? 77 : 23;
+        pathCircle(cr, x, y, 5);
+        setColor(cr, lighter(iron, 0.55));
+        cairo_fill_preserve(cr);
+        setColor(cr, hex(0x1E2328));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
 }
 
 void drawFish(cairo_t* cr, double, double) {
@@ -536,7 +583,7 @@ void addBoardFrames(Atlas& pic) {
         {"candy7.png", 100, 100, drawSmallEgg, {}},
         {"candy8.png", 100, 100, drawBigEgg, {}},
         {"candy9.png", 100, 100, drawPearlShell, {}},
-        {"candy10.png", 100, 100, drawRock, {}},   // the blocker
+        {"candy10.png", 100, 100, drawBlocker, {}},   // the blocker
         {"candy11.png", 100, 100, drawFish, {}},   // the frozen kinds
         {"candy12.png", 100, 100, drawJelly, {}},
         // Markers sit under the piece of their square: they show around it.

@@ -219,9 +219,11 @@ def mirror(a):
 
 
 LEVELS = {
-    1: L(7, "abcd", [("a", 10)], TUTORIAL_1, teaches="a swap that runs three"),
-    2: L(9, "abcd", [("b", 12), ("c", 12)], TUTORIAL_2, teaches="a run of four and its line"),
-    3: L(7, "abcde", [("a", 6), ("d", 6)], TUTORIAL_3, teaches="a run of five and its colour marker"),
+    # The lessons' goals ask for more than their first swaps and the cascades after them bring
+    # (tried over 200 games a level, as a new player plays): they are won in the moves after.
+    1: L(12, "abcdef", [("a", 10), ("b", 10)], TUTORIAL_1, teaches="a swap that runs three"),
+    2: L(11, "abcde", [("b", 18), ("c", 18)], TUTORIAL_2, teaches="a run of four and its line"),
+    3: L(11, "abcdef", [("a", 12), ("d", 10)], TUTORIAL_3, teaches="a run of five and its colour marker"),
     # Episode 1, first steps: the boosters, one a level, on open boards; then the first holes.
     4: L(13, "abcde", [("c", 20), ("e", 15)], teaches="the harpoon"),
     5: L(12, "abcde", [("a", 18), ("b", 18)], TOP_CORNERS, teaches="the tornado"),
@@ -243,23 +245,23 @@ LEVELS = {
     20: L(16, "abcde", [("b", 25), ("d", 25)], RING),
     # Episode 3, blockers: pieces that never match and clog the falls.
     21: L(16, "abcde", [("a", 20), ("c", 20)], BLOCKERS_A, teaches="blockers"),
-    22: L(15, "abcde", [("b", 22), ("d", 22)], BLOCKERS_ROW),
+    22: L(15, "abcde", [("b", 22), ("d", 22)], merge(TOP_CORNERS, BLOCKERS_ROW)),
     23: L(18, "abcde", [("e", 22), ("a", 20)], merge(CORNERS, BLOCKERS_B)),
-    24: L(13, "abcde", [("c", 22), ("d", 22)], BLOCKERS_LOW),
+    24: L(13, "abcde", [("c", 22), ("d", 22)], merge(EDGE_BITES, BLOCKERS_LOW)),
     25: L(15, "abcde", [("c", 20), ("d", 20), ("b", 15)], BLOCKERS_C),
-    26: L(14, "abcde", [("a", 24), ("e", 22)], BLOCKERS_DIAG),
+    26: L(14, "abcde", [("a", 24), ("e", 22)], merge(BOTTOM_CORNERS, BLOCKERS_DIAG)),
     27: L(17, "abcde", [("b", 24), ("c", 24)], merge(NOTCHES, BLOCKERS_X)),
-    28: L(19, "abcde", [("a", 24), ("d", 24)], BLOCKERS_RING),
+    28: L(19, "abcde", [("a", 24), ("d", 24)], merge(CORNERS, BLOCKERS_RING)),
     29: L(19, "abcdef", [("a", 22), ("e", 22), ("f", 15)], BLOCKERS_X),
-    30: L(14, "abcde", [("b", 24), ("e", 24)], mirror(BLOCKERS_DIAG)),
+    30: L(14, "abcde", [("b", 24), ("e", 24)], merge(TOP_CORNERS, mirror(BLOCKERS_DIAG))),
     # Episode 4, cages: pieces held in place until a match or a line frees them.
     31: L(14, "abcde", [("b", 20), ("c", 20)], covers=CAGE_ROW, teaches="cages"),
-    32: L(13, "abcde", [("a", 22), ("d", 22)], covers=CAGE_CORNERS),
+    32: L(15, "abcde", [("a", 22), ("d", 22)], DIAMOND, CAGE_CORNERS),
     33: L(12, "abcde", [("e", 22), ("b", 22)], CORNERS, CAGE_BAND),
-    34: L(13, "abcde", [("a", 20), ("c", 20), ("d", 15)], covers=CAGE_CENTRE),
-    35: L(13, "abcde", [("c", 24), ("e", 22)], covers=CAGE_COLUMNS),
+    34: L(13, "abcde", [("a", 20), ("c", 20), ("d", 15)], CORNERS, CAGE_CENTRE),
+    35: L(13, "abcde", [("c", 24), ("e", 22)], TOP_CORNERS, CAGE_COLUMNS),
     36: L(13, "abcde", [("a", 22), ("b", 22)], covers=CAGE_FLOOR),
-    37: L(14, "abcde", [("b", 24), ("d", 24)], covers=CAGE_X),
+    37: L(14, "abcde", [("b", 24), ("d", 24)], CORNERS, CAGE_X),
     38: L(17, "abcde", [("c", 24), ("e", 24)], PILLARS, lift(CAGE_ROW, 4)),
     39: L(18, "abcdef", [("a", 22), ("d", 22), ("f", 18)], covers=CAGE_CHECKER),
     40: L(14, "abcde", [("b", 24), ("c", 24)], BLOCKERS_A, CAGE_BAND),
