@@ -24,7 +24,8 @@ struct JavaCheck {
 
 void PrintTo(const JavaCheck& check, std::ostream* out) { *out << check.environment << check.name; }
 
-size_t occurrences(const std::string& text, const std::string& part) {
+// Unused where the build found no JDK (the test then only skips).
+[[maybe_unused]] size_t occurrences(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
     return n;
