@@ -1,6 +1,6 @@
 // What a phone player keeps in the browser version, in headless Chromium: one save for the site
-// across two tabs, a site whose data is cleared while it runs, a full or blocked localStorage, a
-// journal with values that do not parse, a trap that stops the game, a script of megabytes, the
+// across two tabs, a site whose data is cleared while it runs, a full or blocked localStorage,
+// IndexedDB failing for a while, a journal with values that do not parse, a trap that stops the game, a script of megabytes, the
 // site played offline after a first visit and updated by a new build, files sent compressed, a
 // change of device pixel ratio alone, a phone held sideways, a second purchase prompt.
 import fs from 'fs';
@@ -108,6 +108,31 @@ async function fullLocalStorage(browser, page) {
   return again;
 }
 
+// IndexedDB failing for a while: the journal keeps one entry a key, the newest, and the failures
+// are logged once; when IndexedDB works again everything written reaches it.
+async function failingIndexedDB(page) {
+  await saved(page);
+  page.logLines.length = 0;
+  await page.evaluate(() => {
+    window.workingGetDB = IDBFS.getDB;
+    IDBFS.getDB = (name, callback) => callback(new Error('IndexedDB is down for the test'));
+  });
+  let script = '';
+  for (let i = 1; i <= 40; i++) script += `store set coin_num int ${5000 + i}\nwait 0.05\n`;
+  await run(page, script + 'store set lv_star_num5 int 3');
+  await sleep(2500);
+  const journal = await page.evaluate(() => JSON.parse(localStorage.getItem('reef-store-journal')));
+  check('while IndexedDB fails the journal keeps the newest value of each key, and says so once',
+        journal.length === 2 && journal.some((e) => e[0] === 'coin_num' && e[2] === '5040') &&
+        lines(page, /saving to IndexedDB failed/).length === 1, `${JSON.stringify(journal)}; ${lines(page, /IndexedDB/).length} lines`);
+  await page.evaluate(() => { IDBFS.getDB = window.workingGetDB; });
+  await saved(page);
+  await page.evaluate(() => localStorage.removeItem('reef-store-journal'));
+  await reload(page);
+  check('and once it works again, all of it is in IndexedDB',
+        (await stored(page, 'coin_num')) === '5040' && (await stored(page, 'lv_star_num5')) === '3');
+}
+
 // A journal left with values that do not parse: each is logged and skipped, the rest replayed.
 async function brokenJournalValues(page) {
   await saved(page);
@@ -117,7 +142,7 @@ async function brokenJournalValues(page) {
   await reload(page);
   check('journal values that do not parse are logged and skipped, the others replayed',
         lines(page, /journal gives (coin_num|soundable) a value that is not of its type/).length === 2 &&
-        (await stored(page, 'coin_num')) === '4100' && (await stored(page, 'lv_star_num4')) === '2');
+        (await stored(page, 'coin_num')) === '5040' && (await stored(page, 'lv_star_num4')) === '2');
 }
 
 // localStorage blocked (its very property throws): the game starts and saves in IndexedDB.
@@ -314,6 +339,7 @@ try {
   const first = await twoTabs(browser);
   await clearedSite(first);
   const page = await fullLocalStorage(browser, first);
+  await failingIndexedDB(page);
   await brokenJournalValues(page);
   await secondPurchasePrompt(page);
   await longScriptThenTrap(page);
