@@ -115,7 +115,17 @@ bool GameScene::init(int value) {
     };
     EventDispatcher::instance().addKeyListener(keys, this);
 
-    if (LessonLayer* card = LessonLayer::createFor(level)) addChild(card, LessonLayer::Z_ORDER);
+    if (LessonLayer* card = LessonLayer::createFor(level)) {
+        addChild(card, LessonLayer::Z_ORDER);
+        // One thing to read at a time: a tutorial's hand and sentence wait under the card.
+        if (Node* guide = matchClear ? matchClear->getChildByName("guide_layer") : nullptr) {
+            guide->setVisible(false);
+            MatchClear* board = matchClear;
+            card->setWhenGone([board] {
+                if (Node* waiting = board->getChildByName("guide_layer")) waiting->setVisible(true);
+            });
+        }
+    }
     return true;
 }
 

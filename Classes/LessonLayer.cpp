@@ -111,5 +111,6 @@ void LessonLayer::layOut() {
 
 void LessonLayer::takeAway() {
     Store::instance().setBoolForKey(flagKey(*lesson), true);
+    if (auto gone = std::move(whenGone)) gone();
     dismiss();
 }

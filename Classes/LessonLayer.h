@@ -7,7 +7,9 @@
 // set when the player takes it away.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BaseLayer.h"
@@ -34,6 +36,8 @@ public:
     void onEnter() override;
 
     const Lesson& getLesson() const { return *lesson; }
+    // Called once, when the player takes the card away.
+    void setWhenGone(std::function<void()> callback) { whenGone = std::move(callback); }
 
 private:
     using BaseLayer::init;
@@ -46,4 +50,5 @@ private:
     engine::Label* sentence = nullptr;
     engine::Label* hint = nullptr;
     bool pressed = false;
+    std::function<void()> whenGone;
 };

@@ -122,3 +122,20 @@ TEST_F(LessonLayerTest, CardKeepsTouchesAndTheBackKeyFromTheBoardAndShowsOnce) {
     ASSERT_NE(screen, nullptr);
     EXPECT_NE(cardOn(screen), nullptr) << "each lesson has its own flag";
 }
+
+// Level 4 brings the numbers' card and the harpoon's tutorial: the tutorial's hand and sentence
+// wait under the card and show once the card is taken away.
+TEST_F(LessonLayerTest, TutorialWaitsUnderTheCard) {
+    GameScene* screen = play(4);
+    ASSERT_NE(screen, nullptr);
+    LessonLayer* card = cardOn(screen);
+    ASSERT_NE(card, nullptr);
+    Node* guide = screen->getMatchClear()->getChildByName("guide_layer");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_FALSE(guide->isVisible());
+    const Vec2 middle(400, 640);
+    touchDown(middle);
+    touchUp(middle);
+    EXPECT_EQ(cardOn(screen), nullptr);
+    EXPECT_TRUE(guide->isVisible());
+}
