@@ -58,6 +58,7 @@ EM_JS(void, page_store_replayed, (int count), { Module.reefPage.storeReplayed(co
 EM_JS(void, page_menu_shown, (), { Module.reefPage.menuShown(); });
 EM_JS(void, page_level_shown, (), { Module.reefPage.levelShown(); });
 EM_JS(int, page_level_left, (), { return Module.reefPage.levelLeft() ? 1 : 0; });
+EM_JS(void, page_level_unreadable, (const char* why), { Module.reefPage.levelUnreadable(UTF8ToString(why)); });
 
 namespace {
 
@@ -394,11 +395,15 @@ int main(int argc, char** argv) {
         engine::FileUtils::instance().setWritablePath("/data/");
         LevelEntries level;
         const std::string problem = LevelEntries::fromCode(p.levelCode, level);
-        if (!problem.empty())
-            engine::logWarning("reef: the level in the link cannot be read (%s); the game starts as usual",
-                               problem.c_str());
-        else if (level.install(kEditedDir, EDITED_LEVEL))
+        const std::string why = !problem.empty() ? problem
+                                : level.install(kEditedDir, EDITED_LEVEL) ? ""
+                                                                          : "it cannot be put beside the game's levels";
+        if (why.empty()) {
             p.edited = Page::Edited::Waiting;
+        } else {
+            engine::logWarning("reef: the level in the link cannot be read (%s)", why.c_str());
+            page_level_unreadable(why.c_str());
+        }
     }
 
     p.host = std::make_unique<RecordingHost>([](const std::string& text) { page_host_receive(text.c_str()); });

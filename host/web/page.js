@@ -519,6 +519,13 @@
       levelResolve();
       if (editor) editor.postMessage({ reef: 'level-shown' }, window.location.origin);
     },
+    // The link's level cannot be played: the page says so and offers the game as it is kept.
+    levelUnreadable: function (why) {
+      if (editor) editor.postMessage({ reef: 'level-unreadable', why: why }, window.location.origin);
+      notice('ReefLevelLink', 'This level link cannot be played (' + why + ').', 'PLAY THE GAME', function () {
+        window.location.replace(window.location.pathname + window.location.search);
+      });
+    },
     levelLeft: function () {
       if (!editor) return true;
       editor.postMessage({ reef: 'level-left' }, window.location.origin);

@@ -248,6 +248,16 @@ async function opensSharedLinks(browser, link) {
   await game.evaluate(() => window.reef.ready);
   const kept = (await game.evaluate(() => window.reef.run('print store coin_num\nprint store LifeCount'))).trim().split('\n');
   check('the played link changed nothing the player keeps', kept[0] === '777' && kept[1] === '3', kept.join(' '));
+  // A link whose level cannot be read says so and offers the game as it is kept.
+  await game.goto(URL_BASE + 'index.html?ads=0#level=5.tooshort');
+  await game.waitForSelector('#ReefLevelLinkButton', { timeout: 60000 });
+  const said = await game.$eval('#ReefLevelLink p', (p) => p.textContent);
+  await game.click('#ReefLevelLinkButton');
+  await game.waitForFunction(() => window.reef && !window.location.hash, { timeout: 60000 });
+  await game.evaluate(() => window.reef.ready);
+  const coins = (await game.evaluate(() => window.reef.run('print store coin_num'))).trim();
+  check('an unreadable level link says so and leads to the game as it is kept', /cannot be played \(a level code has seven parts/.test(said) &&
+        coins === '777', `${said} | coins ${coins}`);
   await game.close();
 }
 

@@ -457,9 +457,9 @@
     back.textContent = '✕ Editor';
     back.title = 'Back to the editor';
     back.addEventListener('click', endPlay);
-    var resolveShown;
-    playing = { frame: frame, back: back, shown: new Promise(function (resolve) { resolveShown = resolve; }) };
-    playing.resolveShown = resolveShown;
+    var settle = {};
+    playing = { frame: frame, back: back, shown: new Promise(function (resolve, reject) { settle = { resolve: resolve, reject: reject }; }) };
+    playing.settle = settle;
     document.body.appendChild(frame);
     document.body.appendChild(back);
     frame.focus();
@@ -480,9 +480,14 @@
     var what = event.data && event.data.reef;
     if (what === 'level-shown') {
       playing.frame.focus();
-      playing.resolveShown();
+      playing.settle.resolve();
     } else if (what === 'level-left') {
       endPlay();
+    } else if (what === 'level-unreadable') {
+      var why = 'the game cannot play the level: ' + event.data.why;
+      playing.settle.reject(new Error(why));
+      endPlay();
+      status(why);
     }
   });
 
