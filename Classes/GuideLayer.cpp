@@ -24,14 +24,14 @@ bool GuideLayer::init() {
     addChild(handSprite, 5);
     boxSprite = engine::Sprite::createWithSpriteFrameName("chess_bg.png");
     boxSprite->setPosition(visible.width / 2, 10);
-    auto* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 160));
-    dim->setScale(2);
-    clipNode = engine::ClippingNode::create();
-    clipNode->setAlphaThreshold(0.5f);
-    addChild(clipNode);
-    clipNode->setStencil(boxSprite);
-    clipNode->addChild(dim, 1);
-    clipNode->setInverted(true);
+    boxSprite->setVisible(false);
+    addChild(boxSprite);
+    // Twice the design area around it, so that no crop of a wide or tall screen shows an edge.
+    const engine::Size design = engine::Director::instance().getWinSize();
+    shade = engine::CutOutLayer::create(engine::Color4B(0, 0, 0, 160), design.width * 2, design.height * 2);
+    shade->setPosition(-design.width / 2, -design.height / 2);
+    addChild(shade);
+    cutShade(false);
 
     auto* listener = engine::TouchListener::create();
     listener->onTouchBegan = [this, listener](engine::Touch* touch, engine::Event*) {
@@ -66,6 +66,7 @@ void GuideLayer::setBoxPosition(const Vec2& pos, int kind) {
         handSprite->runAction(RepeatForever::create(
             Sequence::create(MoveBy::create(0.8f, Vec2(0, 120)), MoveBy::create(0.5f, Vec2(0, -120)))));
     }
+    cutShade(false);
 }
 
 void GuideLayer::setPropPosition(const Vec2& pos, int prop) {
@@ -81,6 +82,21 @@ void GuideLayer::setPropPosition(const Vec2& pos, int prop) {
     handSprite->setPosition(pos + Vec2(20, 0));
     handSprite->runAction(RepeatForever::create(
         Sequence::create(MoveBy::create(1.2f, reach), MoveBy::create(0.3f, Vec2(0, 0) - reach))));
+    cutShade(true);
+}
+
+void GuideLayer::cutShade(bool roundBox) {
+    shade->clearHoles();
+    const Vec2 offset = Vec2(0, 0) - shade->getPosition();   // this layer's space to the shade's
+    const std::vector<Rect> parts = cutOutParts();
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Rect hole(parts[i].getMinX() + offset.x, parts[i].getMinY() + offset.y, parts[i].size.width,
+                        parts[i].size.height);
+        if (i == 0 && roundBox)
+            shade->addRoundHole(hole);
+        else
+            shade->addHole(hole);
+    }
 }
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/Node.h"
 
 namespace engine {
-class ClippingNode;
+class CutOutLayer;
 class TouchListener;
 }  // namespace engine
 
@@ -32,13 +32,18 @@ public:
     // The parts of the cut-out (the box and each of its tiles) as rectangles in this layer's space.
     std::vector<engine::Rect> cutOutParts() const;
 
+    // The cut-out's shape, never drawn: the box (a booster's round bubble, or board squares) and
+    // its tiles (board squares) as children.
     engine::Sprite* boxSprite = nullptr;
     engine::Sprite* handSprite = nullptr;
-    engine::ClippingNode* clipNode = nullptr;
+    // The darkening, drawn around the cut-out as geometry.
+    engine::CutOutLayer* shade = nullptr;
     engine::Label* sentenceLabel = nullptr;
     engine::LayerColor* sentenceBacking = nullptr;
 
 private:
     void placeSentence();
+    // Cuts the shade to the box and its tiles; `roundBox`: the box is a round bubble.
+    void cutShade(bool roundBox);
     std::string sentence;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LevelBench.h"
+#include "MatchClear.h"
 #include "engine/SdlBackend.h"
 
 namespace {
@@ -68,7 +69,7 @@ private:
 };
 
 struct LevelRender {
-    explicit LevelRender(benchmark::State& state) {
+    explicit LevelRender(benchmark::State& state, int level = 10) {
         engine::Director::instance().reset();
         engine::Director::instance().setDesignResolution(W, H);
         engine::Director::instance().setFrameSize(W, H);
@@ -79,13 +80,14 @@ struct LevelRender {
         }
         state.SetLabel(frame->getRenderer().getDriverName());
         levelbench::setUpEngine(7);
-        GameScene* screen = levelbench::runLevelScreen(10);
+        GameScene* screen = levelbench::runLevelScreen(level);
         if (!screen) {
-            state.SkipWithError("level 10 cannot be built");
+            state.SkipWithError("the level cannot be built");
             frame.reset();
             return;
         }
         levelbench::stepUntilSettled(*screen->getMatchClear());
+        board = screen->getMatchClear();
         CoverageRenderer coverage;
         engine::Director::instance().render(coverage);
         screens = coverage.screens();
@@ -96,15 +98,11 @@ struct LevelRender {
         engine::setLogSink(nullptr);
     }
     std::unique_ptr<engine::sdl::OffscreenFrame> frame;
+    MatchClear* board = nullptr;
     double screens = 0;
 };
 
-double levelScreens = 0;   // the level frame's coverage, for the lower bound below
-
-void BM_RenderLevelFrame(benchmark::State& state) {
-    LevelRender r(state);
-    if (!r.frame) return;
-    levelScreens = r.screens;
+void drawFrames(benchmark::State& state, LevelRender& r) {
     engine::sdl::FrameRenderer& renderer = r.frame->getRenderer();
     engine::Director::instance().render(renderer);   // uploads the atlases before timing
     renderer.finish();
@@ -114,7 +112,28 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     }
     state.counters["screens_filled"] = r.screens;
 }
+
+double levelScreens = 0;   // the level frame's coverage, for the lower bound below
+
+void BM_RenderLevelFrame(benchmark::State& state) {
+    LevelRender r(state);
+    if (!r.frame) return;
+    levelScreens = r.screens;
+    drawFrames(state, r);
+}
 BENCHMARK(BM_RenderLevelFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Level 1 with its first lesson over the board: the screen dimmed but for the taught swap's squares.
+void BM_RenderTutorialFrame(benchmark::State& state) {
+    LevelRender r(state, 1);
+    if (!r.frame) return;
+    if (!r.board->getChildByName("guide_layer")) {
+        state.SkipWithError("level 1 shows no lesson");
+        return;
+    }
+    drawFrames(state, r);
+}
+BENCHMARK(BM_RenderTutorialFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // memset of an 800 x 1280 RGBA buffer, as many whole screens as the level frame covers.
 void BM_MemsetLevelFrameLowerBound(benchmark::State& state) {

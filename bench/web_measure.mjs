@@ -1,6 +1,6 @@
 // The browser page's figures in headless Chromium (SwiftShader's WebGL), printed as "name value"
 // lines: the load to the menu from 127.0.0.1, the CPU time of the page's step and draw on the
-// level screen, and the level frame drawn to its end. scripts/web.sh measure runs it beside the
+// level screen, the level frame drawn to its end, and a tutorial frame beside the plain one. scripts/web.sh measure runs it beside the
 // native programs. A measuring program: no figure here passes or fails anything.
 import { close, launch, openPage, run } from './browser.mjs';
 
@@ -43,6 +43,20 @@ try {
   const drawn = [];
   for (let i = 0; i < 5; i++) drawn.push(await page.evaluate(() => window.reef.measureDraw(30)));
   console.log(`web_level_frame_swiftshader_ms ${median(drawn).toFixed(2)}`);
+
+  // Level 1 with its first lesson: the same screen dimmed but for the taught swap's squares, its
+  // frame beside the plain frame of the same level once the lesson is gone.
+  await page.evaluate(() => window.reef.pause(false));
+  const dialogs = await run(page, 'goto level 1\nsettle\nwait 1\nprint dialogs');
+  const lesson = [];
+  for (let i = 0; i < 5; i++) lesson.push(await page.evaluate(() => window.reef.measureDraw(30)));
+  await run(page, 'swap 4 4 up\nsettle\nwait 1');
+  const plain = [];
+  for (let i = 0; i < 5; i++) plain.push(await page.evaluate(() => window.reef.measureDraw(30)));
+  console.log(`web_tutorial_lesson_shown ${dialogs.includes('GuideLayer') ? 1 : 0}`);
+  console.log(`web_tutorial_frame_swiftshader_ms ${median(lesson).toFixed(2)}`);
+  console.log(`web_tutorial_plain_frame_swiftshader_ms ${median(plain).toFixed(2)}`);
+  console.log(`web_tutorial_ratio ${(median(lesson) / median(plain)).toFixed(2)}`);
   await page.close();
 } finally {
   await close(browser);

@@ -239,6 +239,27 @@ public:
               const Color3B& color) override;
 };
 
+// A colour layer with holes: it covers its rectangle except inside the holes, drawn as plain
+// triangles around them, so a dimmed screen that leaves a few things clear costs one fill and
+// no stencil. Holes are in the layer's own space; a round hole is the ellipse inside its box,
+// and other holes do not cut into the corners of that box.
+class CutOutLayer : public LayerColor {
+public:
+    static CutOutLayer* create(const Color4B& color, float width, float height);
+    void clearHoles();
+    void addHole(const Rect& rect);
+    void addRoundHole(const Rect& box);
+    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
+              const Color3B& color) override;
+
+private:
+    void rebuild();
+    std::vector<Rect> holes_, roundHoles_;
+    std::vector<Vec2> triangles_;   // three corners each, in the layer's space; rebuilt on change
+    Size builtFor_;
+    bool dirty_ = true;
+};
+
 class Sprite : public Node {
 public:
     static Sprite* create();                                        // empty: no picture
