@@ -86,6 +86,10 @@ bool GameScene::init(int value) {
         addChild(gameFrame);
     }
 
+    // What lies under the board changes only now and then (a move, a goal counted): one picture.
+    for (Node* still : {static_cast<Node*>(background), static_cast<Node*>(gameLayer), static_cast<Node*>(gameFrame)})
+        if (still) still->setKeptInPicture(true);
+
     matchClear = MatchClear::create(level, randLetters, sleepMode);
     if (!matchClear) {
         logWarning("GameScene: level %d refused: its board cannot be built", level);

@@ -176,6 +176,11 @@ public:
     // Draws this node alone; `world` is its node-to-world transform.
     virtual void draw(Renderer& /*renderer*/, const AffineTransform& /*world*/, uint8_t /*opacity*/,
                       const Color3B& /*color*/) {}
+    // The static layers of a screen (its background, frame, panels): consecutive siblings so
+    // marked are drawn as one picture that the renderer keeps, and shown again as that one
+    // picture for as long as what they draw stays the same (Renderer::showKeptPicture).
+    void setKeptInPicture(bool on) { keptInPicture_ = on; }
+    bool isKeptInPicture() const { return keptInPicture_; }
 
     // Order of arrival among siblings, used to break z-order ties.
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
@@ -187,6 +192,9 @@ protected:
     // children below, this node, children above.
     void visitContent(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
                       const Color3B& color);
+    // Children [from, to) in draw order, a run of kept ones as one kept picture.
+    void visitChildren(Renderer& renderer, size_t from, size_t to, const AffineTransform& world, uint8_t opacity,
+                       const Color3B& color);
 
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
@@ -207,6 +215,7 @@ protected:
     Color3B color_;
     bool cascadeOpacity_ = true;
     bool cascadeColor_ = true;
+    bool keptInPicture_ = false;
     bool running_ = false;
     bool paused_ = false;
 

@@ -34,6 +34,17 @@ public:
     // While on, draws add their colour (times their alpha) to what is beneath instead of covering
     // it: the glow of additive particle emitters. Backends without it blend as usual.
     virtual void setAdditiveBlending(bool on) { (void)on; }
+    // Pictures kept across frames (Node::setKeptInPicture). A renderer that keeps none (the
+    // default) has the kept nodes drawn as they are.
+    virtual bool keepsPictures() const { return false; }
+    // Shows the picture kept under `key` when it was drawn with this signature; false when it
+    // has none such (then the caller draws it anew between the two calls below).
+    virtual bool showKeptPicture(const void* key, uint64_t signature) {
+        (void)key, (void)signature;
+        return false;
+    }
+    virtual void beginKeptPicture(const void* key, uint64_t signature) { (void)key, (void)signature; }
+    virtual void endKeptPicture() {}
 };
 
 // Draws nothing; counts what it was asked to draw (tests and benchmarks read the counts).

@@ -367,11 +367,34 @@ void Node::visitContent(Renderer& renderer, const AffineTransform& world, uint8_
     sortChildrenIfNeeded();
     uint8_t childOpacity = cascadeOpacity_ ? opacity : 255;
     Color3B childColor = cascadeColor_ ? color : Color3B::WHITE;
-    size_t i = 0, n = children_.size();
-    for (; i < n && children_[i]->localZOrder_ < 0; ++i)
-        children_[i]->visit(renderer, world, childOpacity, childColor);
+    size_t below = 0, n = children_.size();
+    while (below < n && children_[below]->localZOrder_ < 0) ++below;
+    visitChildren(renderer, 0, below, world, childOpacity, childColor);
     draw(renderer, world, opacity, color);
-    for (; i < n; ++i) children_[i]->visit(renderer, world, childOpacity, childColor);
+    visitChildren(renderer, below, n, world, childOpacity, childColor);
+}
+
+void Node::visitChildren(Renderer& renderer, size_t from, size_t to, const AffineTransform& world, uint8_t opacity,
+                         const Color3B& color) {
+    for (size_t i = from; i < to;) {
+        if (!children_[i]->keptInPicture_ || !renderer.keepsPictures()) {
+            children_[i]->visit(renderer, world, opacity, color);
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < to && children_[end]->keptInPicture_) ++end;
+        SignatureRenderer signature;
+        signature.beginFrame(Color4B(0, 0, 0, 0));
+        for (size_t k = i; k < end; ++k) children_[k]->visit(signature, world, opacity, color);
+        const void* key = children_[i];
+        if (!renderer.showKeptPicture(key, signature.signature())) {
+            renderer.beginKeptPicture(key, signature.signature());
+            for (size_t k = i; k < end; ++k) children_[k]->visit(renderer, world, opacity, color);
+            renderer.endKeptPicture();
+        }
+        i = end;
+    }
 }
 
 }  // namespace engine

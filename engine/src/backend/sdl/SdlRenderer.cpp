@@ -22,6 +22,7 @@ struct TextureRecord {
     SdlRenderer* owner = nullptr;
     SDL_Texture* texture = nullptr;
     bool failed = false;
+    bool opaque = false;   // the picture has no alpha channel (a JPEG background)
 };
 
 namespace {
@@ -186,6 +187,8 @@ void SdlRenderer::updateOutputSize() {
 
 void SdlRenderer::beginFrame(const Color4B& clearColor) {
     unwindClips();
+    keeping_ = nullptr;
+    keptDepth_ = 0;
     additive_ = false;
     updateOutputSize();
     Director& director = Director::instance();
@@ -199,13 +202,50 @@ void SdlRenderer::beginFrame(const Color4B& clearColor) {
     scaleY_ = scale * float(height_) / frame.height;
     origin_ = director.getVisibleOrigin();
     useTarget(base_);
+    // The clear waits for the first draw: an opaque picture over the whole output hides it.
+    clear_ = clearColor;
+    clearPending_ = true;
+}
+
+void SdlRenderer::clearIfPending() {
+    if (!clearPending_) return;
+    clearPending_ = false;
+    SDL_Texture* target = currentTarget();
+    useTarget(base_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, clear_.a);
     SDL_RenderClear(renderer_);
+    useTarget(target);
+}
+
+// Whether sdlVertices_ draw every pixel of the output opaquely: an opaque picture at full opacity,
+// unclipped, whose triangles make one axis-aligned rectangle over the whole output.
+bool SdlRenderer::coversOutputOpaquely(bool opaque, const int* indices, int indexCount) const {
+    if (!opaque || additive_ || !clips_.empty()) return false;
+    for (const SDL_Vertex& v : sdlVertices_)
+        if (v.color.a != 255) return false;
+    std::vector<SDL_Rect> rects;
+    if (!appendRects(indices, indexCount, rects) || rects.size() != 1) return false;
+    return rects[0].x == 0 && rects[0].y == 0 && rects[0].w == width_ && rects[0].h == height_;
 }
 
 void SdlRenderer::endFrame() {
+    if (keeping_ || keptDepth_ > 0) {   // a picture begun and never ended: not kept
+        keptDepth_ = 0;
+        endKeptPicture();
+    }
+    clearIfPending();
     unwindClips();
+    // Pictures of nodes no longer shown go.
+    for (auto it = kept_.begin(); it != kept_.end();) {
+        if (!it->second.shown) {
+            SDL_DestroyTexture(it->second.texture);
+            it = kept_.erase(it);
+        } else {
+            it->second.shown = false;
+            ++it;
+        }
+    }
     useTarget(base_);
     SDL_RenderFlush(renderer_);
 }
@@ -250,12 +290,19 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
                        maxTextureWidth_, maxTextureHeight_);
             return nullptr;
         }
-        record->texture = IMG_LoadTexture(renderer_, texture->getPath().c_str());
+        SDL_Surface* surface = IMG_Load(texture->getPath().c_str());
+        record->texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
         if (!record->texture) {
             record->failed = true;
-            logWarning("render: cannot load picture %s: %s", texture->getPath().c_str(), IMG_GetError());
+            logWarning("render: cannot load picture %s: %s", texture->getPath().c_str(),
+                       surface ? SDL_GetError() : IMG_GetError());
+            if (surface) SDL_FreeSurface(surface);
             return nullptr;
         }
+        Uint32 key = 0;
+        record->opaque = !SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && surface->format->palette == nullptr &&
+                         SDL_GetColorKey(surface, &key) != 0;
+        SDL_FreeSurface(surface);
         // Pictures without an alpha channel (backgrounds) must still fade with their node.
         SDL_SetTextureBlendMode(record->texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(record->texture, SDL_ScaleModeLinear);
@@ -281,7 +328,74 @@ SDL_Texture* SdlRenderer::currentTarget() const {
     for (auto it = clips_.rbegin(); it != clips_.rend(); ++it) {
         if (it->phase == Phase::Content && it->content) return it->content;
     }
-    return base_;
+    return keeping_ ? keeping_->texture : base_;
+}
+
+bool SdlRenderer::showKeptPicture(const void* key, uint64_t signature) {
+    if (keeping_ || !clips_.empty()) return false;
+    auto it = kept_.find(key);
+    if (it == kept_.end() || !it->second.texture || it->second.signature != signature) return false;
+    it->second.shown = true;
+    showKept(it->second);
+    return true;
+}
+
+void SdlRenderer::beginKeptPicture(const void* key, uint64_t signature) {
+    // Pictures are kept from the frame's own level only: inside a clip or another picture the
+    // nodes are drawn as they are.
+    if (keeping_ || !clips_.empty() || keptDepth_ > 0) {
+        ++keptDepth_;
+        return;
+    }
+    Kept& kept = kept_[key];
+    if (!kept.texture) {
+        kept.texture = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, width_, height_);
+        if (!kept.texture) {
+            logError("render: cannot make a %dx%d picture to keep: %s", width_, height_, SDL_GetError());
+            kept_.erase(key);
+            ++keptDepth_;
+            return;
+        }
+        SDL_SetTextureScaleMode(kept.texture, SDL_ScaleModeNearest);
+    }
+    kept.signature = signature;
+    kept.opaque = false;
+    kept.shown = true;
+    keeping_ = &kept;
+    keepingFirstDraw_ = true;
+    useTarget(kept.texture);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::endKeptPicture() {
+    if (keptDepth_ > 0) {
+        --keptDepth_;
+        return;
+    }
+    if (!keeping_) return;
+    unwindClips();
+    Kept& kept = *keeping_;
+    keeping_ = nullptr;
+    useTarget(base_);
+    showKept(kept);
+}
+
+void SdlRenderer::showKept(const Kept& kept) {
+    // An opaque picture hides the frame's clear as any opaque full-screen picture does.
+    if (kept.opaque) clearPending_ = false;
+    clearIfPending();
+    useTarget(currentTarget());
+    SDL_SetTextureBlendMode(kept.texture, kept.opaque ? SDL_BLENDMODE_NONE : kPremultipliedOver);
+    SDL_RenderCopy(renderer_, kept.texture, nullptr, nullptr);
+}
+
+void SdlRenderer::dropKept() {
+    for (auto& entry : kept_) SDL_DestroyTexture(entry.second.texture);
+    kept_.clear();
+    keeping_ = nullptr;
+    keptDepth_ = 0;
 }
 
 void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
@@ -297,15 +411,26 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
         if (!sdlTexture) return;
     }
     toSdlVertices(vertices, vertexCount, false);
+    const bool opaquePicture = sdlTexture && static_cast<TextureRecord*>(texture->rendererData)->opaque;
+    if (keeping_) {
+        if (keepingFirstDraw_ && coversOutputOpaquely(opaquePicture, indices, indexCount)) keeping_->opaque = true;
+        keepingFirstDraw_ = false;
+    } else {
+        if (clearPending_ && coversOutputOpaquely(opaquePicture, indices, indexCount)) clearPending_ = false;
+        clearIfPending();
+    }
     const SDL_Rect* bounds = activeScissor();
     if (bounds && (bounds->w <= 0 || bounds->h <= 0)) return;   // nothing of it can show
     useTarget(currentTarget(), bounds);
-    const SDL_BlendMode blend = additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    // An opaque picture at full opacity covers what is beneath: no blending to pay for.
+    bool unblended = opaquePicture && !additive_;
+    for (int i = 0; unblended && i < vertexCount; ++i) unblended = sdlVertices_[size_t(i)].color.a == 255;
+    const SDL_BlendMode blend = additive_ ? SDL_BLENDMODE_ADD : unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     SDL_SetRenderDrawBlendMode(renderer_, blend);
-    if (sdlTexture && additive_) SDL_SetTextureBlendMode(sdlTexture, blend);
+    if (sdlTexture && blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(sdlTexture, blend);
     SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), vertexCount, indices,
                        indices ? indexCount : 0);
-    if (sdlTexture && additive_) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
+    if (sdlTexture && blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
 }
 
 const SDL_Rect* SdlRenderer::activeScissor() const {
@@ -338,6 +463,7 @@ void SdlRenderer::releaseTarget(SDL_Texture* target) {
 }
 
 void SdlRenderer::dropTargets() {
+    dropKept();
     for (SDL_Texture* target : allTargets_) SDL_DestroyTexture(target);
     allTargets_.clear();
     freeTargets_.clear();
@@ -346,6 +472,8 @@ void SdlRenderer::dropTargets() {
 }
 
 void SdlRenderer::beginStencil(float alphaThreshold) {
+    if (!keeping_) clearIfPending();
+    keepingFirstDraw_ = false;
     Clip clip;
     clip.threshold = alphaThreshold;
     if (!customBlend_) clip.cpuMask.assign(size_t(width_) * size_t(height_), 0);
@@ -618,6 +746,7 @@ void SdlRenderer::unwindClips() {
 }
 
 Image SdlRenderer::readPixels() {
+    clearIfPending();
     Image image;
     if (width_ <= 0 || height_ <= 0) return image;
     image.width = width_;
@@ -633,6 +762,7 @@ Image SdlRenderer::readPixels() {
 }
 
 void SdlRenderer::finish() {
+    clearIfPending();
     // Reading a pixel back waits for the drawing before it, on every driver.
     useTarget(base_);
     SDL_Rect one{0, 0, 1, 1};

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     void endClip() override;
     void endFrame() override;
     void setAdditiveBlending(bool on) override { additive_ = on; }
+    bool keepsPictures() const override { return customBlend_; }
+    bool showKeptPicture(const void* key, uint64_t signature) override;
+    void beginKeptPicture(const void* key, uint64_t signature) override;
+    void endKeptPicture() override;
 
     std::string getDriverName() const override;
     int getOutputWidth() const override { return width_; }
@@ -91,6 +96,18 @@ private:
     bool ensureMask(Clip& clip);
     bool appendRects(const int* indices, int indexCount, std::vector<SDL_Rect>& out) const;   // of sdlVertices_, clamped to the output; false if empty
     void composeOnCpu(const Clip& clip);
+    void clearIfPending();
+    // A picture kept across frames: output-sized, premultiplied, opaque when its first draw
+    // covered the whole output opaquely (the screen's background).
+    struct Kept {
+        SDL_Texture* texture = nullptr;
+        uint64_t signature = 0;
+        bool opaque = false;
+        bool shown = false;   // in this frame: the others are dropped at its end
+    };
+    void showKept(const Kept& kept);
+    void dropKept();
+    bool coversOutputOpaquely(bool opaque, const int* indices, int indexCount) const;
 
     SDL_Renderer* renderer_;
     SDL_Texture* base_ = nullptr;
@@ -103,6 +120,12 @@ private:
     Vec2 origin_;
     bool customBlend_ = false;
     bool additive_ = false;
+    bool clearPending_ = false;   // the frame's clear, not drawn yet
+    std::unordered_map<const void*, Kept> kept_;
+    Kept* keeping_ = nullptr;     // the kept picture being drawn
+    bool keepingFirstDraw_ = false;
+    int keptDepth_ = 0;           // begins inside a picture being drawn or a clip draw as they are
+    Color4B clear_;
     std::vector<Clip> clips_;
     std::vector<SDL_Texture*> freeTargets_;   // output-sized, reused across clips and frames
     std::vector<SDL_Texture*> allTargets_;
