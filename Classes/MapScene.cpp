@@ -107,6 +107,9 @@ bool MapScene::build(int level, bool showTarget) {
                                                                RotateBy::create(0.4f, Vec3(-20, -20, -20)))));
         scrollView->addChild(crab, 4);
         crab->setPosition(levelPosition(revealed ? std::max(1, revealed - 1) : top) + Vec2(0, CRAB_RAISE));
+        // The map and its level buttons under the crab stay as they are until scrolled: one picture.
+        for (Node* child : scrollView->getInnerContainer()->getChildren())
+            if (child != crab) child->setKeptInPicture(true);
     }
 
     BaseLayer::bindButton(rootNode, "Button_1", [this](Ref* s, TouchType t) { backCallback(s, t); });

@@ -31,11 +31,12 @@ double cpuSeconds() {
 }
 
 // The screens, as docs/screens/ walks to them: the map on a first day once its reward is taken,
-// the won dialog of a level the first swap wins (the fixture levels of docs/screens).
+// the won dialog of a level the first swap wins (the fixture levels of docs/screens), its lesson
+// card taken away before.
 const char* scriptFor(const std::string& screen) {
     if (screen == "map")
         return "goto map\nwait 1.3\ntouch down 400 640\ntouch up 400 640\nwait 0.5\ntap Button_1\nwait 2\n";
-    if (screen == "won") return "goto level 41\nsettle\nswap 0 1 up\nwait 15\n";
+    if (screen == "won") return "store set lesson_merge bool 1\ngoto level 41\nsettle\nswap 0 1 up\nwait 15\n";
     return nullptr;
 }
 

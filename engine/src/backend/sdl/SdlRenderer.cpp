@@ -331,10 +331,22 @@ SDL_Texture* SdlRenderer::currentTarget() const {
     return keeping_ ? keeping_->texture : base_;
 }
 
+bool SdlRenderer::onlyRectangleClips() const {
+    for (const Clip& clip : clips_)
+        if (!clip.direct || clip.phase != Phase::Content) return false;
+    return true;
+}
+
 bool SdlRenderer::showKeptPicture(const void* key, uint64_t signature) {
-    if (keeping_ || !clips_.empty()) return false;
+    if (keeping_ || !onlyRectangleClips()) return false;
     auto it = kept_.find(key);
     if (it == kept_.end() || !it->second.texture || it->second.signature != signature) return false;
+    // Drawn under another clip's rectangle, it holds only what showed through that one.
+    const SDL_Rect* cut = activeScissor();
+    const SDL_Rect none{0, 0, -1, -1};
+    const SDL_Rect& now = cut ? *cut : none;
+    const SDL_Rect& then = it->second.cut;
+    if (now.x != then.x || now.y != then.y || now.w != then.w || now.h != then.h) return false;
     it->second.shown = true;
     showKept(it->second);
     return true;
@@ -343,11 +355,14 @@ bool SdlRenderer::showKeptPicture(const void* key, uint64_t signature) {
 void SdlRenderer::beginKeptPicture(const void* key, uint64_t signature) {
     // Pictures are kept from the frame's own level only: inside a clip or another picture the
     // nodes are drawn as they are.
-    if (keeping_ || !clips_.empty() || keptDepth_ > 0) {
+    if (keeping_ || !onlyRectangleClips() || keptDepth_ > 0) {
         ++keptDepth_;
         return;
     }
+    const SDL_Rect* cut = activeScissor();
+    keptClips_ = clips_.size();
     Kept& kept = kept_[key];
+    kept.cut = cut ? *cut : SDL_Rect{0, 0, -1, -1};
     if (!kept.texture) {
         kept.texture = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, width_, height_);
         if (!kept.texture) {
@@ -375,10 +390,9 @@ void SdlRenderer::endKeptPicture() {
         return;
     }
     if (!keeping_) return;
-    unwindClips();
+    while (clips_.size() > keptClips_) endClip();
     Kept& kept = *keeping_;
     keeping_ = nullptr;
-    useTarget(base_);
     showKept(kept);
 }
 
@@ -386,7 +400,7 @@ void SdlRenderer::showKept(const Kept& kept) {
     // An opaque picture hides the frame's clear as any opaque full-screen picture does.
     if (kept.opaque) clearPending_ = false;
     clearIfPending();
-    useTarget(currentTarget());
+    useTarget(currentTarget(), activeScissor());
     SDL_SetTextureBlendMode(kept.texture, kept.opaque ? SDL_BLENDMODE_NONE : kPremultipliedOver);
     SDL_RenderCopy(renderer_, kept.texture, nullptr, nullptr);
 }

@@ -104,7 +104,9 @@ private:
         uint64_t signature = 0;
         bool opaque = false;
         bool shown = false;   // in this frame: the others are dropped at its end
+        SDL_Rect cut{0, 0, -1, -1};   // the rectangle of the clip it was drawn under, if any
     };
+    bool onlyRectangleClips() const;
     void showKept(const Kept& kept);
     void dropKept();
     bool coversOutputOpaquely(bool opaque, const int* indices, int indexCount) const;
@@ -125,6 +127,7 @@ private:
     Kept* keeping_ = nullptr;     // the kept picture being drawn
     bool keepingFirstDraw_ = false;
     int keptDepth_ = 0;           // begins inside a picture being drawn or a clip draw as they are
+    size_t keptClips_ = 0;        // the clips open when the picture being drawn began
     Color4B clear_;
     std::vector<Clip> clips_;
     std::vector<SDL_Texture*> freeTargets_;   // output-sized, reused across clips and frames
