@@ -12,7 +12,7 @@ mkdir -p "$out"
 bash scripts/deps.sh >/dev/null
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DREEF_BENCH=ON >/dev/null
 cmake --build "$build" -j"${REEF_JOBS:-8}" --target reef-bench reef-measure-memory reef-startup-menu reef-startup-bare \
-    >"$out/build.log"
+    reef-idle-screen reef-redraw-bare >"$out/build.log"
 # Made only where a JDK is found.
 cmake --build "$build" -j"${REEF_JOBS:-8}" --target reef-cycle-memory >>"$out/build.log" 2>&1 || true
 bin=$build/bench
@@ -27,6 +27,13 @@ summary=$out/summary.txt
     --benchmark_report_aggregates_only=true --benchmark_out="$out/reef-bench.json" \
     --benchmark_out_format=json | tee "$out/reef-bench.txt"
 echo "load after reef-bench: $(uptime)" >>"$summary"
+
+# The frames drawn by llvmpipe with one rasteriser thread, as the frame's goal is set: CPU time of
+# one core, whatever the other developers' builds leave of the machine.
+LP_NUM_THREADS=1 "$bin/reef-bench" --benchmark_filter='RenderLevelFrame|RenderTutorialFrame' \
+    --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, '/_median"/ { gsub(/"/, "", $1); sub(/\/process_time.*/, "", $1); print "one_thread_" $1 "_ms real " $3 " cpu " $4 }' \
+    >>"$summary"
 
 # Start-up: process start to the menu's first frame, against the bare SDL renderer; the two run
 # in turns so that the load falls on both alike. Wall time, and CPU time (user + system, every
@@ -78,6 +85,39 @@ if [ -f "$bin/reef-cycle-memory.jar" ] && [ -f "$build/host/jni/reef-host.jar" ]
             2>/dev/null >>"$out/cycle-memory.txt"
     done
     echo "jvm_resident_growth_bytes_per_cycle $(awk '{ print $(NF - 3) }' "$out/cycle-memory.txt" | median)" >>"$summary"
+fi
+
+# Screens nobody plays, in a window under a virtual display (Xvfb): the CPU of the game's desktop
+# loop on the idle map and on the won dialog, the same screens drawn every frame as the loop did
+# before it skipped frames that show nothing new, and a bare SDL program redrawing its window at
+# 60 Hz; taking turns, 3 runs of 5 s each, the median share of one core (every thread).
+if ! command -v Xvfb >/dev/null; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends xvfb >/dev/null || true
+fi
+if command -v Xvfb >/dev/null; then
+    display=""
+    for n in $(seq 90 120); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=:$n; break; }
+    done
+    Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    sleep 1
+    : >"$out/idle.txt"
+    for i in 1 2 3; do
+        DISPLAY=$display "$bin/reef-redraw-bare" 5 | sed 's/^/bare /' >>"$out/idle.txt"
+        for screen in map won; do
+            DISPLAY=$display "$bin/reef-idle-screen" "$screen" 5 2>/dev/null | sed "s/^/$screen /" >>"$out/idle.txt"
+            DISPLAY=$display "$bin/reef-idle-screen" "$screen" 5 --every-frame 2>/dev/null |
+                sed "s/^/${screen}_every_frame /" >>"$out/idle.txt"
+        done
+    done
+    kill "$xvfb" 2>/dev/null || true
+    for what in bare map map_every_frame won won_every_frame; do
+        echo "idle_cpu_share_$what $(awk -v w="$what" '$1 == w { print $3 }' "$out/idle.txt" | median)"
+    done >>"$summary"
+    echo "load after the idle screens: $(uptime)" >>"$summary"
 fi
 
 # Instruction counts (callgrind), which the load does not change: of one iteration, from runs of

@@ -255,16 +255,15 @@ void ParticleSystem::update(float dt) {
         if (emitCounter_ > 1) emitCounter_ = 1;   // a full system does not bank emissions
         if (s.duration >= 0 && elapsed_ >= s.duration) stopSystem();
     }
-    for (size_t i = 0; i < lives_.size();) {
-        float& life = lives_[i];
+    // Only how many live matters here, not which: one pass the compiler vectorises, and a
+    // second only on the frames some die.
+    bool anyDied = false;
+    for (float& life : lives_) {
         life -= dt;
-        if (life <= 0) {
-            life = lives_.back();
-            lives_.pop_back();
-        } else {
-            ++i;
-        }
+        anyDied |= life <= 0;
     }
+    if (anyDied) lives_.erase(std::remove_if(lives_.begin(), lives_.end(), [](float life) { return life <= 0; }),
+                              lives_.end());
     bool accel = s.radialAccel != 0 || s.radialAccelVar != 0 || s.tangentialAccel != 0 || s.tangentialAccelVar != 0;
     for (size_t i = 0; i < ps.size();) {
         Particle& p = ps[i];

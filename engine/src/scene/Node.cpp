@@ -56,9 +56,11 @@ void Node::addChild(Node* child, int localZOrder) {
     child->parent_ = this;
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival++;
-    // The newcomer arrives last, so the list stays sorted unless its z-order is lower.
-    if (!children_.empty() && children_.back()->localZOrder_ > localZOrder) childrenDirty_ = true;
-    children_.push_back(child);
+    // The newcomer arrives last: in the sorted list it goes after every child of its z-order or
+    // lower, so the list stays sorted without sorting it again.
+    children_.insert(std::upper_bound(children_.begin(), children_.end(), localZOrder,
+                                      [](int z, const Node* c) { return z < c->localZOrder_; }),
+                     child);
     child->markTransformDirty();
     if (running_) child->onEnter();
 }
