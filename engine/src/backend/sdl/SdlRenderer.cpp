@@ -221,7 +221,9 @@ void SdlRenderer::clearIfPending() {
 // Whether sdlVertices_ draw every pixel of the output opaquely: an opaque picture at full opacity,
 // unclipped, whose triangles make one axis-aligned rectangle over the whole output.
 bool SdlRenderer::coversOutputOpaquely(bool opaque, const int* indices, int indexCount) const {
-    if (!opaque || additive_ || !clips_.empty()) return false;
+    if (!opaque || additive_ || !onlyRectangleClips()) return false;
+    const SDL_Rect* cut = activeScissor();
+    if (cut && (cut->x > 0 || cut->y > 0 || cut->x + cut->w < width_ || cut->y + cut->h < height_)) return false;
     for (const SDL_Vertex& v : sdlVertices_)
         if (v.color.a != 255) return false;
     std::vector<SDL_Rect> rects;
@@ -486,7 +488,8 @@ void SdlRenderer::dropTargets() {
 }
 
 void SdlRenderer::beginStencil(float alphaThreshold) {
-    if (!keeping_) clearIfPending();
+    // The frame's clear still waits: the stencil and the clipped content go to targets of their
+    // own, or (a rectangle) through drawTriangles, until they reach the frame.
     keepingFirstDraw_ = false;
     Clip clip;
     clip.threshold = alphaThreshold;
@@ -705,6 +708,7 @@ void SdlRenderer::endClip() {
     if (clips_.empty()) return;
     Clip clip = std::move(clips_.back());
     clips_.pop_back();
+    if (clip.content && !keeping_ && currentTarget() == base_) clearIfPending();
     const SDL_Rect* outer = activeScissor();
     const bool outerEmpty = outer && (outer->w <= 0 || outer->h <= 0);
     if (clip.content && clip.mask) {
