@@ -96,6 +96,24 @@ bool underJavaVM() {
 #endif
 }
 
+bool lookUpStaticMethod(JNIEnv* env, const char* className, const char* methodName, const char* signature,
+                        jclass& cls, jmethodID& method) {
+    cls = env->FindClass(className);
+    if (!cls) {
+        env->ExceptionClear();
+        logError("jni: class %s not found", className);
+        return false;
+    }
+    method = env->GetStaticMethodID(cls, methodName, signature);
+    if (!method) {
+        env->ExceptionClear();
+        env->DeleteLocalRef(cls);
+        logError("jni: static method %s.%s%s not found", className, methodName, signature);
+        return false;
+    }
+    return true;
+}
+
 bool getStaticMethodInfo(StaticMethodInfo& info, const char* className, const char* methodName,
                          const char* signature) {
     JNIEnv* env = getEnv();

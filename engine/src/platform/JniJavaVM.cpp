@@ -52,19 +52,9 @@ bool findInJavaVM(JNIEnv* env, StaticMethodInfo& info, const char* className, co
             return true;
         }
     }
-    jclass cls = env->FindClass(className);
-    if (!cls) {
-        env->ExceptionClear();
-        logError("jni: class %s not found", className);
-        return false;
-    }
-    jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
-    if (!method) {
-        env->ExceptionClear();
-        env->DeleteLocalRef(cls);
-        logError("jni: static method %s.%s%s not found", className, methodName, signature);
-        return false;
-    }
+    jclass cls = nullptr;
+    jmethodID method = nullptr;
+    if (!lookUpStaticMethod(env, className, methodName, signature, cls, method)) return false;
     auto global = static_cast<jclass>(env->NewGlobalRef(cls));
     env->DeleteLocalRef(cls);
     if (!global) {

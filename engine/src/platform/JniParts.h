@@ -15,6 +15,11 @@ std::u16string utf16FromUtf8(const std::string& utf8);
 // UTF-16 to UTF-8: surrogate pairs join into one character, a lone surrogate becomes U+FFFD.
 std::string utf8FromUtf16(const char16_t* chars, size_t n);
 
+// The class and its static method, through either environment (the same JNI calls); false, with
+// the exception cleared and one log line, when either is missing. `cls` is a local reference.
+bool lookUpStaticMethod(JNIEnv* env, const char* className, const char* methodName, const char* signature,
+                        jclass& cls, jmethodID& method);
+
 // The stand-in's environment for this thread, and its lookup (classes live as long as the process).
 JNIEnv* standInEnv();
 bool findInStandIn(JNIEnv* env, StaticMethodInfo& info, const char* className, const char* methodName,

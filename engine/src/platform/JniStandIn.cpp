@@ -196,19 +196,9 @@ JNIEnv* standInEnv() {
 
 bool findInStandIn(JNIEnv* env, StaticMethodInfo& info, const char* className, const char* methodName,
                    const char* signature) {
-    jclass cls = env->FindClass(className);
-    if (!cls) {
-        env->ExceptionClear();
-        logError("jni: class %s not found", className);
-        return false;
-    }
-    jmethodID method = env->GetStaticMethodID(cls, methodName, signature);
-    if (!method) {
-        env->ExceptionClear();
-        env->DeleteLocalRef(cls);
-        logError("jni: static method %s.%s%s not found", className, methodName, signature);
-        return false;
-    }
+    jclass cls = nullptr;
+    jmethodID method = nullptr;
+    if (!lookUpStaticMethod(env, className, methodName, signature, cls, method)) return false;
     info.env = env;
     info.classID = cls;   // the stand-in's classes live as long as the process
     info.methodID = method;
