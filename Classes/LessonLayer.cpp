@@ -22,7 +22,7 @@ constexpr float PAD = 26, GAP = 22;
 const std::vector<LessonLayer::Lesson>& LessonLayer::lessons() {
     static const std::vector<Lesson> all = {
         {4, "numbers", "Goal pieces next to a clear grow a *2, *3...\neach counts that many when collected."},
-        {21, "blockers", "Rocks never match: swap them aside,\nor blast them with a marker."},
+        {21, "blockers", "Iron plates never match: swap them\naside, or blast them with a marker."},
         {31, "cages", "A caged piece cannot move: match it\nor hit it with a marker to open the cage."},
         {41, "merge", "Match three small eggs for a big one, three\nbig ones for a pearl: collect the pearls!"},
         {51, "ice", "Frozen pieces break free after three hits:\nclear pieces right next to their ice."},
