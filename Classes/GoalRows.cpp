@@ -1,6 +1,7 @@
 #include "GoalRows.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ScreenUtil.h"
 #include "engine/Node.h"
@@ -40,6 +41,9 @@ void GoalRows::showPiece(Sprite* picture, int kind) {
     if (Sprite* ice = Sprite::createWithSpriteFrameName("frozen1.png")) {
         const Size& size = picture->getContentSize();
         ice->setPosition(size.width / 2, size.height / 2);
+        // Over the piece, under what the dialog puts on it: its counter, tick or cross.
+        const std::vector<Node*> marks = picture->getChildren();
+        for (Node* child : marks) child->setLocalZOrder(std::max(child->getLocalZOrder(), 2));
         picture->addChild(ice, 1, GOAL_ICE);
     }
 }

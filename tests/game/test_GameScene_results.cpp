@@ -101,6 +101,12 @@ TEST_F(GameSceneResultsTest, FrozenGoalsShowUnderIceInTheBarAndTheDialogs) {
             ASSERT_NE(icon, nullptr);
             Node* ice = icon->getChildByName("goal_ice");
             EXPECT_EQ(ice != nullptr, display->getTargetKind(i) >= 11) << "dialog " << i;
+            // The counter and the tick or cross stay readable over the ice.
+            for (Node* child : icon->getChildren()) {
+                if (ice && child != ice) {
+                    EXPECT_GT(child->getLocalZOrder(), ice->getLocalZOrder()) << child->getName();
+                }
+            }
         }
     }
 }

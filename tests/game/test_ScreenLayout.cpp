@@ -77,6 +77,7 @@ const std::map<std::string, std::string> expectedDialogs = {
     {"lost-two-goals", "LoseLayer"},
     {"lost-three-goals", "LoseLayer"},
     {"lost-four-goals", "LoseLayer"},
+    {"lost-frozen-goal", "LoseLayer"},
     {"lesson-numbers", "GuideLayer LessonLayer"},
     {"lesson-blockers", "LessonLayer"},
     {"lesson-cages", "LessonLayer"},
