@@ -1,5 +1,8 @@
 // The end of a level on the level screen: the board opens the won dialog (with the rating
 // prompt after levels 5, 10, 15 and 20) or the lost dialog, filled from the display's tally.
+#include <functional>
+#include <string>
+
 #include "GameLayer.h"
 #include "GameScene.h"
 #include "LevelScreenFixture.h"
@@ -8,6 +11,7 @@
 #include "MapScene.h"
 #include "MatchClear.h"
 #include "RateLayer.h"
+#include "ScreenGeometry.h"
 #include "SaveUtil.h"
 #include "ShopLayer.h"
 #include "SuccessLayer.h"
@@ -177,6 +181,63 @@ TEST_F(GameSceneResultsTest, WonLevelUnlocksTheNextAtOnceAndTheFirstMapShowsIt) 
         EXPECT_EQ(again->getCrab()->getPosition(), at11);
         seconds(1.1f);
         EXPECT_EQ(startDialog(again), 0);
+    }
+}
+
+// With four goals, the won and the lost dialog hold each goal's picture, counter and tick or
+// cross inside the goal panel, as the start dialog does.
+TEST_F(GameSceneResultsTest, FourGoalsFitTheResultDialogsPanels) {
+    int kinds[4] = {1, 2, 3, 4};
+    std::string texts[4] = {"50/50", "13/50", "0/50", "50/50"};
+    bool reached[4] = {true, false, false, true};
+    struct Case {
+        const char* name;
+        std::function<BaseLayer*()> open;
+        const char* labels[4];
+        const char* marks[4];   // "" where the dialog puts none
+    };
+    const Case cases[] = {
+        {"won",
+         [&] {
+             SuccessLayer* won = SuccessLayer::create(10);
+             if (won) won->setTarget(kinds, texts, 4);
+             return won;
+         },
+         {"BitmapFontLabel_1_1", "BitmapFontLabel_1_2", "BitmapFontLabel_1_3", "BitmapFontLabel_1_4"},
+         {"", "", "", ""}},
+        {"lost",
+         [&] {
+             LoseLayer* lost = LoseLayer::create(10);
+             if (lost) lost->setTarget(kinds, texts, reached, 4);
+             return lost;
+         },
+         {"BitmapFontLabel_1_1_3", "BitmapFontLabel_1_2_7", "BitmapFontLabel_1_3_5", "BitmapFontLabel_1_4_9"},
+         {"dagou_4_3", "dagou_2_9", "dagou_3_6", "dagou_1_12"}},
+    };
+    const char* pictures[4] = {"candy1", "candy2", "candy3", "candy4"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetWorld();
+        BaseLayer* dialog = c.open();
+        ASSERT_NE(dialog, nullptr);
+        scene()->addChild(dialog, 100);
+        seconds(1);   // the dialog has slid in
+        Node* panel = dialog->findChildByName("goal_panel");
+        ASSERT_NE(panel, nullptr);
+        const Rect box = screengeometry::worldBox(panel);
+        for (int i = 0; i < 4; ++i) {
+            Node* picture = dialog->findChildByName(pictures[i]);
+            ASSERT_NE(picture, nullptr);
+            EXPECT_TRUE(screengeometry::inside(screengeometry::worldBox(picture), box)) << pictures[i];
+            auto* label = dynamic_cast<Label*>(picture->getChildByName(c.labels[i]));
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(screengeometry::inside(screengeometry::inkBox(label), box)) << c.labels[i];
+            if (*c.marks[i]) {
+                Node* mark = picture->getChildByName(c.marks[i]);
+                ASSERT_NE(mark, nullptr);
+                EXPECT_TRUE(screengeometry::inside(screengeometry::worldBox(mark), box)) << c.marks[i];
+            }
+        }
     }
 }
 
