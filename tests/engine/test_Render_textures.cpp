@@ -7,6 +7,19 @@
 
 #include "RenderFixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+
+// After libpng's decode error GCC 12's LeakSanitizer crashes at exit, reading a dynamic TLS block
+// of a module the GL driver has unloaded ("Tracer caught signal 11"). The test that meets that
+// error checks for leaks itself before it returns, then turns the exit-time check off for its
+// process (CTest runs each test in a process of its own).
+namespace {
+bool leaksCheckedByTheTest = false;
+}
+extern "C" int __lsan_is_turned_off() { return leaksCheckedByTheTest ? 1 : 0; }
+#endif
+
 #ifdef ENGINE_HAS_SDL
 using namespace engine;
 using namespace rendertest;
@@ -48,6 +61,10 @@ TEST_F(RenderTest, UndecodablePictureDrawsNothing) {
         EXPECT_FALSE(isGreen(image.at(200, 640)));
         EXPECT_TRUE(isGreen(image.at(600, 640)));
     }
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    leaksCheckedByTheTest = true;
+#endif
 }
 
 TEST_F(RenderTest, PictureLargerThanTheRendererTakesIsRefusedBeforeDecoding) {
