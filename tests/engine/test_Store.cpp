@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -147,6 +148,33 @@ TEST_F(StoreTest, ValuesSurviveCloseAndReopen) {
     EXPECT_EQ(s.getFloatForKey("LevelPos", -1), 11520.5f);
     EXPECT_EQ(s.getStringForKey("loadMsg"), "a|b|c");
     EXPECT_TRUE(logs_.empty());
+}
+
+TEST_F(StoreTest, ACopyInMemoryStartsFromTheFileAndLeavesItAsItWas) {
+    const std::string bytes = makeValidDatabase();
+    Store& s = Store::instance();
+    for (int round = 0; round < 2; ++round) {   // each copy from the file again
+        ASSERT_TRUE(s.openCopy(path_));
+        EXPECT_EQ(s.getPath(), "");
+        EXPECT_EQ(s.getIntegerForKey("coin_num"), 1500);
+        EXPECT_EQ(s.getStringForKey("filler7"), std::string(50, 'x'));
+        s.setIntegerForKey("coin_num", 9);
+        s.setBoolForKey("musicable", true);
+        EXPECT_EQ(s.getIntegerForKey("coin_num"), 9);
+        s.close();
+    }
+    EXPECT_EQ(read(path_), bytes) << "the file is only read";
+    EXPECT_TRUE(logs_.empty());
+
+    write(path_, "not a database at all, only some text");
+    EXPECT_FALSE(s.openCopy(path_));
+    EXPECT_EQ(logs_.size(), 1u);
+    EXPECT_EQ(s.getIntegerForKey("coin_num"), 0) << "an empty store instead";
+    s.setIntegerForKey("coin_num", 3);
+    EXPECT_EQ(s.getIntegerForKey("coin_num"), 3);
+    EXPECT_FALSE(s.openCopy(dir_ + "/absent.db"));
+    const std::vector<std::string> names = files();
+    EXPECT_EQ(std::find(names.begin(), names.end(), "absent.db"), names.end()) << "no file is made";
 }
 
 TEST_F(StoreTest, EveryWriteIsOnDiskAtOnce) {

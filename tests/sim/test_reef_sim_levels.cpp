@@ -2,6 +2,7 @@
 // kind of error is found on a fixture, the bot's report, and the tutorial boards of levels 1 to 3
 // over 50 seeds each.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "NewPlayer.h"
 #include "Sim.h"
 #include "engine/Resources.h"
+#include "engine/Store.h"
 
 namespace {
 
@@ -203,6 +205,27 @@ TEST(BotTest, LookaheadReplaysAndOutplaysGreedy) {
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(run("lookahead", "1").out, a.out);
     EXPECT_GT(wins(a), wins(run("greedy", "2")));
+}
+
+TEST(BotTest, GivenAStoreEveryGameStartsFromItAndLeavesItAsItWas) {
+    const std::string file = ::testing::TempDir() + "reef-bot-store-" + std::to_string(::getpid()) + ".db";
+    engine::Store& store = engine::Store::instance();
+    ASSERT_TRUE(store.open(file));
+    store.setIntegerForKey("coin_num", 4321);
+    store.close();
+    auto bytes = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+    const std::vector<std::string> bot = {"bot", "--level", "10", "--games", "4", "--seed", "9", "--workers", "2"};
+    std::vector<std::string> withStore = {"--store", file};
+    withStore.insert(withStore.end(), bot.begin(), bot.end());
+    const Result given = runSim(withStore);
+    ASSERT_EQ(given.code, 0) << given.err;
+    EXPECT_EQ(given.out, runSim(bot).out) << "the bot spends nothing of a store";
+    EXPECT_EQ(bytes(), before);
+    std::filesystem::remove(file);
 }
 
 TEST(BotTest, WithoutTheGameFilesSaysSoAndFails) {

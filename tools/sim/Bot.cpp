@@ -194,6 +194,15 @@ const char* const ARMATURES[] = {"ani/jiantou/jiantou.ExportJson", "ani/shuiliu/
 const char* const LEVEL_FILES[] = {"target.xml", "mapdata.xml", "mapdata2.xml"};
 }  // namespace
 
+namespace {
+std::string& storeFile() {
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+void startGamesFrom(const std::string& store) { storeFile() = store; }
+
 std::string missingResource() {
     std::vector<const char*> needed(std::begin(LEVEL_FILES), std::end(LEVEL_FILES));
     needed.insert(needed.end(), std::begin(ATLASES), std::end(ATLASES));
@@ -223,7 +232,11 @@ GameResult playGame(int level, Policy policy, long seed) {
         director.replaceScene(g_scene);
         stepFrame();
     }
-    engine::Store::instance().close();   // a fresh store: no boosters, no stars
+    // A fresh store in memory (no boosters, no stars), or a copy of the one asked for.
+    if (storeFile().empty())
+        engine::Store::instance().close();
+    else
+        engine::Store::instance().openCopy(storeFile());
     engine::random::setFixedSeed(seed);
     GameScene* screen = GameScene::create(level);
     if (!screen) {

@@ -70,6 +70,10 @@ bool greedyBefore(const Swap& s, const Swap& t);
 // The first swap of `swaps` (not empty) in the greedy order.
 size_t greedyPick(const std::vector<Swap>& swaps);
 
+// Each game from an empty store in memory (""), or from an in-memory copy of the store file
+// `store`, which the games leave as it was (Store::openCopy).
+void startGamesFrom(const std::string& store);
+
 // The first file a game needs (a level file, an atlas, an armature) that the file search does not
 // find, or "" when every one is there.
 std::string missingResource();

@@ -12,6 +12,7 @@
 #include "Bot.h"
 #include "LevelCheck.h"
 #include "SimCommands.h"
+#include "engine/Store.h"
 
 namespace {
 
@@ -100,6 +101,11 @@ const sim::Mode botMode("bot", [](sim::Context&, const std::vector<std::string>&
     BotOptions o = parse(args, true);
     if (o.levels.empty()) throw sim::ScriptError("usage: bot --level N|all [--games K] [--policy random|greedy|lookahead] [--seed S]");
     if (!resourcesFound("bot")) return 1;
+    // Given a store (--store), every game starts from its values; the file stays as it was.
+    bot::startGamesFrom(engine::Store::instance().getPath());
+    struct FromEmptyAgain {
+        ~FromEmptyAgain() { bot::startGamesFrom(""); }
+    } fromEmptyAgain;
     std::ofstream gamesOut;
     if (!o.gamesOut.empty()) {
         gamesOut.open(o.gamesOut, std::ios::trunc);

@@ -32,6 +32,10 @@ public:
 
     bool open(const std::string& path);   // false only if even a fresh database fails
     void close();                         // writes what is unwritten, then back to an in-memory store
+    // Closes, then an in-memory store holding the values of the store file `path`, which is only
+    // read (the bot's games, each from the same file). False, with one log line, when the file
+    // cannot be read as a store: the store is then an empty one in memory.
+    bool openCopy(const std::string& path);
     const std::string& getPath() const { return path_; }
 
     // Reads give the default when the key is absent or holds a value of another type that does

@@ -240,6 +240,32 @@ bool Store::open(const std::string& path) {
     return false;
 }
 
+bool Store::openCopy(const std::string& path) {
+    close();
+    sqlite3* src = nullptr;
+    sqlite3_stmt* rows = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(src, "SELECT key, type, value FROM store", -1, &rows, nullptr) == SQLITE_OK;
+    sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        sqlite3_stmt* upsert = g_statements.upsert;
+        sqlite3_reset(upsert);
+        for (int column : {0, 2})
+            sqlite3_bind_text(upsert, column + 1, reinterpret_cast<const char*>(sqlite3_column_text(rows, column)),
+                              sqlite3_column_bytes(rows, column), SQLITE_TRANSIENT);
+        sqlite3_bind_int(upsert, 2, sqlite3_column_int(rows, 1));
+        ok = sqlite3_step(upsert) == SQLITE_DONE;
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!ok) logError("Store: cannot read the store %s (%s); starting from an empty one", path.c_str(),
+                      src ? sqlite3_errmsg(src) : "cannot open");
+    sqlite3_finalize(rows);
+    sqlite3_close_v2(src);
+    return ok;
+}
+
 void Store::close() {
     batchDepth_ = 0;
     if (!flush())
