@@ -212,6 +212,13 @@ void HostServices::showPurchase(const std::string& group, const std::string& pac
         answer(group, "BuyCallBack", "{\"buyCallBack\":{\"resultCode\":0,\"sku\":-1}}");
         return;
     }
+    if (isShown(PURCHASE_NODE)) {
+        // One store sheet at a time; the refused request is answered as cancelled, so that the
+        // game's ledger does not keep it waiting.
+        engine::logWarning("host: buyGoods: a purchase prompt is already open; pack %d refused", pack);
+        answer(group, "BuyCallBack", "{\"buyCallBack\":{\"resultCode\":0,\"sku\":" + std::to_string(pack) + "}}");
+        return;
+    }
     auto decide = [this, group, pack](bool buy) {
         engine::log("host: buyGoods: pack %d %s", pack, buy ? "bought" : "cancelled");
         answer(group, "BuyCallBack",

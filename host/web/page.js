@@ -396,8 +396,13 @@
       answer(group, 'BuyCallBack', { buyCallBack: { resultCode: 0, sku: -1 } });
       return;
     }
-    // One store sheet at a time; the open one still answers.
-    if (overlays.HostPurchase) { log('buyGoods: a purchase prompt is already open; pack ' + pack + ' refused'); return; }
+    // One store sheet at a time; the open one still answers. The refused request is answered as
+    // cancelled, so that the game's ledger does not keep it waiting.
+    if (overlays.HostPurchase) {
+      log('buyGoods: a purchase prompt is already open; pack ' + pack + ' refused');
+      answer(group, 'BuyCallBack', { buyCallBack: { resultCode: 0, sku: pack } });
+      return;
+    }
     overlay('HostPurchase', [Module.ccall('reef_purchase_question', 'string', ['number'], [pack])],
       [{ id: 'HostPurchaseBuy', title: 'BUY', yes: true }, { id: 'HostPurchaseCancel', title: 'CANCEL', yes: false }],
       function (buy) {

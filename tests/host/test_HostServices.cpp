@@ -132,6 +132,20 @@ TEST_F(HostServicesTest, APurchaseOfNoPackNumberIsRefusedWithoutAsking) {
     EXPECT_EQ(shop.buys, (std::vector<std::pair<int, int>>{{-1, 0}}));
 }
 
+TEST_F(HostServicesTest, ASecondPurchaseWhileOneIsAskedIsAnsweredAsCancelled) {
+    // One store sheet at a time: the second request is answered at once, so that no pending
+    // purchase waits for an answer that never comes; the first is still asked and answered.
+    Screen shop;
+    shop.addBuyEvent(2);
+    shop.addBuyEvent(4);
+    frame();
+    EXPECT_EQ(shop.buys, (std::vector<std::pair<int, int>>{{4, 0}}));
+    ASSERT_NE(shown(HostServices::PURCHASE_NODE), nullptr);
+    click(HostServices::PURCHASE_NODE, HostServices::BUY_BUTTON);
+    frame();
+    EXPECT_EQ(shop.buys, (std::vector<std::pair<int, int>>{{4, 0}, {2, 1}}));
+}
+
 TEST_F(HostServicesTest, InterstitialsShowAPlaceholderThatAClickDismisses) {
     Screen screen;
     for (USER_ACTION ad : {USER_ACTION_SHOW_FULL, USER_ACTION_SHOW_ADMOB_I, USER_ACTION_SHOW_CHARTBOOST_I}) {
