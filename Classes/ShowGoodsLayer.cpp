@@ -37,6 +37,18 @@ bool ShowGoodsLayer::init() {
     listener->onTouchBegan = [this](Touch* touch, Event* event) { return onTouchBegan(touch, event); };
     listener->onTouchEnded = [this](Touch* touch, Event* event) { onTouchEnded(touch, event); };
     EventDispatcher::instance().addTouchListener(listener, this);
+    // The back key takes the pop-up away as a tap does, and only the pop-up: the calendar or the
+    // wheel under it stays.
+    KeyListener* keys = KeyListener::create();
+    keys->onKeyPressed = [](KeyCode key, Event* event) {
+        if (key == KeyCode::Back) event->stopPropagation();
+    };
+    keys->onKeyReleased = [this](KeyCode key, Event* event) {
+        if (key != KeyCode::Back) return;
+        event->stopPropagation();
+        onTouchEnded(nullptr, event);
+    };
+    EventDispatcher::instance().addKeyListener(keys, this);
     return true;
 }
 

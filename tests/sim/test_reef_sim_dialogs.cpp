@@ -104,6 +104,13 @@ TEST(ReefSimDialogsTest, BackKeyOnEveryScreen) {
          "tap Button_1\nwait 1\nprint dialogs\nkey back\nprint dialogs\n",
          "TargetLayer LivesLayer\nTargetLayer\n"},
         {"the map: the menu", "dialogs", "goto map\nkey back\nwait 1\nprint scene\n", "MenuScene\n"},
+        {"the day's reward over the calendar: only the reward goes", "dialogs",
+         "goto map\nwait 1\nprint dialogs\nkey back\nprint dialogs\nkey back\nwait 1\nprint dialogs\n",
+         "DailyLayer ShowGoodsLayer\nDailyLayer\n-\n"},
+        {"the wheel's prize over the wheel: only the prize goes", "dialogs",
+         "store set reward_time string 2099-1-1\nstore set coin_num int 5000\ngoto map\nwait 1\ntap Button_6\n"
+         "wait 1\ntap Button_9\nwait 5\nprint dialogs\nkey back\nprint dialogs\n",
+         "SpinLayer ShowGoodsLayer\nSpinLayer\n"},
         {"a tutorial step: nothing", "", "goto level 1\nsettle\nkey back\nprint dialogs\n", "GuideLayer\n"},
         {"a lesson card: nothing, until a tap takes it away", "",
          "goto level 21\nwait 1\nkey back\nprint dialogs\ntap lesson_picture\nprint dialogs\nkey back\nprint dialogs\n",
