@@ -1,6 +1,7 @@
 #include "LoseLayer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "MatchClear.h"
 #include "SaveUtil.h"
@@ -53,9 +54,22 @@ void LoseLayer::initCandy() {
 
 void LoseLayer::setTarget(int* kinds, std::string* texts, bool* reached, int count) {
     count = std::clamp(count, 0, int(GoalRows::MAX_GOALS));
-    for (int i = 0; i < count; ++i)
+    long long collected = 0, asked = 0;
+    for (int i = 0; i < count; ++i) {
         if (!reached[i] && goalMarks[i]) goalMarks[i]->setSpriteFrame(CROSS);
+        // The counters read "collected/required".
+        long got = 0, want = 0;
+        if (std::sscanf(texts[i].c_str(), "%ld/%ld", &got, &want) == 2 && want > 0) {
+            collected += std::clamp(got, 0L, want);
+            asked += want;
+        }
+    }
+    collectedShare = asked ? double(collected) / double(asked) : 0;
     goals.show(kinds, texts, count);
+}
+
+const char* LoseLayer::offerHint(double share) {
+    return share >= 0.5 ? "So close! Keep going?" : "Not done yet! Keep going?";
 }
 
 int LoseLayer::morePrice(int bought) { return 900 * std::clamp(bought + 1, 1, 3); }
@@ -67,7 +81,7 @@ void LoseLayer::setMatchClear(MatchClear* board) {
     if (!board) return;
     if (Label* price = ScreenUtil::find<Label>(rootNode, "more_price"))
         price->setString(std::to_string(morePrice(board->getMovesBought())));
-    if (Label* hint = ScreenUtil::find<Label>(rootNode, "hint_text")) hint->setString("So close! Keep going?");
+    if (Label* hint = ScreenUtil::find<Label>(rootNode, "hint_text")) hint->setString(offerHint(collectedShare));
 }
 
 void LoseLayer::moreMoves(Ref* sender, TouchType type) {

@@ -41,6 +41,8 @@ public:
     static constexpr int MORE_MOVES = 5;
     // The coins the more moves cost when `bought` have been bought before in the attempt.
     static int morePrice(int bought);
+    // The offer's line: "So close!" only when at least half of what the goals ask was collected.
+    static const char* offerHint(double collectedShare);
 
 protected:
     int level = 0;
@@ -48,5 +50,6 @@ protected:
     GoalRows goals;
     engine::Sprite* goalMarks[GoalRows::MAX_GOALS] = {};   // a tick on each row, a child of its picture
     MatchClear* matchClear = nullptr;   // borrowed: the board beneath, on the same screen
+    double collectedShare = 0;          // of all the goals ask, from the counters setTarget shows
     engine::Node* offer[2] = {};        // the button and its price tag
 };

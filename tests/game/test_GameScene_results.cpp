@@ -11,6 +11,7 @@
 #include "MapScene.h"
 #include "MatchClear.h"
 #include "RateLayer.h"
+#include "ScreenUtil.h"
 #include "ScreenGeometry.h"
 #include "SaveUtil.h"
 #include "ShopLayer.h"
@@ -307,6 +308,35 @@ TEST_F(GameSceneResultsTest, ShopOpenedByTheBoardUpdatesItsCoinsAfterThePurchase
 // Out of moves, the lost dialog sells five more: 900, 1,800, then 2,700 coins each time after in
 // one attempt. Play goes on where it stopped; without the coins the shop opens instead, and
 // nothing is stored for the loss but the coins spent.
+TEST_F(GameSceneResultsTest, TheOfferSaysSoCloseOnlyWhenHalfOfTheGoalsIsCollected) {
+    GameScene* screen = play(10);
+    ASSERT_NE(screen, nullptr);
+    const struct {
+        std::string first, second;
+        const char* hint;
+    } cases[] = {
+        {"0/50", "3/50", "Not done yet! Keep going?"},
+        {"20/50", "29/50", "Not done yet! Keep going?"},
+        {"50/50", "0/50", "So close! Keep going?"},      // one goal done, the other not begun: half
+        {"40/50", "45/50", "So close! Keep going?"},
+        {"90/50", "0/50", "So close! Keep going?"},      // a counter past its goal counts its goal only
+    };
+    for (const auto& c : cases) {
+        LoseLayer* lost = LoseLayer::create(10);
+        ASSERT_NE(lost, nullptr);
+        screen->addChild(lost, LoseLayer::Z_ORDER);
+        int kinds[4] = {1, 2, 0, 0};
+        std::string texts[4] = {c.first, c.second, "", ""};
+        bool reached[4] = {false, false, false, false};
+        lost->setTarget(kinds, texts, reached, 2);
+        lost->setMatchClear(screen->getMatchClear());
+        auto* hint = ScreenUtil::find<Label>(lost, "hint_text");
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->getString(), c.hint) << c.first << " " << c.second;
+        lost->removeFromParent();
+    }
+}
+
 TEST_F(GameSceneResultsTest, LostDialogSellsFiveMoreMovesAndPlayGoesOn) {
     GameScene* screen = play(10);
     ASSERT_NE(screen, nullptr);
