@@ -29,7 +29,7 @@ const rapidjson::Value* member(const rapidjson::Value* object, const char* name)
     return it == object->MemberEnd() ? nullptr : &it->value;
 }
 
-}  // namespace
+}   // namespace
 
 const rapidjson::Value* AnswerUtil::object(const rapidjson::Value* object, const char* name) {
     const rapidjson::Value* value = member(object, name);

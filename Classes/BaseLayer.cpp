@@ -63,25 +63,24 @@ void BaseLayer::TouchCallBack(Ref* sender, TouchType type) {
     // On its way out: the press that started it stands.
     if (!button || button->getActionByTag(LEAVE_ACTION)) return;
     switch (type) {
-    case TouchType::Began:
-        SoundUtil::playClickSound();
-        button->setColor(Color3B(250, 250, 255));
-        button->runAction(Sequence::create(ScaleTo::create(STEP, 0.8f), ScaleTo::create(STEP, 0.9f),
-                                           ScaleTo::create(STEP, 0.8f)));
-        break;
-    case TouchType::Moved:
-        break;
-    case TouchType::Ended:
-        button->stopAllActions();
-        button->setScale(1.0f);
-        button->setColor(Color3B::WHITE);
-        break;
-    case TouchType::Canceled:
-        button->stopAllActions();
-        button->setScale(1.0f);
-        button->setColor(Color3B::WHITE);
-        button->runAction(Sequence::create(ScaleTo::create(STEP, 0.85f), ScaleTo::create(STEP, 1.0f)));
-        break;
+        case TouchType::Began:
+            SoundUtil::playClickSound();
+            button->setColor(Color3B(250, 250, 255));
+            button->runAction(Sequence::create(ScaleTo::create(STEP, 0.8f), ScaleTo::create(STEP, 0.9f),
+                                               ScaleTo::create(STEP, 0.8f)));
+            break;
+        case TouchType::Moved: break;
+        case TouchType::Ended:
+            button->stopAllActions();
+            button->setScale(1.0f);
+            button->setColor(Color3B::WHITE);
+            break;
+        case TouchType::Canceled:
+            button->stopAllActions();
+            button->setScale(1.0f);
+            button->setColor(Color3B::WHITE);
+            button->runAction(Sequence::create(ScaleTo::create(STEP, 0.85f), ScaleTo::create(STEP, 1.0f)));
+            break;
     }
 }
 
@@ -111,9 +110,7 @@ void BaseLayer::next(Ref* sender, TouchType type, int level, bool showTarget) {
     });
 }
 
-void BaseLayer::restart(Ref* sender, TouchType type, int level) {
-    next(sender, type, level, true);
-}
+void BaseLayer::restart(Ref* sender, TouchType type, int level) { next(sender, type, level, true); }
 
 void BaseLayer::close(Ref* sender, TouchType type) {
     TouchCallBack(sender, type);
@@ -137,9 +134,7 @@ bool BaseLayer::paceInterstitial(int level) {
     return level >= 10;
 }
 
-void BaseLayer::play(Ref* sender, TouchType type, int) {
-    TouchCallBack(sender, type);
-}
+void BaseLayer::play(Ref* sender, TouchType type, int) { TouchCallBack(sender, type); }
 
 Widget* BaseLayer::bindButton(Node* group, const std::string& name, const Widget::TouchCallback& handler) {
     Widget* widget = group ? dynamic_cast<Widget*>(group->findChildByName(name)) : nullptr;

@@ -23,7 +23,7 @@ public:
 
     static constexpr uint8_t BACKDROP_ALPHA = 160;
     static constexpr float BACKDROP_SCALE = 2.0f;
-    static constexpr float STEP = 0.1f;   // every feedback and pulse step
+    static constexpr float STEP = 0.1f;           // every feedback and pulse step
     static constexpr int LEAVE_ACTION = 0x1eae;   // the tag of the leaving pulse
     static constexpr int LAST_LEVEL = SaveUtil::LAST_LEVEL;
 

@@ -15,7 +15,7 @@ const char* const RECEIVED_NAME = "received";
 const char* const BOX_PICTURES[5] = {"coin.png", "prop_harpoon.png", "prop_tornado.png", "prop_potion.png",
                                      "prop_bomb.png"};
 constexpr int REWARD_Z = 10;
-}  // namespace
+}   // namespace
 
 DailyLayer* DailyLayer::create() { return createAndInit<DailyLayer>(); }
 

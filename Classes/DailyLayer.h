@@ -41,7 +41,7 @@ private:
     static void markReceived(engine::Node* cell);
     void showReward(MapScene* map, int code);
 
-    engine::Node* cells[DAYS] = {};    // children of the screen file
+    engine::Node* cells[DAYS] = {};   // children of the screen file
     engine::Node* box = nullptr;
     int dayIndex = 0;
     engine::Node* crab = nullptr;

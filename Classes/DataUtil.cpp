@@ -43,7 +43,7 @@ bool isNumber(const std::string& field) {
 
 std::tm nowLocal() { return engine::clock::localTime(engine::clock::now()); }
 
-}  // namespace
+}   // namespace
 
 int DataUtil::leap(long year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
 
@@ -154,15 +154,13 @@ std::vector<int> DataUtil::readStoredDate(const std::string& key, const std::str
     const bool readable = parts.size() == 3 && isNumber(parts[0]) && isNumber(parts[1]) && isNumber(parts[2]);
     const std::vector<int> fields = readDate(text, 3);
     if (!readable || !isCalendarDate(fields[1], fields[2])) {
-        engine::logWarning("DataUtil: stored %s \"%s\" is not a date; counted as long past", key.c_str(),
-                           text.c_str());
+        engine::logWarning("DataUtil: stored %s \"%s\" is not a date; counted as long past", key.c_str(), text.c_str());
         return readDate(absentDate, 3);
     }
     const std::tm now = nowLocal();
     const std::vector<int> today = {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday};
     if (fields > today) {
-        engine::logWarning("DataUtil: stored %s \"%s\" is after today; read as today's", key.c_str(),
-                           text.c_str());
+        engine::logWarning("DataUtil: stored %s \"%s\" is after today; read as today's", key.c_str(), text.c_str());
         recordTime(key);
         return today;
     }

@@ -13,7 +13,7 @@ EggSprite* adopt(EggSprite* egg, bool ok) {
     egg->autorelease();
     return egg;
 }
-}  // namespace
+}   // namespace
 
 EggSprite* EggSprite::create() {
     auto* egg = new EggSprite();

@@ -12,7 +12,7 @@
 namespace engine {
 class Label;
 class SpriteFrame;
-}  // namespace engine
+}   // namespace engine
 
 // The cell indices a falling piece still has to pass. front() is the destination, back() the next
 // waypoint. A fixed ring, so that the per-frame fall never allocates; a path never holds more
@@ -27,7 +27,7 @@ public:
     // Entry i counted from the front.
     int operator[](int i) const { return data_[(head_ + i) & (CAPACITY - 1)]; }
     void push_front(int cell) {
-        if (size_ == CAPACITY) return;  // cannot happen on an 8-row board
+        if (size_ == CAPACITY) return;   // cannot happen on an 8-row board
         head_ = (head_ + CAPACITY - 1) & (CAPACITY - 1);
         data_[head_] = int8_t(cell);
         ++size_;

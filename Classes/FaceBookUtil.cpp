@@ -13,7 +13,7 @@ FaceBookUtil*& instanceSlot() {
     return instance;
 }
 
-}  // namespace
+}   // namespace
 
 FaceBookUtil* FaceBookUtil::getInstance() {
     FaceBookUtil*& instance = instanceSlot();
@@ -144,9 +144,7 @@ bool FaceBookUtil::setUserPic(engine::Sprite* sprite, const std::string& fileNam
     return true;
 }
 
-bool FaceBookUtil::isStorableField(const std::string& field) {
-    return field.find_first_of("|;") == std::string::npos;
-}
+bool FaceBookUtil::isStorableField(const std::string& field) { return field.find_first_of("|;") == std::string::npos; }
 
 bool FaceBookUtil::isPlainFileName(const std::string& name) {
     return !name.empty() && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&

@@ -22,12 +22,14 @@ constexpr float CHESS_SCALE = 125.0f / 87.0f;
 // vertically), the diagonal between them, and the piece each arrangement gets.
 struct CornerRule {
     float x, y;
-    int dc1;           // column step to the horizontal side neighbour
-    int dr2;           // row step to the vertical side neighbour
-    float outerRot;    // diagonal square only: "corner1.png"
-    float innerRot;    // both sides squares: "corner2.png"
-    const char* s1Piece; float s1Rot;   // horizontal side square, vertical hole
-    const char* s2Piece; float s2Rot;   // horizontal side hole, vertical square
+    int dc1;          // column step to the horizontal side neighbour
+    int dr2;          // row step to the vertical side neighbour
+    float outerRot;   // diagonal square only: "corner1.png"
+    float innerRot;   // both sides squares: "corner2.png"
+    const char* s1Piece;
+    float s1Rot;   // horizontal side square, vertical hole
+    const char* s2Piece;
+    float s2Rot;   // horizontal side hole, vertical square
 };
 
 const CornerRule CORNERS[4] = {
@@ -50,10 +52,8 @@ const EdgeRule EDGES[4] = {
     {0, +1, "line2.png", 112, 80, 112, 48, 0},    // right
 };
 
-bool inMap(int row, int col) {
-    return row >= 0 && row < 10 && col >= 0 && col < 10;
-}
-}  // namespace
+bool inMap(int row, int col) { return row >= 0 && row < 10 && col >= 0 && col < 10; }
+}   // namespace
 
 GameFrame* GameFrame::create(int level) {
     GameFrame* frame = new GameFrame();

@@ -14,8 +14,7 @@ using namespace engine;
 namespace {
 const char* const POUCHES[4] = {"game_pao_1", "game_pao_2", "game_pao_3", "game_pao_4"};
 const char* const ICONS[4] = {"candy1", "candy2", "candy3", "candy4"};
-const char* const LABELS[4] = {"BitmapFontLabel_1", "BitmapFontLabel_2", "BitmapFontLabel_3",
-                               "BitmapFontLabel_4"};
+const char* const LABELS[4] = {"BitmapFontLabel_1", "BitmapFontLabel_2", "BitmapFontLabel_3", "BitmapFontLabel_4"};
 const char* const TICKS[4] = {"dagou_12", "dagou_12_1", "dagou_12_2", "dagou_12_0"};
 const char* const STARS[3] = {"progross_star1_20", "progross_star1_21", "progross_star1_22"};
 const char* const STAR_ON = "progross_star2.png";
@@ -37,11 +36,9 @@ void show(Node* node, bool visible) {
 void showPouch(Node* icon, bool visible) {
     if (icon && icon->getParent()) icon->getParent()->setVisible(visible);
 }
-}  // namespace
+}   // namespace
 
-GameLayer* GameLayer::create() {
-    return createAndInit<GameLayer>();
-}
+GameLayer* GameLayer::create() { return createAndInit<GameLayer>(); }
 
 bool GameLayer::init() {
     if (!Layer::init()) return false;

@@ -16,7 +16,7 @@ namespace engine {
 class Label;
 class LoadingBar;
 class Sprite;
-}  // namespace engine
+}   // namespace engine
 
 class GameLayer : public engine::Layer {
 public:

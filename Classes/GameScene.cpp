@@ -2,8 +2,8 @@
 
 #include "GameFrame.h"
 #include "GameLayer.h"
-#include "LevelFileUtil.h"
 #include "LessonLayer.h"
+#include "LevelFileUtil.h"
 #include "LevelHeader.h"
 #include "MatchClear.h"
 #include "ScreenUtil.h"
@@ -16,9 +16,7 @@ using namespace engine;
 
 Scene* GameScene::createScene(int level) { return Scene::createWith(create(level)); }
 
-GameScene* GameScene::create(int level) {
-    return createAndInit<GameScene>(level);
-}
+GameScene* GameScene::create(int level) { return createAndInit<GameScene>(level); }
 
 namespace {
 // Some square must be able to hold a piece that matches (kinds 1 to 9): one the map places, or a
@@ -41,7 +39,7 @@ std::string refusalOf(int level, LevelHeader& header) {
     std::string problem = LevelHeader::load(level, header);
     return problem.empty() ? boardProblem(level) : problem + " in " + LevelHeader::FILE_NAME;
 }
-}  // namespace
+}   // namespace
 
 bool GameScene::isPlayable(int level) { return refusal(level).empty(); }
 
@@ -136,8 +134,7 @@ bool GameScene::init(int value) {
 void GameScene::onBackKey() {
     // While a lesson shows, the player is asked for one move and nothing else; once the result is
     // decided the ending runs on to its dialog, which a pause could only leave with nothing stored.
-    if (!matchClear || !gameLayer || matchClear->getChildByName("guide_layer") || matchClear->isLevelOver())
-        return;
+    if (!matchClear || !gameLayer || matchClear->getChildByName("guide_layer") || matchClear->isLevelOver()) return;
     gameLayer->openPause();
 }
 

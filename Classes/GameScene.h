@@ -15,7 +15,7 @@
 namespace engine {
 class Event;
 struct Touch;
-}  // namespace engine
+}   // namespace engine
 
 class GameFrame;
 class GameLayer;

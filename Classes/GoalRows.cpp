@@ -15,22 +15,19 @@ void layout(Node* const pictures[GoalRows::MAX_GOALS], int count) {
     for (int i = 0; i < GoalRows::MAX_GOALS; ++i)
         if (!pictures[i]) return;
     switch (count) {
-    case 1:
-        pictures[0]->setPosition(pictures[0]->getPosition() + Vec2(160, 0));
-        break;
-    case 2:
-        pictures[0]->setPosition(pictures[1]->getPosition());
-        pictures[1]->setPosition(pictures[2]->getPosition());
-        break;
-    case 3:
-        for (int i = 0; i < 3; ++i) pictures[i]->setPosition(pictures[i]->getPosition() + Vec2(50, 0));
-        break;
-    default:
-        break;
+        case 1: pictures[0]->setPosition(pictures[0]->getPosition() + Vec2(160, 0)); break;
+        case 2:
+            pictures[0]->setPosition(pictures[1]->getPosition());
+            pictures[1]->setPosition(pictures[2]->getPosition());
+            break;
+        case 3:
+            for (int i = 0; i < 3; ++i) pictures[i]->setPosition(pictures[i]->getPosition() + Vec2(50, 0));
+            break;
+        default: break;
     }
 }
 
-}  // namespace
+}   // namespace
 
 void GoalRows::showPiece(Sprite* picture, int kind) {
     if (!picture) return;

@@ -13,7 +13,7 @@ namespace engine {
 class Label;
 class Node;
 class Sprite;
-}  // namespace engine
+}   // namespace engine
 
 struct GoalRows {
     static constexpr int MAX_GOALS = 4;

@@ -80,8 +80,8 @@ void GuideLayer::setPropPosition(const Vec2& pos, int prop) {
     boxSprite->addChild(t);
     Vec2 reach = prop == 1 ? Vec2(300, 630) : prop == 3 ? Vec2(100, 550) : Vec2(250, 550);
     handSprite->setPosition(pos + Vec2(20, 0));
-    handSprite->runAction(RepeatForever::create(
-        Sequence::create(MoveBy::create(1.2f, reach), MoveBy::create(0.3f, Vec2(0, 0) - reach))));
+    handSprite->runAction(
+        RepeatForever::create(Sequence::create(MoveBy::create(1.2f, reach), MoveBy::create(0.3f, Vec2(0, 0) - reach))));
     cutShade(true);
 }
 
@@ -127,7 +127,7 @@ bool inside(const Rect& outer, const Rect& r) {
     return r.getMinX() >= outer.getMinX() && r.getMaxX() <= outer.getMaxX() && r.getMinY() >= outer.getMinY() &&
            r.getMaxY() <= outer.getMaxY();
 }
-}  // namespace
+}   // namespace
 
 std::vector<Rect> GuideLayer::cutOutParts() const {
     // The stencil is laid out in the clipping node's space, which is this layer's.

@@ -11,7 +11,7 @@
 namespace engine {
 class CutOutLayer;
 class TouchListener;
-}  // namespace engine
+}   // namespace engine
 
 class GuideLayer : public engine::Layer {
 public:

@@ -17,7 +17,7 @@ constexpr float HINT_SCALE = 0.5f;
 // The picture's squares a little larger than the board's, so the thing reads at a glance.
 constexpr float PICTURE_SCALE = 1.2f;
 constexpr float PAD = 26, GAP = 22;
-}  // namespace
+}   // namespace
 
 const std::vector<LessonLayer::Lesson>& LessonLayer::lessons() {
     static const std::vector<Lesson> all = {

@@ -45,7 +45,8 @@ std::string readRows(const std::string& text, const char* what, const char* lett
     tinyxml2::XMLDocument doc;
     const tinyxml2::XMLElement* entry = parse(doc, text);
     if (!entry) return std::string("the ") + what + " entry is not one XML element";
-    if (attribute(entry, "id", 1, MAX_ID) != id) return std::string("the ") + what + " entry is not level " + std::to_string(id);
+    if (attribute(entry, "id", 1, MAX_ID) != id)
+        return std::string("the ") + what + " entry is not level " + std::to_string(id);
     out.clear();
     int rows = 0;
     for (const auto* row = entry->FirstChildElement(); row; row = row->NextSiblingElement(), ++rows) {
@@ -53,7 +54,8 @@ std::string readRows(const std::string& text, const char* what, const char* lett
         const std::string chars = t ? t : "";
         if (rows >= 8) return std::string("the ") + what + " entry has more than eight rows";
         if (chars.size() != 8 || chars.find_first_not_of(letters) != std::string::npos)
-            return std::string("the ") + what + " row " + std::to_string(7 - rows) + " is not eight of \"" + letters + "\"";
+            return std::string("the ") + what + " row " + std::to_string(7 - rows) + " is not eight of \"" + letters +
+                   "\"";
         out += chars;
     }
     if (rows != 8) return std::string("the ") + what + " entry has " + std::to_string(rows) + " rows, not 8";
@@ -111,15 +113,15 @@ std::optional<std::string> replaced(const std::string& file, int level, const st
     return out + "  " + entry + "\n</" + root->Name() + ">\n";
 }
 
-}  // namespace
+}   // namespace
 
 std::string LevelEntries::boardXml() const { return mapXml(id, board); }
 
 std::string LevelEntries::frameXml() const { return mapXml(id, frame); }
 
 std::string LevelEntries::headerXml() const {
-    std::string xml = "<level id=\"" + std::to_string(id) + "\" moves=\"" + std::to_string(moves) + "\" rand=\"" + rand +
-                      "\" sleep=\"" + std::to_string(sleep) + "\">";
+    std::string xml = "<level id=\"" + std::to_string(id) + "\" moves=\"" + std::to_string(moves) + "\" rand=\"" +
+                      rand + "\" sleep=\"" + std::to_string(sleep) + "\">";
     for (const auto& [name, n] : goals) xml += std::string("<") + name + ">" + std::to_string(n) + "</" + name + ">";
     return xml + "</level>";
 }
@@ -154,7 +156,8 @@ std::string LevelEntries::fromXml(const std::string& board, const std::string& f
         const char* text = goal->GetText();
         const std::optional<int> n = text ? number(text, 1, MAX_NUMBER) : std::nullopt;
         if (std::strlen(name) != 1 || !n || !goalOk(name[0], *n))
-            return std::string("goal <") + name + "> is not one of a-i with a number from 1 to " + std::to_string(MAX_NUMBER);
+            return std::string("goal <") + name + "> is not one of a-i with a number from 1 to " +
+                   std::to_string(MAX_NUMBER);
         if (level.goals.size() == size_t(MAX_GOALS)) return "more than " + std::to_string(MAX_GOALS) + " goals";
         level.goals.emplace_back(name[0], *n);
     }
@@ -173,8 +176,10 @@ std::string LevelEntries::fromCode(const std::string& code, LevelEntries& out) {
     const std::optional<int> moves = number(parts[3], 1, MAX_NUMBER);
     const std::optional<int> sleep = number(parts[5], 0, MAX_NUMBER);
     if (!id) return "the level code's id is not a number from 1 to " + std::to_string(MAX_ID);
-    if (!rowsOk(parts[1], BOARD_LETTERS)) return std::string("the level code's board is not 64 of \"") + BOARD_LETTERS + "\"";
-    if (!rowsOk(parts[2], FRAME_LETTERS)) return std::string("the level code's frame is not 64 of \"") + FRAME_LETTERS + "\"";
+    if (!rowsOk(parts[1], BOARD_LETTERS))
+        return std::string("the level code's board is not 64 of \"") + BOARD_LETTERS + "\"";
+    if (!rowsOk(parts[2], FRAME_LETTERS))
+        return std::string("the level code's frame is not 64 of \"") + FRAME_LETTERS + "\"";
     if (!moves) return "the level code's moves are not a number from 1 to " + std::to_string(MAX_NUMBER);
     if (!randOk(parts[4])) return "the level code's spawn letters are not up to eight small letters";
     if (!sleep) return "the level code's sleep is not a number from 0 to " + std::to_string(MAX_NUMBER);

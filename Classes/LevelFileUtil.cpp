@@ -1,9 +1,9 @@
 #include "LevelFileUtil.h"
 
+#include <tinyxml2.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <tinyxml2.h>
 
 #include "LevelFiles.h"
 #include "engine/Platform.h"
@@ -26,8 +26,8 @@ bool LevelFileUtil::isEntryOf(const tinyxml2::XMLElement* entry, int level) {
     return entry && readNumber(entry->Attribute("id"), id) && id == level;
 }
 
-const tinyxml2::XMLElement* LevelFileUtil::entryOf(const tinyxml2::XMLElement* root, int level,
-                                                   const std::string& file, bool quiet) {
+const tinyxml2::XMLElement* LevelFileUtil::entryOf(const tinyxml2::XMLElement* root, int level, const std::string& file,
+                                                   bool quiet) {
     const tinyxml2::XMLElement* first = nullptr;
     for (auto* entry = root ? root->FirstChildElement() : nullptr; entry; entry = entry->NextSiblingElement()) {
         if (!isEntryOf(entry, level)) continue;
@@ -36,8 +36,8 @@ const tinyxml2::XMLElement* LevelFileUtil::entryOf(const tinyxml2::XMLElement* r
             if (quiet) break;
             continue;
         }
-        engine::logWarning("%s: level %d has a second entry on line %d, the one on line %d is used",
-                           file.c_str(), level, entry->GetLineNum(), first->GetLineNum());
+        engine::logWarning("%s: level %d has a second entry on line %d, the one on line %d is used", file.c_str(),
+                           level, entry->GetLineNum(), first->GetLineNum());
         break;
     }
     return first;
@@ -58,8 +58,8 @@ void LevelFileUtil::forEachRow(int level, const std::string& file, const RowFn& 
         char chars[9] = "00000000";
         size_t n = t ? std::strlen(t) : 0;
         if (n < 8 && !quiet) {
-            engine::logWarning("%s: level %d row %d has %zu characters, the missing squares read as 0",
-                               file.c_str(), level, r, n);
+            engine::logWarning("%s: level %d row %d has %zu characters, the missing squares read as 0", file.c_str(),
+                               level, r, n);
         }
         if (t) std::memcpy(chars, t, n < 8 ? n : 8);
         row(r, chars, t && std::strcmp(t, "aaaaaaaa") == 0);

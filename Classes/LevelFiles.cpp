@@ -20,7 +20,7 @@ bool sameFile(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-}  // namespace
+}   // namespace
 
 const tinyxml2::XMLElement* LevelFiles::File::root() const { return doc_ ? doc_->RootElement() : nullptr; }
 

@@ -12,7 +12,7 @@
 namespace tinyxml2 {
 class XMLDocument;
 class XMLElement;
-}  // namespace tinyxml2
+}   // namespace tinyxml2
 
 class LevelFiles {
 public:

@@ -29,7 +29,7 @@ struct Problems {
         if (first.empty()) first = problem;
     }
 };
-}  // namespace
+}   // namespace
 
 int LevelHeader::goalKind(const char* name) {
     static const int KINDS[9] = {1, 2, 3, 4, 5, 6, 9, 11, 12};
@@ -59,8 +59,7 @@ static bool scanRoot(int level, LevelHeader& out, const tinyxml2::XMLElement* ro
         if (!strictInt(sleep, value)) problems->add("\"sleep\" is not a number");
         if (!rand) problems->add("\"rand\" is missing");
     }
-    for (const tinyxml2::XMLElement* goal = entry->FirstChildElement(); goal;
-         goal = goal->NextSiblingElement()) {
+    for (const tinyxml2::XMLElement* goal = entry->FirstChildElement(); goal; goal = goal->NextSiblingElement()) {
         int kind = LevelHeader::goalKind(goal->Name());
         if (kind == 0) continue;
         if (out.count == LevelHeader::MAX_GOALS) {

@@ -14,7 +14,7 @@ namespace {
 const char* const BUBBLE = "map_bubble.png";
 const char* const STAR_EMPTY = "progross_star1.png";
 const char* const STAR_EARNED = "progross_star2.png";
-}  // namespace
+}   // namespace
 
 LevelSprite* LevelSprite::createLevel(int level) { return createAndInit<LevelSprite>(level); }
 
@@ -51,8 +51,8 @@ void LevelSprite::setLevelOpen() {
     listener->onTouchBegan = [this](Touch* touch, Event*) {
         if (!bubble->getBoundingBox().containsPoint(convertTouchToNodeSpace(touch))) return false;
         bubble->setOpacity(PRESSED_OPACITY);
-        bubble->runAction(Sequence::create(ScaleTo::create(0.1f, 0.85f), ScaleTo::create(0.1f, 0.95f),
-                                           ScaleTo::create(0.1f, 0.85f)));
+        bubble->runAction(
+            Sequence::create(ScaleTo::create(0.1f, 0.85f), ScaleTo::create(0.1f, 0.95f), ScaleTo::create(0.1f, 0.85f)));
         return true;
     };
     listener->onTouchMoved = [this](Touch* touch, Event*) {

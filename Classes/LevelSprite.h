@@ -11,7 +11,7 @@
 namespace engine {
 class Label;
 class Sprite;
-}  // namespace engine
+}   // namespace engine
 
 class LevelSprite : public engine::Node {
 public:
@@ -37,6 +37,6 @@ private:
 
     bool dragged = false;
     int level = 0;
-    engine::Sprite* bubble = nullptr;     // child
-    engine::Sprite* stars[3] = {};        // children of the bubble
+    engine::Sprite* bubble = nullptr;   // child
+    engine::Sprite* stars[3] = {};      // children of the bubble
 };

@@ -27,7 +27,8 @@ bool LivesLayer::init() {
     bindButton(frame, "Button_1", [this](Ref* s, TouchType t) { buy(s, t); });
     bindBackButton(frame, "Button_1_1", [this](Ref* s, TouchType t) { close(s, t); });
     Widget* upgrade = bindButton(bottom, "Button_1_0", [this](Ref* s, TouchType t) { updataLives(s, t); });
-    if (upgrade && SaveUtil::getMaxLives() >= UPGRADED_LIVES && upgrade->getParent()) upgrade->getParent()->setVisible(false);
+    if (upgrade && SaveUtil::getMaxLives() >= UPGRADED_LIVES && upgrade->getParent())
+        upgrade->getParent()->setVisible(false);
     return true;
 }
 

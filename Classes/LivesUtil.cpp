@@ -27,7 +27,7 @@ bool readSeconds(const std::string& text, long long& seconds) {
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int LivesUtil::elapsedSeconds() {
     engine::Store& store = engine::Store::instance();

@@ -12,9 +12,9 @@ namespace {
 const char* const kMusic[] = {"sound/menu.mp3", "sound/game.mp3"};
 
 const char* const kEffects[] = {
-    "sound/failed.mp3", "sound/power.mp3", "sound/rewardcoin.mp3", "sound/ice.mp3",  "sound/line.mp3",
-    "sound/success.mp3", "sound/color.mp3", "sound/square.mp3",   "sound/click.mp3", "sound/star.mp3",
-    "sound/pop.mp3",    "sound/du.mp3",    "sound/rewardprop.mp3", "sound/gray.mp3", "sound/fly.mp3",
+    "sound/failed.mp3",  "sound/power.mp3", "sound/rewardcoin.mp3", "sound/ice.mp3",   "sound/line.mp3",
+    "sound/success.mp3", "sound/color.mp3", "sound/square.mp3",     "sound/click.mp3", "sound/star.mp3",
+    "sound/pop.mp3",     "sound/du.mp3",    "sound/rewardprop.mp3", "sound/gray.mp3",  "sound/fly.mp3",
 };
 
 const char* const kAtlases[][2] = {
@@ -30,7 +30,7 @@ const char* const kArmatures[] = {
     "ani/dahetun/dahetun.ExportJson",
 };
 
-}  // namespace
+}   // namespace
 
 engine::Scene* LoadingScene::createScene() { return engine::Scene::createWith(create()); }
 

@@ -16,13 +16,13 @@
 namespace engine {
 class ProgressTimer;
 class Texture2D;
-}  // namespace engine
+}   // namespace engine
 
 class LoadingScene : public engine::Layer, public QuorvexUtil {
 public:
-    static constexpr int GROUPS = 7;              // four atlases, then three animations
+    static constexpr int GROUPS = 7;   // four atlases, then three animations
     static constexpr int ATLASES = 4;
-    static constexpr float LEAVE_DELAY = 0.5f;    // after the seventh completion
+    static constexpr float LEAVE_DELAY = 0.5f;   // after the seventh completion
 
     static engine::Scene* createScene();
     static LoadingScene* create();

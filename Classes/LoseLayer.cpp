@@ -15,16 +15,14 @@ using namespace engine;
 namespace {
 const char* const GROUP = "bg_frame1_1";
 const char* const PICTURES[GoalRows::MAX_GOALS] = {"candy1", "candy2", "candy3", "candy4"};
-const char* const LABELS[GoalRows::MAX_GOALS] = {"BitmapFontLabel_1_1_3", "BitmapFontLabel_1_2_7", "BitmapFontLabel_1_3_5",
-                               "BitmapFontLabel_1_4_9"};
+const char* const LABELS[GoalRows::MAX_GOALS] = {"BitmapFontLabel_1_1_3", "BitmapFontLabel_1_2_7",
+                                                 "BitmapFontLabel_1_3_5", "BitmapFontLabel_1_4_9"};
 const char* const MARKS[GoalRows::MAX_GOALS] = {"dagou_4_3", "dagou_2_9", "dagou_3_6", "dagou_1_12"};
 const char* const CROSS = "dax.png";
 constexpr int SHOP_Z = 10;
-}  // namespace
+}   // namespace
 
-LoseLayer* LoseLayer::create(int level) {
-    return createAndInit<LoseLayer>(level);
-}
+LoseLayer* LoseLayer::create(int level) { return createAndInit<LoseLayer>(level); }
 
 bool LoseLayer::init(int value) {
     if (!BaseLayer::init()) return false;
@@ -49,7 +47,8 @@ bool LoseLayer::init(int value) {
 void LoseLayer::initCandy() {
     goals.find(rootNode, PICTURES, LABELS);
     for (int i = 0; i < GoalRows::MAX_GOALS; ++i)
-        goalMarks[i] = goals.goalIcons[i] ? dynamic_cast<Sprite*>(goals.goalIcons[i]->getChildByName(MARKS[i])) : nullptr;
+        goalMarks[i] =
+            goals.goalIcons[i] ? dynamic_cast<Sprite*>(goals.goalIcons[i]->getChildByName(MARKS[i])) : nullptr;
 }
 
 void LoseLayer::setTarget(int* kinds, std::string* texts, bool* reached, int count) {

@@ -21,7 +21,7 @@
 namespace engine {
 class Label;
 class Sprite;
-}  // namespace engine
+}   // namespace engine
 
 class MatchClear;
 
@@ -49,7 +49,7 @@ protected:
     engine::Node* rootNode = nullptr;
     GoalRows goals;
     engine::Sprite* goalMarks[GoalRows::MAX_GOALS] = {};   // a tick on each row, a child of its picture
-    MatchClear* matchClear = nullptr;   // borrowed: the board beneath, on the same screen
-    double collectedShare = 0;          // of all the goals ask, from the counters setTarget shows
-    engine::Node* offer[2] = {};        // the button and its price tag
+    MatchClear* matchClear = nullptr;                      // borrowed: the board beneath, on the same screen
+    double collectedShare = 0;                             // of all the goals ask, from the counters setTarget shows
+    engine::Node* offer[2] = {};                           // the button and its price tag
 };

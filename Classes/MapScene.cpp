@@ -35,7 +35,7 @@ const char* const REWARD_TIME_DEFAULT = "1969-1-1";
 constexpr int TARGET_Z_ASKED = 2;
 constexpr int DIALOG_Z = 10;
 
-}  // namespace
+}   // namespace
 
 engine::Scene* MapScene::createScene() { return engine::Scene::createWith(create()); }
 
@@ -48,7 +48,8 @@ MapScene* MapScene::create() { return createAndInit<MapScene>(); }
 MapScene* MapScene::create(int level, bool showTarget) { return createAndInit<MapScene>(level, showTarget); }
 
 MapScene::~MapScene() {
-    if (scrollView) Store::instance().setFloatForKey(LEVEL_POS, scrollView->getInnerContainerPosition().y + scrollRange());
+    if (scrollView)
+        Store::instance().setFloatForKey(LEVEL_POS, scrollView->getInnerContainerPosition().y + scrollRange());
 }
 
 bool MapScene::init() { return build(0, false); }
@@ -103,8 +104,8 @@ bool MapScene::build(int level, bool showTarget) {
 
         crab = Sprite::createWithSpriteFrameName("daily_crab.png");
         crab->setScale(0.8f);
-        crab->runAction(RepeatForever::create(Sequence::create(RotateBy::create(0.4f, Vec3(20, 20, 20)),
-                                                               RotateBy::create(0.4f, Vec3(-20, -20, -20)))));
+        crab->runAction(RepeatForever::create(
+            Sequence::create(RotateBy::create(0.4f, Vec3(20, 20, 20)), RotateBy::create(0.4f, Vec3(-20, -20, -20)))));
         scrollView->addChild(crab, 4);
         crab->setPosition(levelPosition(revealed ? std::max(1, revealed - 1) : top) + Vec2(0, CRAB_RAISE));
         // The map and its level buttons under the crab stay as they are until scrolled: one picture.
@@ -128,8 +129,8 @@ bool MapScene::build(int level, bool showTarget) {
     return true;
 }
 
-// The map is scaled to the visible width (a column of it on a landscape screen); a screen of another shape than the design's would show
-// the map ending below the top (a taller one) or cut its top and bottom off (a wider one). The
+// The map is scaled to the visible width (a column of it on a landscape screen); a screen of another shape than the
+// design's would show the map ending below the top (a taller one) or cut its top and bottom off (a wider one). The
 // scroll view takes the visible height instead, and the buttons of the upper half keep their
 // distance from the top.
 void MapScene::fitVisibleHeight() {
@@ -175,13 +176,13 @@ void MapScene::reveal(int level, bool showTarget) {
     if (level > 3) v = range - target.y + levelPosition(3).y;
     if (v < 0) v = 0;
     scrollView->jumpToPercentVertical(v / range * 100.0f);
-    crab->runAction(Sequence::create(
-        {DelayTime::create(0.3f), MoveTo::create(0.6f, target + Vec2(0, CRAB_RAISE)), CallFunc::create([this, level] {
-             if (LevelSprite* button = getLevelSprite(level)) button->setLevelOpen();
-         }),
-         DelayTime::create(0.1f), CallFunc::create([this, level, showTarget] {
-             if (showTarget) openTarget(level, TARGET_Z_ASKED);
-         })}));
+    crab->runAction(Sequence::create({DelayTime::create(0.3f), MoveTo::create(0.6f, target + Vec2(0, CRAB_RAISE)),
+                                      CallFunc::create([this, level] {
+                                          if (LevelSprite* button = getLevelSprite(level)) button->setLevelOpen();
+                                      }),
+                                      DelayTime::create(0.1f), CallFunc::create([this, level, showTarget] {
+                                          if (showTarget) openTarget(level, TARGET_Z_ASKED);
+                                      })}));
 }
 
 void MapScene::showLater(int level, bool showTarget) {

@@ -26,7 +26,7 @@ namespace engine {
 class Label;
 class ScrollView;
 class Sprite;
-}  // namespace engine
+}   // namespace engine
 
 class LevelSprite;
 
@@ -77,7 +77,7 @@ public:
     engine::Vec2 levelPosition(int level) const;
 
     // --- what the map shows (tests and tools) -------------------------------------------------
-    int getLevel() const { return level_; }              // the level asked for, 0 for a plain map
+    int getLevel() const { return level_; }   // the level asked for, 0 for a plain map
     bool getShowTarget() const { return showTarget_; }
     engine::Node* getRootNode() const { return rootNode; }
     engine::Node* getHeaderNode() const { return headerNode; }
@@ -109,7 +109,7 @@ private:
 
     engine::Size visibleSize;
     engine::Vec2 visibleOrigin;
-    engine::Node* rootNode = nullptr;            // children, owned by the scene graph
+    engine::Node* rootNode = nullptr;   // children, owned by the scene graph
     engine::Node* headerNode = nullptr;
     engine::Sprite* crab = nullptr;
     engine::ScrollView* scrollView = nullptr;

@@ -15,15 +15,14 @@ namespace {
 constexpr int MAX_FILL_DRAWS = 100;
 
 long nextRandom() { return engine::random::lrand48(); }
-}  // namespace
+}   // namespace
 
 MatchClear::MatchClear()
-    : selectedIndex(0), partnerIndex(0), propTargetIndex(0), combineCol(0), combineRow(0),
-      combineType(0), dragDeltaX(0), dragDeltaY(0), touchEnabled(false), isFalling(false),
-      idleTime(0), fillRow(0), fillCol(0), sleepMode(0), groupHasSleeper(false), gameLayer(nullptr),
-      moves(0), level(0), colorCount(0), isDraggingProp(false), selectedProp(0),
-      octopusBar(nullptr), octopusCharge(0), octopusReady(false), realRows(0), realCols(0),
-      bonusStarted(false), coinLabel(nullptr), animSpeed(0), guideStep(0) {
+    : selectedIndex(0), partnerIndex(0), propTargetIndex(0), combineCol(0), combineRow(0), combineType(0),
+      dragDeltaX(0), dragDeltaY(0), touchEnabled(false), isFalling(false), idleTime(0), fillRow(0), fillCol(0),
+      sleepMode(0), groupHasSleeper(false), gameLayer(nullptr), moves(0), level(0), colorCount(0),
+      isDraggingProp(false), selectedProp(0), octopusBar(nullptr), octopusCharge(0), octopusReady(false), realRows(0),
+      realCols(0), bonusStarted(false), coinLabel(nullptr), animSpeed(0), guideStep(0) {
     std::memset(cells, 0, sizeof cells);
     std::memset(eggs, 0, sizeof eggs);
     std::memset(spawnCount, 0, sizeof spawnCount);
@@ -42,8 +41,7 @@ MatchClear::~MatchClear() = default;
 
 MatchClear* MatchClear::create(int level, const std::string& rand, int sleep) {
     if (rand.empty()) {
-        engine::logWarning("MatchClear: level %d has no spawn letters (\"rand\"), the level is not built",
-                           level);
+        engine::logWarning("MatchClear: level %d has no spawn letters (\"rand\"), the level is not built", level);
         return nullptr;
     }
     auto* board = new MatchClear();
@@ -173,8 +171,14 @@ void MatchClear::loadXMLData2(int lv, const std::string& file) {
                 case 'a': cell.cover = 1; break;
                 case 'b': cell.cover = -1; break;
                 case 'c': cell.repair = 1; break;
-                case 'd': cell.repair = 1; cell.cover = 1; break;
-                case 'e': cell.repair = 1; cell.cover = -1; break;
+                case 'd':
+                    cell.repair = 1;
+                    cell.cover = 1;
+                    break;
+                case 'e':
+                    cell.repair = 1;
+                    cell.cover = -1;
+                    break;
                 default: break;
             }
         }
@@ -193,8 +197,8 @@ void MatchClear::initPos() {
     realCols = realCols % 2 == 0 ? 8 : 7;
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
-            positions[r][c] = engine::Vec2(c * 100 + 50 + (realCols - 8) * 50.0f,
-                                           r * 100 + 50 + (realRows - 8) * 50.0f);
+            positions[r][c] =
+                engine::Vec2(c * 100 + 50 + (realCols - 8) * 50.0f, r * 100 + 50 + (realRows - 8) * 50.0f);
 }
 
 void MatchClear::addPieceLayer() {
@@ -296,7 +300,7 @@ void MatchClear::playBoardSound(const char* file) {
 bool MatchClear::isSettled() const { return (touchEnabled && !isFalling) || resultShown; }
 
 uint64_t MatchClear::stateHash() const {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    uint64_t h = 1469598103934665603ull;   // FNV-1a
     auto mix = [&h](int64_t v) {
         for (int i = 0; i < 8; ++i) {
             h ^= uint64_t(v >> (8 * i)) & 0xff;

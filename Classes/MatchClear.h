@@ -27,19 +27,19 @@ struct Touch;
 class Event;
 class Label;
 class LoadingBar;
-}  // namespace engine
+}   // namespace engine
 
 class GameLayer;
 
 // The record of one square. kind and cover travel with the piece; special and repair stay with
 // the square; status is rewritten by every move.
 struct BoardCell {
-    int8_t kind;     // 0 empty, -1 hole, 1-6 colours, 7-9 merge chain, 10 blocker, 11-12 frozen
-    int8_t special;  // 0 never held a piece, 1 none, 2 row line, 3 column line, 4 cross, 5 colour
-    int8_t status;   // 1 settled, 0 cleared, 2 reserved, >= 3 marked (20..112 anchors), -1 moving,
-                     // -2 touched, -3 falling
-    int8_t cover;    // 0 none, 1 cage, 2 ice, -1 sleeping
-    int8_t repair;   // 1 repair square
+    int8_t kind;      // 0 empty, -1 hole, 1-6 colours, 7-9 merge chain, 10 blocker, 11-12 frozen
+    int8_t special;   // 0 never held a piece, 1 none, 2 row line, 3 column line, 4 cross, 5 colour
+    int8_t status;    // 1 settled, 0 cleared, 2 reserved, >= 3 marked (20..112 anchors), -1 moving,
+                      // -2 touched, -3 falling
+    int8_t cover;     // 0 none, 1 cage, 2 ice, -1 sleeping
+    int8_t repair;    // 1 repair square
 };
 
 class MatchClear : public engine::Sprite {
@@ -316,6 +316,6 @@ private:
     bool bonusHurried = false;
     bool bonusStepsBegun = false;
     EndingPart pacedPart = EndingPart::None;
-    float paceSeconds = 0;   // on the player's clock, since pacedPart began
+    float paceSeconds = 0;      // on the player's clock, since pacedPart began
     bool stepsRaised = false;   // this board set the director's steps per frame above 1
 };

@@ -20,7 +20,7 @@ namespace {
 constexpr int RESHUFFLE_TAG = 150;
 // Orders of the pieces tried before a board is taken to have no reshuffle that helps.
 constexpr int RESHUFFLE_TRIALS = 200;
-}  // namespace
+}   // namespace
 
 void MatchClear::update(float dt) {
     // Once the goals are met with moves to spare, all that is left is the ending: it may be hurried.
@@ -53,9 +53,12 @@ void MatchClear::clearEggs() {
             if (cell.status >= 3) {
                 if (cell.kind < 7 || cell.kind > 9) {
                     int special = cell.special;
-                    if (special == 5) markColor(r, c, char(cell.kind), 2);
-                    else if (special == 4) markSquare(r, c, 2);
-                    else if (special == 3 || special == 2) markLine(r, c, 2);
+                    if (special == 5)
+                        markColor(r, c, char(cell.kind), 2);
+                    else if (special == 4)
+                        markSquare(r, c, 2);
+                    else if (special == 3 || special == 2)
+                        markLine(r, c, 2);
                     if (special >= 2 && special <= 5) {
                         chained = true;
                         cell.special = 1;
@@ -98,11 +101,10 @@ void MatchClear::clearEggs() {
     playBoardSound("sound/pop.mp3");
     if (chained) {
         runAction(Sequence::create(CallFunc::create([this] { reservedToPrepare(); }),
-                                   DelayTime::create(animSpeed * 0.3f),
-                                   CallFunc::create([this] { clearEggs(); })));
+                                   DelayTime::create(animSpeed * 0.3f), CallFunc::create([this] { clearEggs(); })));
     } else {
-        runAction(Sequence::create(DelayTime::create(animSpeed * 0.5f),
-                                   CallFunc::create([this] { fillAreaWithEggs(); })));
+        runAction(
+            Sequence::create(DelayTime::create(animSpeed * 0.5f), CallFunc::create([this] { fillAreaWithEggs(); })));
     }
 }
 
@@ -313,8 +315,8 @@ void MatchClear::remapEggs(float) {
     }
     if (!reshuffleCanHelp(list, count)) {
         // Reshuffling again and again would never give one either (a few pieces among holes).
-        engine::log("MatchClear: level %d has no possible move and no reshuffle of its %d pieces gives one",
-                    level, count);
+        engine::log("MatchClear: level %d has no possible move and no reshuffle of its %d pieces gives one", level,
+                    count);
         settleIdle();
         return;
     }
@@ -324,7 +326,7 @@ void MatchClear::remapEggs(float) {
         int remaining = count - first;
         int k = int(engine::random::lrand48() % remaining);
         int b = list[first + k];
-        for (int i = first + k; i > first; --i) list[i] = list[i - 1];  // b leaves, order kept
+        for (int i = first + k; i > first; --i) list[i] = list[i - 1];   // b leaves, order kept
         ++first;
         swapEggs(a / 8, a % 8, b / 8, b % 8);
     }

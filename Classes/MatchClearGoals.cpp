@@ -18,8 +18,8 @@
 #include "engine/Store.h"
 
 using engine::CallFunc;
-using engine::Director;
 using engine::DelayTime;
+using engine::Director;
 using engine::ScaleTo;
 using engine::Sequence;
 using engine::Vec2;
@@ -30,8 +30,8 @@ namespace {
 // cascade gathers speed, the won show runs twice as fast, and the bonus phase starts brisker still
 // and gathers speed faster, so that the longest endings shrink the most.
 struct Pace {
-    int start;          // steps per frame when the part begins
-    float perSecond;    // steps gained per second on the player's clock
+    int start;         // steps per frame when the part begins
+    float perSecond;   // steps gained per second on the player's clock
     int most;
 };
 constexpr Pace DECIDING_PACE{2, 6.0f, 10};
@@ -41,7 +41,7 @@ constexpr Pace BONUS_PACE{4, 12.0f, 60};
 constexpr int HURRIED_STEPS = 60;
 constexpr int SKIP_Z = 60;   // over the won show (50), under the dialogs (100)
 const char* const SKIP_NAME = "bonus_skip";
-}  // namespace
+}   // namespace
 
 void MatchClear::initLevelTarget(const int* kinds) {
     for (int i = 0; i < 4; ++i) targetKinds[i] = kinds[i];
@@ -80,9 +80,8 @@ void MatchClear::collectEgg(int row, int col, int order) {
     EggSprite* egg = eggs[row][col];
     int slot = getIsTargetEgg(row, col, 0);
     if (slot < 0) {
-        egg->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), DelayTime::create(0.2f),
-                                        ScaleTo::create(0.2f, 0), DelayTime::create(0.2f),
-                                        engine::RemoveSelf::create()));
+        egg->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), DelayTime::create(0.2f), ScaleTo::create(0.2f, 0),
+                                        DelayTime::create(0.2f), engine::RemoveSelf::create()));
     } else {
         if (gameLayer) gameLayer->setNum(egg->getCount(), slot);
         liftToFly(egg);
@@ -90,8 +89,8 @@ void MatchClear::collectEgg(int row, int col, int order) {
         const Vec2& centre = positions[row][col];
         engine::BezierConfig flight{Vec2(centre.x - side * 100, centre.y + 100),
                                     Vec2(centre.x - side * 100, centre.y + 110), targetPositions[slot]};
-        egg->runAction(Sequence::create(ScaleTo::create(0.1f, 1.2f), DelayTime::create(0.5f),
-                                        ScaleTo::create(0.5f, 0.8f)));
+        egg->runAction(
+            Sequence::create(ScaleTo::create(0.1f, 1.2f), DelayTime::create(0.5f), ScaleTo::create(0.5f, 0.8f)));
         GameLayer* display = gameLayer;
         egg->runAction(Sequence::create(DelayTime::create(order * 0.09f + 0.3f),
                                         engine::BezierTo::create(animSpeed * 0.6f, flight),
@@ -287,9 +286,8 @@ void MatchClear::playHetunAnimation(int kind) {
     fish->setPosition(banner->getContentSize().width / 2, 200);
     fish->setScale(0);
     banner->addChild(fish, 50);
-    fish->runAction(Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.3f, 1.0f),
-                                     DelayTime::create(1.2f), ScaleTo::create(0.2f, 0),
-                                     engine::RemoveSelf::create()));
+    fish->runAction(Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.3f, 1.0f), DelayTime::create(1.2f),
+                                     ScaleTo::create(0.2f, 0), engine::RemoveSelf::create()));
     // The show's 1.9 s, after which the dimming and the banner go with the fish.
     banner->runAction(Sequence::create(DelayTime::create(1.9f), CallFunc::create([dim] { dim->removeFromParent(); }),
                                        engine::RemoveSelf::create()));
@@ -300,32 +298,31 @@ void MatchClear::openDialog(Dialog dialog) {
     engine::Node* screen = getParent();
     if (!screen) return;
     switch (dialog) {
-    case Dialog::Success:
-        if (SuccessLayer* won = SuccessLayer::create(level)) {
-            screen->addChild(won, SuccessLayer::Z_ORDER);
-            if (gameLayer) won->setTarget(targetKinds, gameLayer->getTargetStr(), gameLayer->getIndex());
-            updateCoin();   // the dialog paid its reward
-        }
-        break;
-    case Dialog::Lose:
-        if (LoseLayer* lost = LoseLayer::create(level)) {
-            screen->addChild(lost, LoseLayer::Z_ORDER);
-            if (gameLayer)
-                lost->setTarget(targetKinds, gameLayer->getTargetStr(), gameLayer->getSuccessArray(),
-                                gameLayer->getIndex());
-            lost->setMatchClear(this);
-        }
-        break;
-    case Dialog::Rate:
-        if (RateLayer* rate = RateLayer::create()) screen->addChild(rate, RateLayer::Z_ORDER);
-        break;
-    case Dialog::Shop:
-        if (ShopLayer* shop = ShopLayer::create()) {
-            screen->addChild(shop, 100);
-            shop->setMatchClear(this);
-        }
-        break;
-    case Dialog::None:
-        break;
+        case Dialog::Success:
+            if (SuccessLayer* won = SuccessLayer::create(level)) {
+                screen->addChild(won, SuccessLayer::Z_ORDER);
+                if (gameLayer) won->setTarget(targetKinds, gameLayer->getTargetStr(), gameLayer->getIndex());
+                updateCoin();   // the dialog paid its reward
+            }
+            break;
+        case Dialog::Lose:
+            if (LoseLayer* lost = LoseLayer::create(level)) {
+                screen->addChild(lost, LoseLayer::Z_ORDER);
+                if (gameLayer)
+                    lost->setTarget(targetKinds, gameLayer->getTargetStr(), gameLayer->getSuccessArray(),
+                                    gameLayer->getIndex());
+                lost->setMatchClear(this);
+            }
+            break;
+        case Dialog::Rate:
+            if (RateLayer* rate = RateLayer::create()) screen->addChild(rate, RateLayer::Z_ORDER);
+            break;
+        case Dialog::Shop:
+            if (ShopLayer* shop = ShopLayer::create()) {
+                screen->addChild(shop, 100);
+                shop->setMatchClear(this);
+            }
+            break;
+        case Dialog::None: break;
     }
 }

@@ -27,7 +27,7 @@ void pulse(engine::Node* piece, int z) {
     hint->setTag(HINT_TAG);
     piece->runAction(hint);
 }
-}  // namespace
+}   // namespace
 
 void MatchClear::idleNotice() {
     if (guideStep > 0 && getChildByName("guide_layer")) {

@@ -51,8 +51,8 @@ void MatchClear::lightEgg(int row, int col) {
     light->setPosition(positions[row][col]);
     light->setOpacity(0);
     addChild(light, 20);
-    light->runAction(Sequence::create(engine::FadeIn::create(0.1f), engine::FadeOut::create(0.1f),
-                                      engine::RemoveSelf::create()));
+    light->runAction(
+        Sequence::create(engine::FadeIn::create(0.1f), engine::FadeOut::create(0.1f), engine::RemoveSelf::create()));
 }
 
 void MatchClear::clearFrozen() {
@@ -85,8 +85,7 @@ void MatchClear::iceBreaking(int row, int col) {
                                         targetPositions[slot]};
             GameLayer* display = gameLayer;
             egg->runAction(Sequence::create(engine::ScaleTo::create(0.1f, 1.2f), DelayTime::create(0.3f),
-                                            engine::BezierTo::create(0.7f, flight),
-                                            CallFunc::create([display, slot] {
+                                            engine::BezierTo::create(0.7f, flight), CallFunc::create([display, slot] {
                                                 if (display) display->changeNum(slot);
                                             }),
                                             engine::FadeOut::create(0.2f), engine::RemoveSelf::create()));

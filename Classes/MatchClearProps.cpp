@@ -33,7 +33,7 @@ bool hits(const engine::Node* board, const engine::Node* node, const Vec2& p) {
 void showBubble(engine::Label* counter, bool shown) {
     if (counter && counter->getParent()) counter->getParent()->setVisible(shown);
 }
-}  // namespace
+}   // namespace
 
 void MatchClear::initPropData() {
     for (int i = 0; i < PROP_COUNT; ++i) {
@@ -208,8 +208,8 @@ void MatchClear::setPropPercentage(int charge) {
         playBoardSound("sound/power.mp3");
         octopusReady = true;
         if (octopusBar) {
-            octopusBar->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                engine::FadeTo::create(0.2f, 160), engine::FadeTo::create(0.2f, 255))));
+            octopusBar->runAction(engine::RepeatForever::create(
+                engine::Sequence::create(engine::FadeTo::create(0.2f, 160), engine::FadeTo::create(0.2f, 255))));
         }
     }
     if (octopusBar) octopusBar->setPercent(float(charge) / OCTOPUS_FULL * 100);
@@ -248,8 +248,10 @@ bool MatchClear::propTouchMoved(const Vec2& p) {
     Vec2 over = p + Vec2(0, 80);
     if (engine::Node* temp = getChildByName("temp")) temp->setPosition(over);
     propTargetIndex = getPosIndex(over);
-    if (propTargetIndex < 0) clearVector();
-    else showSelect(propTargetIndex / 8, propTargetIndex % 8, selectedProp);
+    if (propTargetIndex < 0)
+        clearVector();
+    else
+        showSelect(propTargetIndex / 8, propTargetIndex % 8, selectedProp);
     return true;
 }
 

@@ -37,10 +37,14 @@ void MatchClear::markToCombine(int row, int col, int group) {
     // Ranks: 6 colour, 5 cross, 4 row line, 3 column line. A cross outranks the lines, so a four
     // crossing a three makes a cross wherever the flood finishes first, as a swap there does.
     int code = -1;
-    if (combineType < 6 && (h >= 5 || v >= 5)) code = 6;
-    else if (combineType < 5 && h >= 3 && v >= 3) code = 5;
-    else if (combineType < 4 && h == 4 && v < 3) code = 4;
-    else if (combineType < 3 && v == 4 && h < 3) code = 3;
+    if (combineType < 6 && (h >= 5 || v >= 5))
+        code = 6;
+    else if (combineType < 5 && h >= 3 && v >= 3)
+        code = 5;
+    else if (combineType < 4 && h == 4 && v < 3)
+        code = 4;
+    else if (combineType < 3 && v == 4 && h < 3)
+        code = 3;
     if (code > 0) {
         combineRow = row;
         combineCol = col;
@@ -65,8 +69,10 @@ void MatchClear::addActionToCombine(int group) {
                     case 3: cell.status = 30; break;
                     default: break;
                 }
-                if (combineType > 10) cell.status = int8_t(cell.status + 60);
-                else if (combineType == 10) cell.status = 60;
+                if (combineType > 10)
+                    cell.status = int8_t(cell.status + 60);
+                else if (combineType == 10)
+                    cell.status = 60;
             } else if (combineGroup[r][c] == group && cell.kind >= 7 && cell.kind <= 9 && cell.cover == 0 &&
                        eggs[r][c]) {
                 eggs[r][c]->runAction(Sequence::create(ScaleTo::create(0.1f, 1.0f),
@@ -102,10 +108,14 @@ bool MatchClear::markAndCreateEgg(int row, int col) {
         markVerticalSleep(row, col);
     }
     int code = 0;
-    if (h >= 5 || v >= 5) code = 52;
-    else if (h == 4 && v < 3) code = 20;
-    else if (v == 4 && h < 3) code = 30;
-    else if (h >= 3 && v >= 3) code = 40;
+    if (h >= 5 || v >= 5)
+        code = 52;
+    else if (h == 4 && v < 3)
+        code = 20;
+    else if (v == 4 && h < 3)
+        code = 30;
+    else if (h >= 3 && v >= 3)
+        code = 40;
     if (code) cell.status = int8_t(code);
     if (cell.kind == 7 || cell.kind == 8) {
         cell.status = code ? int8_t(cell.status + 60) : int8_t(60);

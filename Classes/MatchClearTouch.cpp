@@ -17,7 +17,7 @@ using engine::Vec2;
 namespace {
 constexpr int HINT_TAG = 200;
 constexpr float SWAP_DISTANCE = 35;
-}  // namespace
+}   // namespace
 
 bool MatchClear::takesTouch(int row, int col) const {
     if (!onBoard(row, col)) return false;
@@ -136,8 +136,7 @@ void MatchClear::exchangeEggs(int col0, int row0, int col1, int row1) {
         b->runAction(MoveTo::create(t + 0.1f, ca));
         wait = t + 0.1f;
     }
-    token->runAction(Sequence::create(DelayTime::create(wait),
-                                      CallFunc::create([this, token] { matchEggs(token); })));
+    token->runAction(Sequence::create(DelayTime::create(wait), CallFunc::create([this, token] { matchEggs(token); })));
 }
 
 void MatchClear::matchEggs(engine::Node* token) {
@@ -191,8 +190,8 @@ void MatchClear::backExchange(int col0, int row0, int col1, int row1) {
     };
     EggSprite* b = (col1 >= 0 && row1 >= 0) ? eggs[row1][col1] : nullptr;
     if (!b) {
-        a->runAction(Sequence::create(
-            Spawn::create(MoveTo::create(d * 0.1f / 50, ca), ScaleTo::create(0.1f, 1.0f)), resets()));
+        a->runAction(
+            Sequence::create(Spawn::create(MoveTo::create(d * 0.1f / 50, ca), ScaleTo::create(0.1f, 1.0f)), resets()));
         return;
     }
     const Vec2& cb = positions[row1][col1];
@@ -200,20 +199,17 @@ void MatchClear::backExchange(int col0, int row0, int col1, int row1) {
     b->setLocalZOrder(8 - row1);
     b->setTag(row1 * 8 + col1);
     auto bHome = [this, b](float time, const Vec2& to) {
-        b->runAction(Sequence::create(MoveTo::create(time, to),
-                                      CallFunc::create([this, b] { resetClearStatus(b); })));
+        b->runAction(Sequence::create(MoveTo::create(time, to), CallFunc::create([this, b] { resetClearStatus(b); })));
     };
     if (d <= 50) {
         float time = d * 0.1f / 50;
-        a->runAction(Sequence::create(
-            Spawn::create(MoveTo::create(time, ca), ScaleTo::create(0.1f, 1.0f)), resets()));
+        a->runAction(Sequence::create(Spawn::create(MoveTo::create(time, ca), ScaleTo::create(0.1f, 1.0f)), resets()));
         bHome(time, cb);
     } else {
         float t = (d - 50) * 0.1f / 50;
         Vec2 mid = (ca + cb) * 0.5f;
         a->runAction(Sequence::create(Spawn::create(MoveTo::create(t, mid), ScaleTo::create(t, 1.5f)),
-                                      Spawn::create(MoveTo::create(0.1f, ca), ScaleTo::create(0.1f, 1.0f)),
-                                      resets()));
+                                      Spawn::create(MoveTo::create(0.1f, ca), ScaleTo::create(0.1f, 1.0f)), resets()));
         bHome(t + 0.1f, cb);
     }
     playEggMoveSound();
@@ -221,9 +217,7 @@ void MatchClear::backExchange(int col0, int row0, int col1, int row1) {
 
 void MatchClear::playEggMoveSound() { playBoardSound("sound/eggmove.ogg"); }
 
-bool MatchClear::willMatch(int col0, int row0, int col1, int row1) {
-    return markClear(col0, row0, col1, row1);
-}
+bool MatchClear::willMatch(int col0, int row0, int col1, int row1) { return markClear(col0, row0, col1, row1); }
 
 bool MatchClear::markClear(int col0, int row0, int col1, int row1) {
     cells[row0][col0].status = 1;

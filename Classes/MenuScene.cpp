@@ -35,14 +35,19 @@ bool MenuScene::init() {
     rootNode = ScreenUtil::load(SCREEN_FILE, this, 0, 0, ScreenUtil::TO_END, true);
     if (rootNode) {
         rootNode->setScale(scale);
-        rootNode->setPosition(visibleOrigin + Vec2((visibleSize.width - 800 * scale) / 2, visibleSize.height - 1280 * scale));
+        rootNode->setPosition(visibleOrigin +
+                              Vec2((visibleSize.width - 800 * scale) / 2, visibleSize.height - 1280 * scale));
     }
 
-    if (Widget* play = BaseLayer::bindButton(rootNode, "Button_1", [this](Ref* s, TouchType t) { startCallback(s, t); }))
-        play->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 0.85f), ScaleTo::create(0.5f, 1.0f),
-                                                               ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f))));
-    Widget* sound = BaseLayer::bindButton(rootNode, "Button_1_0_1", [this](Ref* s, TouchType t) { soundCallback(s, t); });
-    Widget* music = BaseLayer::bindButton(rootNode, "Button_1_0_2", [this](Ref* s, TouchType t) { musicCallback(s, t); });
+    if (Widget* play =
+            BaseLayer::bindButton(rootNode, "Button_1", [this](Ref* s, TouchType t) { startCallback(s, t); }))
+        play->runAction(
+            RepeatForever::create(Sequence::create(ScaleTo::create(0.5f, 0.85f), ScaleTo::create(0.5f, 1.0f),
+                                                   ScaleTo::create(0.5f, 0.9f), ScaleTo::create(0.5f, 1.0f))));
+    Widget* sound =
+        BaseLayer::bindButton(rootNode, "Button_1_0_1", [this](Ref* s, TouchType t) { soundCallback(s, t); });
+    Widget* music =
+        BaseLayer::bindButton(rootNode, "Button_1_0_2", [this](Ref* s, TouchType t) { musicCallback(s, t); });
     BaseLayer::bindButton(rootNode, "Button_1_0_0", [this](Ref* s, TouchType t) { rateCallback(s, t); });
     BaseLayer::bindButton(rootNode, "Button_1_0", [this](Ref* s, TouchType t) { rankCallback(s, t); });
     BaseLayer::bindButton(rootNode, "Button_2", [this](Ref* s, TouchType t) { moreCallback(s, t); });
@@ -65,12 +70,14 @@ void MenuScene::startCallback(Ref* sender, TouchType type) {
 
 void MenuScene::soundCallback(Ref* sender, TouchType type) {
     TouchUtil::TouchAction2(sender, type);
-    if (type == TouchType::Ended) SoundSwitch::toggle(dynamic_cast<Widget*>(sender), SoundSwitch::Kind::Sound, OFF_MARK_POSITION);
+    if (type == TouchType::Ended)
+        SoundSwitch::toggle(dynamic_cast<Widget*>(sender), SoundSwitch::Kind::Sound, OFF_MARK_POSITION);
 }
 
 void MenuScene::musicCallback(Ref* sender, TouchType type) {
     TouchUtil::TouchAction2(sender, type);
-    if (type == TouchType::Ended) SoundSwitch::toggle(dynamic_cast<Widget*>(sender), SoundSwitch::Kind::Music, OFF_MARK_POSITION);
+    if (type == TouchType::Ended)
+        SoundSwitch::toggle(dynamic_cast<Widget*>(sender), SoundSwitch::Kind::Music, OFF_MARK_POSITION);
 }
 
 void MenuScene::rateCallback(Ref* sender, TouchType type) {

@@ -24,15 +24,14 @@ struct JsonDeleter {
 };
 using JsonPtr = std::unique_ptr<json_t, JsonDeleter>;
 
-}  // namespace
+}   // namespace
 
 std::vector<NDKCallbackNode>& NDKHelper::selectorList() {
     static std::vector<NDKCallbackNode>* list = new std::vector<NDKCallbackNode>();   // outlives statics
     return *list;
 }
 
-void NDKHelper::AddSelector(const std::string& groupName, const std::string& name,
-                            const NDKCallback& callback) {
+void NDKHelper::AddSelector(const std::string& groupName, const std::string& name, const NDKCallback& callback) {
     engine::logDebug("NDKHelper::AddSelector>>> groupName: %s,FunName: %s", groupName.c_str(), name.c_str());
     selectorList().emplace_back(groupName, name, callback);
 }
@@ -76,8 +75,7 @@ void NDKHelper::HandleMessageNew(json_t* groupName, json_t* methodName, const st
     const char* group = json_string_value(groupName);
     const char* method = json_string_value(methodName);
     if (!group || !method) {
-        engine::logWarning(
-            "NDKHelper>>>>> to_group and calling_method_name must be strings: message dropped");
+        engine::logWarning("NDKHelper>>>>> to_group and calling_method_name must be strings: message dropped");
         return;
     }
     for (const auto& node : selectorList()) {
@@ -161,8 +159,7 @@ extern "C" void SendMessageWithParams(const std::string& methodName, engine::Ref
     info.env->DeleteLocalRef(javaText);
 }
 
-void sendUserActions(engine::String* group, engine::String* eventCode, engine::String* callback,
-                     engine::String* info) {
+void sendUserActions(engine::String* group, engine::String* eventCode, engine::String* callback, engine::String* info) {
     if (!group || !eventCode) {
         engine::logWarning("sendUserActions: a group and an event code are required; nothing sent");
         return;
@@ -188,7 +185,7 @@ std::set<std::string>& reportedHostFailures() {
     return *kinds;
 }
 
-}  // namespace
+}   // namespace
 
 void NDKHelper::ReportHostFailure(const std::string& thrown) {
     const std::string kind = thrown.substr(0, thrown.find(':'));
@@ -224,7 +221,7 @@ bool onEnginesThread() {
     return engine::jni::underJavaVM() ? scheduler.isClaimedByThisThread() : scheduler.isMainThread();
 }
 
-}  // namespace
+}   // namespace
 
 void NDKHelper::QueueAnswer(std::string text) {
     AnswerQueue& queue = answerQueue();
@@ -253,9 +250,8 @@ size_t NDKHelper::QueuedAnswers() {
     return queue.answers.size();
 }
 
-extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler(JNIEnv* env,
-                                                                                         jobject,
-                                                                                         jstring text) {
+extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler(JNIEnv* env, jobject,
+                                                                                          jstring text) {
     if (!env || !text) return;
     std::string message = engine::jni::toUtf8(env, text);
     // The callbacks change screens and the store: only the engine's thread runs them.
@@ -266,8 +262,7 @@ extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_HostBridge_CPPNativeCa
     NDKHelper::HandleIncoming(message);
 }
 
-std::string NDKHelper::AnswerText(const std::string& group, const std::string& callback,
-                                  const std::string& params) {
+std::string NDKHelper::AnswerText(const std::string& group, const std::string& callback, const std::string& params) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartObject();

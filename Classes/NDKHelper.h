@@ -50,8 +50,7 @@ public:
     static constexpr const char* HOST_SIGNATURE = "(Ljava/lang/String;)V";
 
     // Appends; duplicates are kept and the first one registered wins.
-    static void AddSelector(const std::string& groupName, const std::string& name,
-                            const NDKCallback& callback);
+    static void AddSelector(const std::string& groupName, const std::string& name, const NDKCallback& callback);
     // The receiver of the messages named `name` that no registered callback takes (the group's
     // screen has gone, or the group is none of this run's): one per name, for the life of the
     // process; an empty callback removes it.
@@ -69,8 +68,7 @@ public:
     // The host's answer {"to_group": GROUP, "calling_method_name": CALLBACK,
     // "calling_method_params": PARAMS}, with PARAMS (a JSON object) spliced in as written, so
     // that a test host can hand the game a malformed payload on purpose.
-    static std::string AnswerText(const std::string& group, const std::string& callback,
-                                  const std::string& params);
+    static std::string AnswerText(const std::string& group, const std::string& callback, const std::string& params);
 
     static const std::vector<NDKCallbackNode>& getSelectorList() { return selectorList(); }
 
@@ -79,7 +77,7 @@ public:
     // rest wait for the frames after it, none lost.
     static constexpr size_t MOST_ANSWERS_PER_FRAME = 64;
     static void QueueAnswer(std::string text);   // any thread
-    static size_t DeliverQueuedAnswers();         // the engine's thread; how many it handed over
+    static size_t DeliverQueuedAnswers();        // the engine's thread; how many it handed over
     static size_t QueuedAnswers();
 
     // The host's method threw `thrown` (its class and message): logged once per class of
@@ -102,12 +100,10 @@ extern "C" void SendMessageWithParams(const std::string& methodName, engine::Ref
 
 // Sends "userActions" with "to_group" and "eventcode", and "to_be_called" and "info" when given.
 // The first two are required: without them nothing is sent (one log line).
-void sendUserActions(engine::String* group, engine::String* eventCode, engine::String* callback,
-                     engine::String* info);
+void sendUserActions(engine::String* group, engine::String* eventCode, engine::String* callback, engine::String* info);
 void AddSelector(const std::string& groupName, const std::string& name, const NDKCallback& callback);
 void RemoveSelector(const std::string& groupName);
 
 // The host's way in: the native method CPPNativeCallHandler of com/quorvex/bridge/HostBridge.
-extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler(JNIEnv* env,
-                                                                                         jobject thiz,
-                                                                                         jstring text);
+extern "C" JNIEXPORT void JNICALL Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler(JNIEnv* env, jobject thiz,
+                                                                                          jstring text);

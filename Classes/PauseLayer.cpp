@@ -11,9 +11,7 @@ namespace {
 const Vec2 OFF_MARK_POSITION(80, 30);
 }
 
-PauseLayer* PauseLayer::create(int level) {
-    return createAndInit<PauseLayer>(level);
-}
+PauseLayer* PauseLayer::create(int level) { return createAndInit<PauseLayer>(level); }
 
 bool PauseLayer::init(int level) {
     if (!BaseLayer::init()) return false;
@@ -34,10 +32,12 @@ bool PauseLayer::init(int level) {
 
 void PauseLayer::soundCallback(Ref* sender, TouchType type) {
     TouchUtil::TouchAction2(sender, type);
-    if (type == TouchType::Ended) SoundSwitch::toggle(dynamic_cast<Node*>(sender), SoundSwitch::Kind::Sound, OFF_MARK_POSITION);
+    if (type == TouchType::Ended)
+        SoundSwitch::toggle(dynamic_cast<Node*>(sender), SoundSwitch::Kind::Sound, OFF_MARK_POSITION);
 }
 
 void PauseLayer::musicCallback(Ref* sender, TouchType type) {
     TouchUtil::TouchAction2(sender, type);
-    if (type == TouchType::Ended) SoundSwitch::toggle(dynamic_cast<Node*>(sender), SoundSwitch::Kind::Music, OFF_MARK_POSITION);
+    if (type == TouchType::Ended)
+        SoundSwitch::toggle(dynamic_cast<Node*>(sender), SoundSwitch::Kind::Music, OFF_MARK_POSITION);
 }

@@ -36,7 +36,7 @@ void refreshCoinDisplays() {
     }
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<PurchaseUtil::Entry> PurchaseUtil::pending() {
     const std::string text = engine::Store::instance().getStringForKey(KEY, "");
@@ -57,8 +57,9 @@ std::vector<PurchaseUtil::Entry> PurchaseUtil::pending() {
             continue;
         }
         if (now - time_t(asked) > MAX_AGE_SECONDS) {
-            engine::logWarning("PurchaseUtil: the purchase of pack %lld asked for %lld days ago was never answered; dropped",
-                        pack, (long long)(now - time_t(asked)) / 86400);
+            engine::logWarning(
+                "PurchaseUtil: the purchase of pack %lld asked for %lld days ago was never answered; dropped", pack,
+                (long long)(now - time_t(asked)) / 86400);
             dropped = true;
             continue;
         }
@@ -95,9 +96,10 @@ bool PurchaseUtil::answer(int pack, int result) {
     auto oldest = entries.begin();
     while (oldest != entries.end() && oldest->pack != pack) ++oldest;
     if (oldest == entries.end()) {
-        engine::logWarning("PurchaseUtil: an answer (resultCode %d) for pack %d, which no pending purchase asked for; "
-                    "nothing credited",
-                    result, pack);
+        engine::logWarning(
+            "PurchaseUtil: an answer (resultCode %d) for pack %d, which no pending purchase asked for; "
+            "nothing credited",
+            result, pack);
         return false;
     }
     entries.erase(oldest);
@@ -122,7 +124,7 @@ namespace {
 // The receiver lives as long as the game: from the moment the program is loaded, so that an
 // answer the host hands over at the very start of a run finds it.
 const bool receiverRegistered = (PurchaseUtil::listen(), true);
-}  // namespace
+}   // namespace
 
 void PurchaseUtil::listen() {
     NDKHelper::SetReceiver("BuyCallBack", [](const std::string& text) {

@@ -13,11 +13,9 @@ namespace {
 
 int groupCounter = 0;
 
-engine::String* textOrNull(const std::string& text) {
-    return text.empty() ? nullptr : engine::String::create(text);
-}
+engine::String* textOrNull(const std::string& text) { return text.empty() ? nullptr : engine::String::create(text); }
 
-}  // namespace
+}   // namespace
 
 QuorvexUtil::QuorvexUtil() {
     char name[32];
@@ -37,36 +35,35 @@ void QuorvexUtil::AddSelectorOpt(const std::string& name, const NDKCallback& cal
     AddSelector(groupName, name, callback);
 }
 
-void QuorvexUtil::sendUserActionsOpt(const char* action, const std::string& callback,
-                                     const std::string& info) {
-    engine::logDebug("QuorvexUtil::sendUserActionsOpt-----EventStr:%s,FunName:%s,info:%s", action,
-                     callback.c_str(), info.c_str());
-    sendUserActions(engine::String::create(groupName), engine::String::create(action),
-                    textOrNull(callback), textOrNull(info));
+void QuorvexUtil::sendUserActionsOpt(const char* action, const std::string& callback, const std::string& info) {
+    engine::logDebug("QuorvexUtil::sendUserActionsOpt-----EventStr:%s,FunName:%s,info:%s", action, callback.c_str(),
+                     info.c_str());
+    sendUserActions(engine::String::create(groupName), engine::String::create(action), textOrNull(callback),
+                    textOrNull(info));
 }
 
 const char* QuorvexUtil::actionName(USER_ACTION action) {
     switch (action) {
-    case USER_ACTION_SHOW_ADMOB_B: return "showAdmobB";
-    case USER_ACTION_SHOW_ADMOB_I: return "showAdmobI";
-    case USER_ACTION_SHOW_FULL: return "showFull";
-    case USER_ACTION_SHOW_EXIT: return "showExit";
-    case USER_ACTION_HIDE_ADMOB_B: return "hideAdmobB";
-    case USER_ACTION_HIDE_ADMOB_I: return "hideAdmobI";
-    case USER_ACTION_MORE: return "More";
-    case USER_ACTION_RATING: return "Rating";
-    case USER_ACTION_SHOW_STAR: return "ShowStar";
-    case USER_ACTION_GOOGLE_JIA: return "GoogleJia";
-    case USER_ACTION_GOOGLE_SB_LEADER: return "GoogleSbLeader";
-    case USER_ACTION_SHOW_CHARTBOOST_I: return "showChartboostI";
-    case USER_ACTION_FB_LOGIN: return "fb_login";
-    case USER_ACTION_FB_LOGOUT: return "fb_logout";
-    case USER_ACTION_FB_SEND_HEART: return "fb_sendSheart";
-    case USER_ACTION_FB_ASK_LIVES: return "fb_askLives";
-    case USER_ACTION_FB_GET_MSG_INFO: return "fb_getMsgInfo";
-    case USER_ACTION_FB_INVITE: return "fb_inviteFb";
-    case USER_ACTION_FB_GET_STATE: return "fb_getState";
-    case USER_ACTION_FB_DEL_MSG: return "fb_delMsg";
+        case USER_ACTION_SHOW_ADMOB_B: return "showAdmobB";
+        case USER_ACTION_SHOW_ADMOB_I: return "showAdmobI";
+        case USER_ACTION_SHOW_FULL: return "showFull";
+        case USER_ACTION_SHOW_EXIT: return "showExit";
+        case USER_ACTION_HIDE_ADMOB_B: return "hideAdmobB";
+        case USER_ACTION_HIDE_ADMOB_I: return "hideAdmobI";
+        case USER_ACTION_MORE: return "More";
+        case USER_ACTION_RATING: return "Rating";
+        case USER_ACTION_SHOW_STAR: return "ShowStar";
+        case USER_ACTION_GOOGLE_JIA: return "GoogleJia";
+        case USER_ACTION_GOOGLE_SB_LEADER: return "GoogleSbLeader";
+        case USER_ACTION_SHOW_CHARTBOOST_I: return "showChartboostI";
+        case USER_ACTION_FB_LOGIN: return "fb_login";
+        case USER_ACTION_FB_LOGOUT: return "fb_logout";
+        case USER_ACTION_FB_SEND_HEART: return "fb_sendSheart";
+        case USER_ACTION_FB_ASK_LIVES: return "fb_askLives";
+        case USER_ACTION_FB_GET_MSG_INFO: return "fb_getMsgInfo";
+        case USER_ACTION_FB_INVITE: return "fb_inviteFb";
+        case USER_ACTION_FB_GET_STATE: return "fb_getState";
+        case USER_ACTION_FB_DEL_MSG: return "fb_delMsg";
     }
     return nullptr;
 }
@@ -78,8 +75,8 @@ void QuorvexUtil::addAdEvent(USER_ACTION action, const std::string& info) {
     }
     if ((action >= USER_ACTION_SHOW_ADMOB_B && action <= USER_ACTION_GOOGLE_JIA) ||
         action == USER_ACTION_SHOW_CHARTBOOST_I)
-        sendUserActions(engine::String::create(ADS_GROUP), engine::String::create(actionName(action)),
-                        nullptr, nullptr);
+        sendUserActions(engine::String::create(ADS_GROUP), engine::String::create(actionName(action)), nullptr,
+                        nullptr);
 }
 
 void QuorvexUtil::addBuyEvent(int pack) { addBuyEvent(std::to_string(pack)); }
@@ -91,8 +88,7 @@ void QuorvexUtil::addBuyEvent(const std::string& pack) {
     sendUserActionsOpt("buyGoods", "BuyCallBack", pack);
 }
 
-void QuorvexUtil::addFaceBookEvent(USER_ACTION action, const std::string& callback,
-                                   const std::string& info) {
+void QuorvexUtil::addFaceBookEvent(USER_ACTION action, const std::string& callback, const std::string& info) {
     engine::logDebug("QuorvexUtil::addFaceBookEvent,uAction:%d,callBackMethod:%s,actionInfo:%s", int(action),
                      callback.c_str(), info.c_str());
     if (action != USER_ACTION_FB_GET_STATE && action != USER_ACTION_FB_LOGIN &&
@@ -136,9 +132,7 @@ void QuorvexUtil::FbStatusCallBack(std::string data) {
 
 void QuorvexUtil::FbLoginCallBack(const std::string&) { engine::logDebug("QuorvexUtil :: FbLoginCallBack"); }
 
-void QuorvexUtil::FbLogoutCallBack(const std::string&) {
-    engine::logDebug("QuorvexUtil :: FbLogoutCallBack");
-}
+void QuorvexUtil::FbLogoutCallBack(const std::string&) { engine::logDebug("QuorvexUtil :: FbLogoutCallBack"); }
 
 void QuorvexUtil::FbUserCallBack(std::string data) {
     engine::logDebug("QuorvexUtil::FbUserCallBack");

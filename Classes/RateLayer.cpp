@@ -5,9 +5,7 @@
 
 using namespace engine;
 
-RateLayer* RateLayer::create() {
-    return createAndInit<RateLayer>();
-}
+RateLayer* RateLayer::create() { return createAndInit<RateLayer>(); }
 
 bool RateLayer::init() {
     if (!BaseLayer::init()) return false;

@@ -29,7 +29,7 @@ int credited(const std::string& key, int stored, int amount) {
 constexpr const char* kShownLock = "lock_shown";
 constexpr int kMaxLivesDefault = 5;
 constexpr int kMaxLivesTop = 99;
-}  // namespace
+}   // namespace
 
 std::string SaveUtil::starKey(int level) { return "lv_star_num" + std::to_string(level); }
 std::string SaveUtil::propKey(int index) { return "prog_" + std::to_string(index); }
@@ -72,7 +72,9 @@ int SaveUtil::getPropNum(int index) { return store().getIntegerForKey(propKey(in
 
 void SaveUtil::setPropNum(int count, int index) { store().setIntegerForKey(propKey(index), count); }
 
-void SaveUtil::addPropNum(int delta, int index) { setPropNum(credited(propKey(index), getPropNum(index), delta), index); }
+void SaveUtil::addPropNum(int delta, int index) {
+    setPropNum(credited(propKey(index), getPropNum(index), delta), index);
+}
 
 bool SaveUtil::isPropLcok(int index) { return store().getBoolForKey(propLockKey(index), false); }
 

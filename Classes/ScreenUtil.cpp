@@ -20,8 +20,7 @@ Node* ScreenUtil::loadStill(const std::string& file, Node* parent, int z) {
     return root;
 }
 
-Node* ScreenUtil::load(const std::string& file, Node* parent, int z, int from, int to, bool loop,
-                       Timeline** timeline) {
+Node* ScreenUtil::load(const std::string& file, Node* parent, int z, int from, int to, bool loop, Timeline** timeline) {
     Node* root = loadStill(file, parent, z);
     if (!root) return nullptr;
     Timeline* action = ScreenFile::loadTimeline(file);
@@ -92,6 +91,7 @@ Rect ScreenUtil::visibleRect(const Node* node) {
     Director& director = Director::instance();
     const Vec2 origin = director.getVisibleOrigin();
     const Vec2 v0 = node->convertToNodeSpace(origin);
-    const Vec2 v1 = node->convertToNodeSpace(origin + Vec2(director.getVisibleSize().width, director.getVisibleSize().height));
+    const Vec2 v1 =
+        node->convertToNodeSpace(origin + Vec2(director.getVisibleSize().width, director.getVisibleSize().height));
     return Rect(std::min(v0.x, v1.x), std::min(v0.y, v1.y), std::abs(v1.x - v0.x), std::abs(v1.y - v0.y));
 }

@@ -9,7 +9,7 @@ class Label;
 class Node;
 struct Rect;
 class Timeline;
-}  // namespace engine
+}   // namespace engine
 
 class ScreenUtil {
 public:
@@ -17,13 +17,14 @@ public:
     // Loads `file`, adds it to `parent` at `z`, runs its timeline on it and plays frames
     // `from` to `to` (TO_END: the file's last frame); null (one log line) when the file is
     // unusable. `timeline`, when given, receives the timeline that runs.
-    static engine::Node* load(const std::string& file, engine::Node* parent, int z, int from, int to,
-                              bool loop, engine::Timeline** timeline = nullptr);
+    static engine::Node* load(const std::string& file, engine::Node* parent, int z, int from, int to, bool loop,
+                              engine::Timeline** timeline = nullptr);
     // Loads `file` without a timeline.
     static engine::Node* loadStill(const std::string& file, engine::Node* parent, int z);
     // The first node named `name` below `root` (depth first); null (one log line) if absent.
     static engine::Node* find(engine::Node* root, const std::string& name);
-    template <class T> static T* find(engine::Node* root, const std::string& name) {
+    template <class T>
+    static T* find(engine::Node* root, const std::string& name) {
         return dynamic_cast<T*>(find(root, name));
     }
     // Sets two labels of one parent side by side as one line of text ("LEVEL 12") centred on

@@ -13,19 +13,17 @@
 using namespace engine;
 
 namespace {
-const char* const BUTTONS[ShopLayer::PACKS] = {"Button_1", "Button_1_0", "Button_1_1", "Button_1_2", "Button_1_3",
-                                               "Button_6"};
+const char* const BUTTONS[ShopLayer::PACKS] = {"Button_1",   "Button_1_0", "Button_1_1",
+                                               "Button_1_2", "Button_1_3", "Button_6"};
 const int COINS[ShopLayer::PACKS] = {6000, 13000, 30000, 50000, 250000, 8000};
 const char* const COIN_TEXTS[ShopLayer::PACKS] = {"6,000", "13,000", "30,000", "50,000", "250,000", "8,000"};
 const char* const SOUND = "sound/rewardcoin.mp3";
 constexpr int TORNADO = 1;
 constexpr int BOMB = 3;
 constexpr int PACK5_BOOSTERS = 2;
-}  // namespace
+}   // namespace
 
-ShopLayer* ShopLayer::create() {
-    return createAndInit<ShopLayer>();
-}
+ShopLayer* ShopLayer::create() { return createAndInit<ShopLayer>(); }
 
 bool ShopLayer::init() {
     if (!BaseLayer::init()) return false;
@@ -40,9 +38,7 @@ bool ShopLayer::init() {
     return true;
 }
 
-int ShopLayer::packCoins(int pack) {
-    return pack >= 0 && pack < PACKS ? COINS[pack] : 0;
-}
+int ShopLayer::packCoins(int pack) { return pack >= 0 && pack < PACKS ? COINS[pack] : 0; }
 
 void ShopLayer::buy(Ref* sender, TouchType type, int pack) {
     TouchCallBack(sender, type);
@@ -88,8 +84,8 @@ void ShopLayer::showGoods(int pack) {
         return;
     }
     Director& director = Director::instance();
-    goods->setPosition(director.getVisibleOrigin() + Vec2(director.getVisibleSize().width / 2,
-                                                         director.getVisibleSize().height / 2));
+    goods->setPosition(director.getVisibleOrigin() +
+                       Vec2(director.getVisibleSize().width / 2, director.getVisibleSize().height / 2));
     goods->setScale(0);
     Sprite* picture = ScreenUtil::find<Sprite>(goods, "prop_potion_3");
     Label* label = ScreenUtil::find<Label>(goods, "BitmapFontLabel_1");
@@ -104,22 +100,21 @@ void ShopLayer::showGoods(int pack) {
         shade->removeFromParent();
     });
     if (pack < 5) {
-        goods->runAction(Sequence::create(ScaleTo::create(0.3f, 0.5f), DelayTime::create(1.0f), FadeOut::create(0.2f),
-                                          finish));
+        goods->runAction(
+            Sequence::create(ScaleTo::create(0.3f, 0.5f), DelayTime::create(1.0f), FadeOut::create(0.2f), finish));
         return;
     }
-    goods->runAction(Sequence::create(
-        {ScaleTo::create(0.3f, 0.5f), DelayTime::create(0.8f), ScaleTo::create(0.2f, 0),
-         CallFunc::create([this, showReward] {
-             updateCoinDisplays();
-             showReward("prop_tornado_big.png", "*2");
-             SoundUtil::playSound(SOUND);
-         }),
-         ScaleTo::create(0.3f, 0.5f), DelayTime::create(0.8f), ScaleTo::create(0.2f, 0),
-         CallFunc::create([showReward] {
-             showReward("prop_bomb_big.png", "*2");
-             SoundUtil::playSound(SOUND);
-         }),
-         ScaleTo::create(0.3f, 0.5f), DelayTime::create(1.0f), FadeOut::create(0.2f),
-         CallFunc::create([shade] { shade->removeFromParent(); })}));
+    goods->runAction(Sequence::create({ScaleTo::create(0.3f, 0.5f), DelayTime::create(0.8f), ScaleTo::create(0.2f, 0),
+                                       CallFunc::create([this, showReward] {
+                                           updateCoinDisplays();
+                                           showReward("prop_tornado_big.png", "*2");
+                                           SoundUtil::playSound(SOUND);
+                                       }),
+                                       ScaleTo::create(0.3f, 0.5f), DelayTime::create(0.8f), ScaleTo::create(0.2f, 0),
+                                       CallFunc::create([showReward] {
+                                           showReward("prop_bomb_big.png", "*2");
+                                           SoundUtil::playSound(SOUND);
+                                       }),
+                                       ScaleTo::create(0.3f, 0.5f), DelayTime::create(1.0f), FadeOut::create(0.2f),
+                                       CallFunc::create([shade] { shade->removeFromParent(); })}));
 }

@@ -20,9 +20,7 @@ const char* const PICTURES[5] = {"shop_coin_big.png", "prop_harpoon_big.png", "p
                                  "prop_potion_big.png", "prop_bomb_big.png"};
 }
 
-ShowGoodsLayer* ShowGoodsLayer::create() {
-    return createAndInit<ShowGoodsLayer>();
-}
+ShowGoodsLayer* ShowGoodsLayer::create() { return createAndInit<ShowGoodsLayer>(); }
 
 bool ShowGoodsLayer::init() {
     if (!Layer::init()) return false;
@@ -57,9 +55,7 @@ void ShowGoodsLayer::onEnter() {
     ScreenUtil::fitToVisibleArea(this);
 }
 
-int ShowGoodsLayer::rewardKind(int code) {
-    return code < 0 ? -1 : code % 5;
-}
+int ShowGoodsLayer::rewardKind(int code) { return code < 0 ? -1 : code % 5; }
 
 int ShowGoodsLayer::rewardAmount(int code) {
     if (code < 0) return 0;
@@ -69,9 +65,7 @@ int ShowGoodsLayer::rewardAmount(int code) {
     return coins >= double(INT_MAX) ? INT_MAX : int(coins);
 }
 
-const char* ShowGoodsLayer::rewardPicture(int code) {
-    return code < 0 ? nullptr : PICTURES[code % 5];
-}
+const char* ShowGoodsLayer::rewardPicture(int code) { return code < 0 ? nullptr : PICTURES[code % 5]; }
 
 void ShowGoodsLayer::showGoods(int code) {
     if (code < 0) {
@@ -125,9 +119,7 @@ void ShowGoodsLayer::creditReward(int code) {
         SaveUtil::addCoinNum(amount);
 }
 
-bool ShowGoodsLayer::onTouchBegan(Touch*, Event*) {
-    return true;
-}
+bool ShowGoodsLayer::onTouchBegan(Touch*, Event*) { return true; }
 
 void ShowGoodsLayer::onTouchEnded(Touch*, Event*) {
     // Dismissed from inside its own listener: keep it alive until the frame ends.

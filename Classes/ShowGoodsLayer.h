@@ -14,7 +14,7 @@
 namespace engine {
 class Event;
 struct Touch;
-}  // namespace engine
+}   // namespace engine
 
 class MapScene;
 

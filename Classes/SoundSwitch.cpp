@@ -21,7 +21,7 @@ void removeMarks(Node* button) {
     while (button->getChildByName(SoundSwitch::OFF_MARK)) button->removeChildByName(SoundSwitch::OFF_MARK);
 }
 
-}  // namespace
+}   // namespace
 
 void SoundSwitch::show(Node* button, Kind kind, const Vec2& markAt) {
     if (button && !isOn(kind)) addMark(button, markAt);
@@ -30,13 +30,17 @@ void SoundSwitch::show(Node* button, Kind kind, const Vec2& markAt) {
 void SoundSwitch::toggle(Node* button, Kind kind, const Vec2& markAt) {
     if (!button) return;
     const bool on = !isOn(kind);
-    if (on) removeMarks(button);
-    else addMark(button, markAt);
+    if (on)
+        removeMarks(button);
+    else
+        addMark(button, markAt);
     if (kind == Kind::Sound) {
         SoundUtil::setSoundEnabled(on);
     } else {
         SoundUtil::setMusicEnabled(on);
-        if (on) SoundUtil::resumeMusic();
-        else SoundUtil::pauseMusic();
+        if (on)
+            SoundUtil::resumeMusic();
+        else
+            SoundUtil::pauseMusic();
     }
 }

@@ -12,7 +12,7 @@ void playLooping(const char* track) {
     audio.playBackgroundMusic(track, true);
     if (!SoundUtil::_musicEnabled) audio.pauseBackgroundMusic();
 }
-}  // namespace
+}   // namespace
 
 void SoundUtil::setSoundEnabled(bool enabled) {
     engine::Store::instance().setBoolForKey("soundable", enabled);

@@ -20,7 +20,7 @@ public:
     // on later (resumeMusic) continues it.
     static void playMenuMusic();
     static void playGameMusic();
-    static void pauseMusic();    // only if playing
+    static void pauseMusic();   // only if playing
     static void resumeMusic();
 
     // Effects play once, pitch 1, pan 0, gain 1, and only while sound is on.

@@ -22,7 +22,7 @@ const char* const SPIN_TIME_DEFAULT = "1969-12-31";
 constexpr int PULSE_TAG = 9;
 constexpr int CHILD_Z = 10;
 constexpr float CRAWL_SPEED = 0.25f;
-}  // namespace
+}   // namespace
 
 Scene* SpinLayer::createScene() { return Scene::createWith(create()); }
 

@@ -16,7 +16,7 @@ namespace engine {
 class Sprite;
 class Timeline;
 class Widget;
-}  // namespace engine
+}   // namespace engine
 
 class MapScene;
 
@@ -59,15 +59,15 @@ private:
     void pulse();
 
     float speed = IDLE_SPEED;
-    engine::Timeline* timeline = nullptr;    // runs on the screen file's root
-    engine::Sprite* badge = nullptr;         // children of the screen file
+    engine::Timeline* timeline = nullptr;   // runs on the screen file's root
+    engine::Sprite* badge = nullptr;        // children of the screen file
     engine::Widget* spinButton = nullptr;
     int coins = 0;
     int year = 0, month = 0, day = 0;
-    MapScene* mapScene = nullptr;            // borrowed
+    MapScene* mapScene = nullptr;   // borrowed
     bool turning = false;
     int stopFrame = -1;
     int targetFrame = -1;
-    float cut = 0;                           // the random slow-down of the turn
-    bool crawling = false;                   // past its slow-down, creeping on to the target frame
+    float cut = 0;           // the random slow-down of the turn
+    bool crawling = false;   // past its slow-down, creeping on to the target frame
 };

@@ -17,14 +17,12 @@ const char* const GROUP = "bg_frame1_2";
 const char* const STARS[3] = {"star_l_3_0", "star_l_3", "star_l_3_0_0"};
 const char* const PICTURES[GoalRows::MAX_GOALS] = {"candy1", "candy2", "candy3", "candy4"};
 const char* const LABELS[GoalRows::MAX_GOALS] = {"BitmapFontLabel_1_1", "BitmapFontLabel_1_2", "BitmapFontLabel_1_3",
-                               "BitmapFontLabel_1_4"};
+                                                 "BitmapFontLabel_1_4"};
 constexpr int BASE_REWARD = 50;
 constexpr int STAR_REWARD = 50;
-}  // namespace
+}   // namespace
 
-SuccessLayer* SuccessLayer::create(int level) {
-    return createAndInit<SuccessLayer>(level);
-}
+SuccessLayer* SuccessLayer::create(int level) { return createAndInit<SuccessLayer>(level); }
 
 bool SuccessLayer::init(int value) {
     if (!BaseLayer::init()) return false;
@@ -81,13 +79,9 @@ void SuccessLayer::initStar() {
     SaveUtil::addCoinNum(coinReward);
 }
 
-void SuccessLayer::initCandy() {
-    goals.find(rootNode, PICTURES, LABELS);
-}
+void SuccessLayer::initCandy() { goals.find(rootNode, PICTURES, LABELS); }
 
-void SuccessLayer::setTarget(int* kinds, std::string* texts, int count) {
-    goals.show(kinds, texts, count);
-}
+void SuccessLayer::setTarget(int* kinds, std::string* texts, int count) { goals.show(kinds, texts, count); }
 
 void SuccessLayer::restart(Ref* sender, TouchType type) { BaseLayer::restart(sender, type, level); }
 

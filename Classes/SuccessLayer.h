@@ -17,7 +17,7 @@
 namespace engine {
 class Label;
 class Sprite;
-}  // namespace engine
+}   // namespace engine
 
 class SuccessLayer : public BaseLayer, public QuorvexUtil {
 public:

@@ -24,7 +24,7 @@ const char* const COUNTERS[TargetLayer::MAX_GOALS] = {"BitmapFontLabel_1", "Bitm
                                                       "BitmapFontLabel_1_7"};
 constexpr int LIVES_Z = 100;
 constexpr int HEART_Z = 10;
-}  // namespace
+}   // namespace
 
 TargetLayer* TargetLayer::create(int level) { return createAndInit<TargetLayer>(level); }
 

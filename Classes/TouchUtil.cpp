@@ -12,20 +12,17 @@ void feedback(Ref* sender, Widget::TouchEventType type, Look look) {
     Node* button = dynamic_cast<Node*>(sender);
     if (!button) return;
     switch (type) {
-    case Widget::TouchEventType::Began:
-        look(button, true);
-        SoundUtil::playClickSound();
-        break;
-    case Widget::TouchEventType::Ended:
-    case Widget::TouchEventType::Canceled:
-        look(button, false);
-        break;
-    case Widget::TouchEventType::Moved:
-        break;
+        case Widget::TouchEventType::Began:
+            look(button, true);
+            SoundUtil::playClickSound();
+            break;
+        case Widget::TouchEventType::Ended:
+        case Widget::TouchEventType::Canceled: look(button, false); break;
+        case Widget::TouchEventType::Moved: break;
     }
 }
 
-}  // namespace
+}   // namespace
 
 void TouchUtil::TouchAction1(Ref* sender, Widget::TouchEventType type) {
     feedback(sender, type, [](Node* button, bool pressed) { button->setScale(pressed ? 0.9f : 1.0f); });

@@ -16,6 +16,6 @@ public:
     std::string userId;
     std::string userName;
     std::string picturePath;
-    std::string extra;       // unused, kept empty
+    std::string extra;   // unused, kept empty
     bool filled = false;
 };

@@ -14,4 +14,4 @@ inline void fromEnvironment(benchmark::internal::Benchmark* b) {
         if (long count = std::atol(n); count > 0) b->Iterations(count);
 }
 
-}  // namespace benchiterations
+}   // namespace benchiterations

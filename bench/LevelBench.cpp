@@ -108,7 +108,7 @@ int marked(const MatchClear& b, const Swap& s) {
     return total;
 }
 
-}  // namespace
+}   // namespace
 
 bool greedySwap(const MatchClear& board, Swap& swap) {
     MatchClear& b = const_cast<MatchClear&>(board);   // isMovableEgg only reads
@@ -127,4 +127,4 @@ bool greedySwap(const MatchClear& board, Swap& swap) {
     return best > 0;
 }
 
-}  // namespace levelbench
+}   // namespace levelbench

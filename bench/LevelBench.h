@@ -36,4 +36,4 @@ struct Swap {
 };
 bool greedySwap(const MatchClear& board, Swap& swap);
 
-}  // namespace levelbench
+}   // namespace levelbench

@@ -21,8 +21,8 @@ struct Bench {
         // What the loading screen leaves loaded: the game's atlases and armatures.
         for (const char* atlas : {"img/pic.plist", "img/pic2.plist", "img/ele.plist", "img/btn.plist"})
             engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas);
-        for (const char* armature : {"ani/jiantou/jiantou.ExportJson", "ani/shuiliu/shuiliu.ExportJson",
-                                     "ani/dahetun/dahetun.ExportJson"})
+        for (const char* armature :
+             {"ani/jiantou/jiantou.ExportJson", "ani/shuiliu/shuiliu.ExportJson", "ani/dahetun/dahetun.ExportJson"})
             engine::ArmatureDataManager::instance().addArmatureFileInfo(armature);
         scene = boardtest::runEmptyScene();
         makeBoard();
@@ -130,7 +130,7 @@ void BM_TurnSwapToIdle(benchmark::State& state) {
         state.PauseTiming();
         boardtest::layoutBoard(b.board, turn);
         state.ResumeTiming();
-        b.board->touchEnabled = false;  // as the touch that started the swap left it
+        b.board->touchEnabled = false;   // as the touch that started the swap left it
         b.board->exchangeEggs(2, 1, 2, 0);
         int n = 0;
         do {
@@ -143,4 +143,4 @@ void BM_TurnSwapToIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnSwapToIdle)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

@@ -31,7 +31,19 @@ void botGames(benchmark::State& state, bot::Policy policy) {
 }
 void BM_BotGreedyGame(benchmark::State& state) { botGames(state, bot::Policy::Greedy); }
 void BM_BotLookaheadGame(benchmark::State& state) { botGames(state, bot::Policy::Lookahead); }
-BENCHMARK(BM_BotGreedyGame)->Arg(10)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Apply(benchiterations::fromEnvironment);
-BENCHMARK(BM_BotLookaheadGame)->Arg(10)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(benchiterations::fromEnvironment);
+BENCHMARK(BM_BotGreedyGame)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Apply(benchiterations::fromEnvironment);
+BENCHMARK(BM_BotLookaheadGame)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Apply(benchiterations::fromEnvironment);
 
-}  // namespace
+}   // namespace

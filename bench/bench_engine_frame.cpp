@@ -70,4 +70,4 @@ void BM_VisitCounting(benchmark::State& state) {
 }
 BENCHMARK(BM_VisitCounting)->Arg(500);
 
-}  // namespace
+}   // namespace

@@ -55,8 +55,7 @@ void BM_BuyAnswer(benchmark::State& state) {
     const std::string text = "{\"to_group\":\"" + screens.back()->getGroupName() +
                              "\",\"calling_method_name\":\"BuyCallBack\",\"calling_method_params\":"
                              "{\"buyCallBack\":{\"resultCode\":1,\"sku\":3}}}";
-    for (auto _ : state)
-        engine::jni::callNative(&Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler, text);
+    for (auto _ : state) engine::jni::callNative(&Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler, text);
     benchmark::DoNotOptimize(screens.back()->last);
 }
 BENCHMARK(BM_BuyAnswer)->Arg(1)->Arg(8);
@@ -166,4 +165,4 @@ void BM_BuyAnswer_JavaVM(benchmark::State& state) {
 BENCHMARK(BM_BuyAnswer_JavaVM);
 #endif
 
-}  // namespace
+}   // namespace

@@ -132,4 +132,4 @@ void BM_LevelTurn_SwapToIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelTurn_SwapToIdle)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

@@ -159,5 +159,5 @@ void BM_MemsetLevelFrameLowerBound(benchmark::State& state) {
 }
 BENCHMARK(BM_MemsetLevelFrameLowerBound)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace
 #endif

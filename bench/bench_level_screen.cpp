@@ -14,8 +14,8 @@ struct LevelScreenBench {
     LevelScreenBench() {
         engine::Director::instance().reset();
         engine::setLogSink([](const std::string&) {});
-        engine::FileUtils::instance().setSearchPaths({std::string(REEF_SOURCE_DIR) + "/tests/fixtures/game/level",
-                                                      std::string(REEF_SOURCE_DIR) + "/resources"});
+        engine::FileUtils::instance().setSearchPaths(
+            {std::string(REEF_SOURCE_DIR) + "/tests/fixtures/game/level", std::string(REEF_SOURCE_DIR) + "/resources"});
         engine::Store::instance().close();
         for (const char* atlas : {"img/pic.plist", "img/pic2.plist", "img/ele.plist", "img/btn.plist"})
             engine::SpriteFrameCache::instance().addSpriteFramesWithFile(atlas);
@@ -56,4 +56,4 @@ void BM_OpenWonDialog(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenWonDialog)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

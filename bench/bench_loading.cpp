@@ -42,4 +42,4 @@ void BM_LaunchToMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_LaunchToMenu)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}   // namespace

@@ -21,7 +21,7 @@ constexpr int N = 8;
 
 struct Level {
     int moves = 0;
-    std::vector<int> colours;   // the spawn colours, kinds 1 to 9
+    std::vector<int> colours;                 // the spawn colours, kinds 1 to 9
     std::vector<std::pair<int, int>> goals;   // kind, number: the colour goals
 };
 
@@ -168,6 +168,12 @@ void BM_LogicOnlyGreedyGame(benchmark::State& state) {
     state.counters["games/s"] = benchmark::Counter(double(games), benchmark::Counter::kIsRate);
     state.counters["won"] = benchmark::Counter(double(won), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_LogicOnlyGreedyGame)->Arg(10)->Arg(40)->Arg(80)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->Apply(benchiterations::fromEnvironment);
+BENCHMARK(BM_LogicOnlyGreedyGame)
+    ->Arg(10)
+    ->Arg(40)
+    ->Arg(80)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->Apply(benchiterations::fromEnvironment);
 
-}  // namespace
+}   // namespace

@@ -48,4 +48,4 @@ void BM_MapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

@@ -35,4 +35,4 @@ void BM_TwentyParticleSystemsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TwentyParticleSystemsFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}   // namespace

@@ -176,8 +176,7 @@ void BM_Memory_FourAtlasesUploaded(benchmark::State& state) {
         Director::instance().render(frame->getRenderer());
         frame->getRenderer().finish();
     }
-    state.counters["atlases_decoded_MiB"] =
-        double(TextureCache::instance().getDecodedBytes()) / (1024.0 * 1024.0);
+    state.counters["atlases_decoded_MiB"] = double(TextureCache::instance().getDecodedBytes()) / (1024.0 * 1024.0);
     state.counters["rss_MiB"] = processMemoryMiB("VmRSS:");
     state.counters["peak_rss_MiB"] = processMemoryMiB("VmHWM:");
     Director::instance().reset();
@@ -185,5 +184,5 @@ void BM_Memory_FourAtlasesUploaded(benchmark::State& state) {
 }
 BENCHMARK(BM_Memory_FourAtlasesUploaded)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+}   // namespace
 #endif

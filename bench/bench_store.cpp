@@ -18,7 +18,8 @@ struct TempStore {
         char pattern[] = "/tmp/reef_bench_store_XXXXXX";
         dir = mkdtemp(pattern) ? pattern : "/tmp";
         engine::Store::instance().open(dir + "/store.db");
-        for (int i = 0; i < 100; ++i) engine::Store::instance().setIntegerForKey("lv_star_num" + std::to_string(i), i % 4);
+        for (int i = 0; i < 100; ++i)
+            engine::Store::instance().setIntegerForKey("lv_star_num" + std::to_string(i), i % 4);
     }
     ~TempStore() {
         engine::Store::instance().close();
@@ -72,4 +73,4 @@ void BM_StorePack(benchmark::State& state) {
 }
 BENCHMARK(BM_StorePack)->ArgName("batch")->Arg(0)->Arg(1);
 
-}  // namespace
+}   // namespace

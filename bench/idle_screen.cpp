@@ -27,7 +27,8 @@ namespace {
 double cpuSeconds() {
     rusage use{};
     getrusage(RUSAGE_SELF, &use);
-    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
 // The screens, as docs/screens/ walks to them: the map on a first day once its reward is taken,
@@ -40,7 +41,7 @@ const char* scriptFor(const std::string& screen) {
     return nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     const std::string screen = argc > 1 ? argv[1] : "";
@@ -58,8 +59,8 @@ int main(int argc, char** argv) {
     engine::random::setFixedSeed(17);
     engine::sdl::installWindowFactory();
     GameApp app;
-    auto* window = app.applicationDidFinishLaunching() ? dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow())
-                                                       : nullptr;
+    auto* window =
+        app.applicationDidFinishLaunching() ? dynamic_cast<engine::sdl::SdlWindow*>(engine::getWindow()) : nullptr;
     if (!window || !window->isOnDisplay()) {
         std::fprintf(stderr, "reef-idle-screen: no window on a display (is DISPLAY set?)\n");
         return 1;
@@ -88,9 +89,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(next);
         }
     } else {
-        window->runFrames([&] {
-            return std::chrono::steady_clock::now() < until;
-        });
+        window->runFrames([&] { return std::chrono::steady_clock::now() < until; });
     }
     const double used = cpuSeconds() - start;
     if (!everyFrame) frames = long(window->getFramesDrawn() - drawnBefore);

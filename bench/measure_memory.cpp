@@ -28,7 +28,7 @@ long statusKiB(const char* field) {
     return 0;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     int level = 10;
@@ -63,8 +63,7 @@ int main(int argc, char** argv) {
     engine::FileUtils::instance().setSearchPaths({std::string(REEF_SOURCE_DIR) + "/resources"});
     bot::preload();
     const bot::GameResult result = bot::playGame(level, bot::Policy::Greedy, 1);
-    std::printf("renderer %s\nlevel %d\nwon %d\nstuck %d\n", driver.c_str(), level, int(result.won),
-                int(result.stuck));
+    std::printf("renderer %s\nlevel %d\nwon %d\nstuck %d\n", driver.c_str(), level, int(result.won), int(result.stuck));
     size_t total = 0;
     for (engine::Texture2D* t : engine::TextureCache::instance().getAllTextures()) {
         const size_t bytes = size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4;

@@ -22,7 +22,7 @@ long statusKiB(const char* field) {
     return value;
 }
 
-}  // namespace
+}   // namespace
 
 int main() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
@@ -33,9 +33,8 @@ int main() {
     SDL_Window* window = SDL_CreateWindow("offscreen", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* target = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                       SDL_TEXTUREACCESS_TARGET, 800, 1280)
-                                   : nullptr;
+    SDL_Texture* target =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 800, 1280) : nullptr;
     if (!target) {
         std::fprintf(stderr, "reef-startup-bare: %s\n", SDL_GetError());
         return 1;
@@ -53,8 +52,8 @@ int main() {
     SDL_GetRendererInfo(renderer, &info);
     std::printf("renderer %s pixel %08x\n", info.name, pixel);
     // The renderer's own memory: what any process drawing through it starts from.
-    std::printf("peak_rss_kib %ld\nrss_anon_kib %ld\nrss_file_kib %ld\n", statusKiB("VmHWM:"),
-                statusKiB("RssAnon:"), statusKiB("RssFile:"));
+    std::printf("peak_rss_kib %ld\nrss_anon_kib %ld\nrss_file_kib %ld\n", statusKiB("VmHWM:"), statusKiB("RssAnon:"),
+                statusKiB("RssFile:"));
     std::fflush(stdout);
     return 0;
 }

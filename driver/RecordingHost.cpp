@@ -42,8 +42,7 @@ bool RecordingHost::groupForCallback(const std::string& callback, std::string& g
         auto called = params->value.FindMember("to_be_called");
         auto to = params->value.FindMember("to_group");
         if (called == params->value.MemberEnd() || to == params->value.MemberEnd()) continue;
-        if (!called->value.IsString() || !to->value.IsString() || callback != called->value.GetString())
-            continue;
+        if (!called->value.IsString() || !to->value.IsString() || callback != called->value.GetString()) continue;
         group = to->value.GetString();
         return true;
     }

@@ -6,8 +6,8 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +59,7 @@ void add(Map& map, const std::string& key, Value value, const char* kind) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 void registerCommand(const std::string& word, Handler handler) {
     add(registry().commands, word, std::move(handler), "command");
@@ -177,8 +177,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-const char* const kUsage = "usage: reef-sim [--resources DIR]... [--store FILE] [--now Y-M-D-h-m-s] [--seed N] "
-                           "[--window WxH] run SCRIPT|-";
+const char* const kUsage =
+    "usage: reef-sim [--resources DIR]... [--store FILE] [--now Y-M-D-h-m-s] [--seed N] "
+    "[--window WxH] run SCRIPT|-";
 
 // The commands' view of the game as it runs: frames on the virtual clock, the running scene.
 class GameContext : public Context {
@@ -288,8 +289,7 @@ private:
 class Session : public GameContext {
 public:
     // Without `err` the log lines of the log level go to the host's own output.
-    Session(const Options& options, std::ostream& out, std::ostream* err)
-        : options_(options), out_(out), err_(err) {}
+    Session(const Options& options, std::ostream& out, std::ostream* err) : options_(options), out_(out), err_(err) {}
     ~Session() override { end(); }
 
     void begin() {
@@ -424,8 +424,8 @@ time_t parseMoment(const std::string& text) {
 engine::Size parseWindow(const std::string& text) {
     int width = 0, height = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < 1 || height < 1 ||
-        width > 10000 || height > 10000)
+    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2 || width < 1 || height < 1 || width > 10000 ||
+        height > 10000)
         throw UsageError("reef-sim: --window wants WIDTHxHEIGHT in pixels, not '" + text + "'");
     return engine::Size(float(width), float(height));
 }
@@ -434,7 +434,8 @@ long parseSeed(const std::string& text) {
     errno = 0;
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno == ERANGE) throw UsageError("reef-sim: --seed wants an integer, not '" + text + "'");
+    if (text.empty() || *end != '\0' || errno == ERANGE)
+        throw UsageError("reef-sim: --seed wants an integer, not '" + text + "'");
     return value;
 }
 
@@ -471,7 +472,7 @@ Options parseOptions(const std::vector<std::string>& args, size_t& i) {
     return options;
 }
 
-}  // namespace
+}   // namespace
 
 struct Interpreter::State {
     std::ostringstream out;
@@ -545,8 +546,8 @@ bool parseMoment(const std::string& text, time_t& moment) {
     int v[6];
     char tail = 0;
     if (std::sscanf(text.c_str(), "%d-%d-%d-%d-%d-%d%c", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &tail) != 6 ||
-        v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 || v[3] > 23 || v[4] < 0 || v[4] > 59 ||
-        v[5] < 0 || v[5] > 60)
+        v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] < 0 || v[3] > 23 || v[4] < 0 || v[4] > 59 || v[5] < 0 ||
+        v[5] > 60)
         return false;
     moment = engine::clock::fromLocal(v[0], v[1], v[2], v[3], v[4], v[5]);
     return true;
@@ -574,4 +575,4 @@ bool LiveDriver::run(const std::string& script, std::string& out, std::string& e
     return impl_->context.run(script, out, error);
 }
 
-}  // namespace sim
+}   // namespace sim

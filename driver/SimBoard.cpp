@@ -3,8 +3,8 @@
 #include <string>
 
 #include "GameLayer.h"
-#include "GuideLayer.h"
 #include "GameScene.h"
+#include "GuideLayer.h"
 #include "MatchClear.h"
 #include "SimCommands.h"
 #include "engine/Input.h"
@@ -12,7 +12,9 @@
 namespace {
 
 // The tutorial overlay is no dialog (it is no BaseLayer) but counts as one in `print dialogs`.
-const sim::DialogRule guideRule([](const engine::Node* node) { return dynamic_cast<const GuideLayer*>(node) != nullptr; });
+const sim::DialogRule guideRule([](const engine::Node* node) {
+    return dynamic_cast<const GuideLayer*>(node) != nullptr;
+});
 
 GameScene* level(sim::Context& sim) { return dynamic_cast<GameScene*>(sim.screen()); }
 
@@ -66,11 +68,16 @@ const sim::Command swapCommand("swap", [](sim::Context& sim, const sim::Args& ar
     if (row < 0 || row > 7 || col < 0 || col > 7) sim.fail("swap: no square (" + args[1] + ", " + args[2] + ")");
     engine::Vec2 dir;
     const std::string& d = args[3];
-    if (d == "up") dir = {0, 1};
-    else if (d == "down") dir = {0, -1};
-    else if (d == "left") dir = {-1, 0};
-    else if (d == "right") dir = {1, 0};
-    else sim.fail("swap: DIR is up, down, left or right, not '" + d + "'");
+    if (d == "up")
+        dir = {0, 1};
+    else if (d == "down")
+        dir = {0, -1};
+    else if (d == "left")
+        dir = {-1, 0};
+    else if (d == "right")
+        dir = {1, 0};
+    else
+        sim.fail("swap: DIR is up, down, left or right, not '" + d + "'");
     MatchClear* b = board(sim, "swap");
     auto& input = engine::EventDispatcher::instance();
     engine::Vec2 centre = b->positions[row][col];
@@ -115,11 +122,16 @@ const sim::Command markerCommand("marker", [](sim::Context& sim, const sim::Args
     if (b->cells[row][col].kind < 1) sim.fail("marker: no piece on (" + args[1] + ", " + args[2] + ")");
     const std::string& kind = args[3];
     const char piece = char(b->cells[row][col].kind);
-    if (kind == "row") b->createLineEgg(row, col, piece, 1);
-    else if (kind == "column") b->createLineEgg(row, col, piece, 2);
-    else if (kind == "cross") b->createSquareEgg(row, col, piece);
-    else if (kind == "colour") b->createColorfulEgg(row, col);
-    else sim.fail("marker: the kind is row, column, cross or colour, not '" + kind + "'");
+    if (kind == "row")
+        b->createLineEgg(row, col, piece, 1);
+    else if (kind == "column")
+        b->createLineEgg(row, col, piece, 2);
+    else if (kind == "cross")
+        b->createSquareEgg(row, col, piece);
+    else if (kind == "colour")
+        b->createColorfulEgg(row, col);
+    else
+        sim.fail("marker: the kind is row, column, cross or colour, not '" + kind + "'");
 });
 
 const sim::Print boardPrint("board", [](sim::Context& sim, const sim::Args& args) {
@@ -179,4 +191,4 @@ const sim::Print starsPrint("stars", [](sim::Context& sim, const sim::Args& args
     sim.print(std::to_string(display(sim, "print stars")->getStarNum()));
 });
 
-}  // namespace
+}   // namespace

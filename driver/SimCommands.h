@@ -41,7 +41,7 @@
 namespace engine {
 class Node;
 class Scene;
-}  // namespace engine
+}   // namespace engine
 class RecordingHost;
 
 namespace sim {
@@ -137,4 +137,4 @@ bool isDialog(const engine::Node* node);
 // LiveDriver runs with); null for none.
 void setRecordingHost(RecordingHost* host);
 
-}  // namespace sim
+}   // namespace sim

@@ -6,8 +6,10 @@
 #include "SimCommands.h"
 
 namespace {
-const sim::DialogRule baseLayer([](const engine::Node* node) { return dynamic_cast<const BaseLayer*>(node) != nullptr; });
+const sim::DialogRule baseLayer([](const engine::Node* node) {
+    return dynamic_cast<const BaseLayer*>(node) != nullptr;
+});
 const sim::DialogRule rewardDisplay([](const engine::Node* node) {
     return dynamic_cast<const ShowGoodsLayer*>(node) != nullptr;
 });
-}  // namespace
+}   // namespace

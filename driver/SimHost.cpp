@@ -56,6 +56,6 @@ const sim::Print hostPrint("host", [](sim::Context& sim, const sim::Args& args) 
     for (const std::string& text : fresh) sim.print(text);
 });
 
-}  // namespace
+}   // namespace
 
 void sim::setRecordingHost(RecordingHost* host) { g_host = host; }

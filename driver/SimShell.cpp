@@ -33,7 +33,8 @@ constexpr double kSwitchSeconds = 10;
 
 bool shows(sim::Context& sim, const engine::Scene* scene) {
     const engine::Director& director = engine::Director::instance();
-    return scene != nullptr && director.getRunningScene() == scene && !director.isInTransition() && sim.scene() == scene;
+    return scene != nullptr && director.getRunningScene() == scene && !director.isInTransition() &&
+           sim.scene() == scene;
 }
 
 const sim::Command start("start", [](sim::Context& sim, const sim::Args& args) {
@@ -43,10 +44,7 @@ const sim::Command start("start", [](sim::Context& sim, const sim::Args& args) {
     app() = std::make_unique<GameApp>();
     app()->applicationDidFinishLaunching();
     const bool shown = sim.runUntil(
-        [&sim] {
-            return dynamic_cast<MenuScene*>(sim.screen()) != nullptr && shows(sim, sim.scene());
-        },
-        kStartSeconds);
+        [&sim] { return dynamic_cast<MenuScene*>(sim.screen()) != nullptr && shows(sim, sim.scene()); }, kStartSeconds);
     if (!shown) sim.fail("start: the main menu did not show within 120 s");
 });
 
@@ -191,15 +189,9 @@ const sim::Print musicPrint("music", [](sim::Context& sim, const sim::Args& args
     args.expectCount(2, "print music");
     const engine::Audio& audio = engine::Audio::instance();
     switch (audio.getMusicState()) {
-        case engine::Audio::MusicState::None:
-            sim.print("-");
-            break;
-        case engine::Audio::MusicState::Playing:
-            sim.print(audio.getMusicName() + " playing");
-            break;
-        case engine::Audio::MusicState::Paused:
-            sim.print(audio.getMusicName() + " paused");
-            break;
+        case engine::Audio::MusicState::None: sim.print("-"); break;
+        case engine::Audio::MusicState::Playing: sim.print(audio.getMusicName() + " playing"); break;
+        case engine::Audio::MusicState::Paused: sim.print(audio.getMusicName() + " paused"); break;
     }
 });
 
@@ -224,4 +216,4 @@ const sim::Print logPrint("log", [](sim::Context& sim, const sim::Args& args) {
     for (const std::string& line : sim.takeLog()) sim.print(line);
 });
 
-}  // namespace
+}   // namespace

@@ -1,5 +1,5 @@
-// `snap FILE`: the current frame, 1280 pixels high in the window's shape (800 x 1280 by default), drawn by the SDL backend's offscreen renderer
-// (no display needed) and written to FILE as PNG. Missing folders of FILE are created.
+// `snap FILE`: the current frame, 1280 pixels high in the window's shape (800 x 1280 by default), drawn by the SDL
+// backend's offscreen renderer (no display needed) and written to FILE as PNG. Missing folders of FILE are created.
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -48,4 +48,4 @@ const sim::Command snapCommand("snap", [](sim::Context& sim, const sim::Args& ar
 #endif
 });
 
-}  // namespace
+}   // namespace

@@ -77,4 +77,4 @@ inline int levelMaps(const uint8_t* data, size_t size, const std::string& resour
     return 0;
 }
 
-}  // namespace boardfuzz
+}   // namespace boardfuzz

@@ -97,4 +97,4 @@ inline int resourceText(const uint8_t* data, size_t size) {
     return 0;
 }
 
-}  // namespace enginefuzz
+}   // namespace enginefuzz

@@ -104,7 +104,8 @@ inline int levelEntries(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto roundTrips = [](const LevelEntries& level) {
         LevelEntries fromCode, fromXml;
-        if (!LevelEntries::fromCode(level.code(), fromCode).empty() || fromCode.code() != level.code()) __builtin_trap();
+        if (!LevelEntries::fromCode(level.code(), fromCode).empty() || fromCode.code() != level.code())
+            __builtin_trap();
         if (!LevelEntries::fromXml(level.boardXml(), level.frameXml(), level.headerXml(), fromXml).empty() ||
             fromXml.code() != level.code())
             __builtin_trap();
@@ -118,4 +119,4 @@ inline int levelEntries(const uint8_t* data, size_t size) {
     return 0;
 }
 
-}  // namespace gamefuzz
+}   // namespace gamefuzz

@@ -96,12 +96,12 @@ inline int facadeAnswer(const uint8_t* data, size_t size) {
         if (data[0] & 0x80) screen.autoLoginFaceBook();   // a pending auto-login changes the status answer
         std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
         switch (data[0] % 6) {
-        case 0: screen.BuyCallBack(text); break;
-        case 1: screen.FbStatusCallBack(text); break;
-        case 2: screen.FbUserCallBack(text); break;
-        case 3: screen.FbMsgCallBack(text); break;
-        case 4: screen.FbLoginCallBack(text); break;
-        default: screen.FbLogoutCallBack(text); break;
+            case 0: screen.BuyCallBack(text); break;
+            case 1: screen.FbStatusCallBack(text); break;
+            case 2: screen.FbUserCallBack(text); break;
+            case 3: screen.FbMsgCallBack(text); break;
+            case 4: screen.FbLoginCallBack(text); break;
+            default: screen.FbLogoutCallBack(text); break;
         }
         if (data[0] % 6 == 0) {
             // The hook runs for every answer but a success, which the ledger credits only
@@ -174,4 +174,4 @@ inline int socialStore(const uint8_t* data, size_t size) {
     return 0;
 }
 
-}  // namespace hostfuzz
+}   // namespace hostfuzz

@@ -19,8 +19,8 @@
 namespace simfuzz {
 
 inline std::string keptLines(const uint8_t* data, size_t size) {
-    static const std::set<std::string> quick = {"start", "goto", "touch", "tap", "key", "store",
-                                                "print", "host", "swap", "drop"};
+    static const std::set<std::string> quick = {"start", "goto",  "touch", "tap",  "key",
+                                                "store", "print", "host",  "swap", "drop"};
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::string line, script;
     while (std::getline(in, line)) {
@@ -48,4 +48,4 @@ inline int script(const uint8_t* data, size_t size) {
     return 0;
 }
 
-}  // namespace simfuzz
+}   // namespace simfuzz

@@ -2,6 +2,4 @@
 // level that its code and entries give back unchanged.
 #include "GameFuzz.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return gamefuzz::levelEntries(data, size);
-}
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return gamefuzz::levelEntries(data, size); }

@@ -2,5 +2,5 @@
 #include "BoardFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return boardfuzz::levelMaps(data, size, "resources");  // run from the project's root
+    return boardfuzz::levelMaps(data, size, "resources");   // run from the project's root
 }

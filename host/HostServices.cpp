@@ -50,7 +50,7 @@ bool hits(engine::Node* overlay, const char* name, const engine::Vec2& world) {
     return button->getBoundingBox().containsPoint(button->getParent()->convertToNodeSpace(world));
 }
 
-}  // namespace
+}   // namespace
 
 HostServices& HostServices::install(bool adsEnabled) {
     uninstall();
@@ -101,12 +101,11 @@ void HostServices::receive(const std::string& text) {
         return;
     }
     const rapidjson::Value& p = params->value;
-    handleUserAction(member(p, "eventcode"), member(p, "to_group"), member(p, "to_be_called"),
-                     member(p, "info"));
+    handleUserAction(member(p, "eventcode"), member(p, "to_group"), member(p, "to_be_called"), member(p, "info"));
 }
 
-void HostServices::handleUserAction(const std::string& action, const std::string& group,
-                                    const std::string& callback, const std::string& info) {
+void HostServices::handleUserAction(const std::string& action, const std::string& group, const std::string& callback,
+                                    const std::string& info) {
     if (action == "showAdmobI" || action == "showChartboostI" || action == "showFull") {
         if (adsEnabled_)
             showAdvertisement(action);
@@ -124,8 +123,7 @@ void HostServices::handleUserAction(const std::string& action, const std::string
         engine::log("host: GoogleSbLeader: score %s submitted to the leaderboard", info.c_str());
     } else if (action == "GoogleJia") {
         engine::log("host: GoogleJia: the leaderboard would open");
-    } else if (action == "showAdmobB" || action == "hideAdmobB" || action == "hideAdmobI" ||
-               action == "ShowStar") {
+    } else if (action == "showAdmobB" || action == "hideAdmobB" || action == "hideAdmobI" || action == "ShowStar") {
         engine::log("host: %s: nothing to show on the desktop", action.c_str());
     } else if (action.rfind("fb_", 0) == 0) {
         handleSocial(action, group, callback);
@@ -134,13 +132,12 @@ void HostServices::handleUserAction(const std::string& action, const std::string
     }
 }
 
-void HostServices::handleSocial(const std::string& action, const std::string& group,
-                                const std::string& callback) {
+void HostServices::handleSocial(const std::string& action, const std::string& group, const std::string& callback) {
     auto reply = [&](const char* defaultCallback, const std::string& params) {
         answer(group, callback.empty() ? defaultCallback : callback, params);
     };
-    const std::string user = std::string("{\"callBack\":{\"mUserId\":\"") + TEST_USER_ID +
-                             "\",\"mUser\":\"" + TEST_USER_NAME + "\",\"path\":\"" + TEST_USER_PICTURE + "\"}}";
+    const std::string user = std::string("{\"callBack\":{\"mUserId\":\"") + TEST_USER_ID + "\",\"mUser\":\"" +
+                             TEST_USER_NAME + "\",\"path\":\"" + TEST_USER_PICTURE + "\"}}";
     if (action == "fb_getState") {
         reply("FbStatusCallBack", socialLoggedIn_ ? "{\"callBack\":{\"mState\":1}}" : "{\"callBack\":{\"mState\":0}}");
     } else if (action == "fb_login") {
@@ -155,7 +152,8 @@ void HostServices::handleSocial(const std::string& action, const std::string& gr
         reply("FbMsgCallBack",
               "{\"list\":["
               "{\"uid\":\"200001\",\"uname\":\"Friend One\",\"action\":\"askLives\",\"heart\":\"1\",\"rid\":\"req-1\"},"
-              "{\"uid\":\"200002\",\"uname\":\"Friend Two\",\"action\":\"sendHeart\",\"heart\":\"1\",\"rid\":\"req-2\"}]}");
+              "{\"uid\":\"200002\",\"uname\":\"Friend "
+              "Two\",\"action\":\"sendHeart\",\"heart\":\"1\",\"rid\":\"req-2\"}]}");
     } else if (action == "fb_askLives" || action == "fb_sendSheart" || action == "fb_inviteFb" ||
                action == "fb_delMsg") {
         engine::log("host: %s: done for the test user", action.c_str());
@@ -181,9 +179,8 @@ void HostServices::provideTestUserPicture() {
 void HostServices::answer(const std::string& group, const std::string& callback, const std::string& params) {
     std::string text = NDKHelper::AnswerText(group, callback, params);
     engine::logDebug("host: answers %s", text.c_str());
-    engine::Scheduler::instance().performInMainThread([text] {
-        engine::jni::callNative(&Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler, text);
-    });
+    engine::Scheduler::instance().performInMainThread(
+        [text] { engine::jni::callNative(&Java_com_quorvex_bridge_HostBridge_CPPNativeCallHandler, text); });
 }
 
 void HostServices::showAdvertisement(const std::string& action) {
@@ -222,8 +219,8 @@ void HostServices::showPurchase(const std::string& group, const std::string& pac
     auto decide = [this, group, pack](bool buy) {
         engine::log("host: buyGoods: pack %d %s", pack, buy ? "bought" : "cancelled");
         answer(group, "BuyCallBack",
-               "{\"buyCallBack\":{\"resultCode\":" + std::string(buy ? "1" : "0") + ",\"sku\":" +
-                   std::to_string(pack) + "}}");
+               "{\"buyCallBack\":{\"resultCode\":" + std::string(buy ? "1" : "0") + ",\"sku\":" + std::to_string(pack) +
+                   "}}");
     };
     engine::Node* overlay = addOverlay(PURCHASE_NODE, 560, 380, {purchaseQuestion(pack)}, true,
                                        [decide](engine::Node* prompt, const engine::Vec2& at) {
@@ -257,16 +254,16 @@ void HostServices::showExitPrompt() {
         return;
     }
     engine::log("host: showExit: asking whether to quit");
-    engine::Node* overlay = addOverlay(EXIT_NODE, 560, 380, {"Quit the game?"}, true,
-                                       [this](engine::Node* prompt, const engine::Vec2& at) {
-                                           bool yes = hits(prompt, EXIT_YES_BUTTON, at);
-                                           if (!yes && !hits(prompt, EXIT_NO_BUTTON, at)) return false;
-                                           if (yes) {
-                                               engine::log("host: showExit: quit requested");
-                                               quitRequested_ = true;
-                                           }
-                                           return true;
-                                       });
+    engine::Node* overlay =
+        addOverlay(EXIT_NODE, 560, 380, {"Quit the game?"}, true, [this](engine::Node* prompt, const engine::Vec2& at) {
+            bool yes = hits(prompt, EXIT_YES_BUTTON, at);
+            if (!yes && !hits(prompt, EXIT_NO_BUTTON, at)) return false;
+            if (yes) {
+                engine::log("host: showExit: quit requested");
+                quitRequested_ = true;
+            }
+            return true;
+        });
     addButton(overlay, EXIT_YES_BUTTON, "YES", engine::Vec2(150, 90), engine::Color4B(190, 50, 50, 255));
     addButton(overlay, EXIT_NO_BUTTON, "NO", engine::Vec2(410, 90), engine::Color4B(40, 160, 70, 255));
 }

@@ -26,7 +26,7 @@
 namespace engine {
 class Node;
 struct Touch;
-}  // namespace engine
+}   // namespace engine
 
 class HostServices {
 public:
@@ -62,12 +62,11 @@ public:
     // What the store's own purchase sheet would ask: the pack and what it holds ("Buy 6,000 coins?").
     static std::string purchaseQuestion(int pack);
 
-
 private:
     explicit HostServices(bool adsEnabled);
     ~HostServices();
-    void handleUserAction(const std::string& action, const std::string& group,
-                          const std::string& callback, const std::string& info);
+    void handleUserAction(const std::string& action, const std::string& group, const std::string& callback,
+                          const std::string& info);
     void handleSocial(const std::string& action, const std::string& group, const std::string& callback);
     // Puts the test user's picture where a real host downloads it: the writable directory.
     void provideTestUserPicture();
@@ -82,8 +81,8 @@ private:
     engine::Node* addOverlay(const std::string& name, float panelWidth, float panelHeight,
                              const std::vector<std::string>& lines, bool withButtons,
                              std::function<bool(engine::Node* overlay, const engine::Vec2& at)> onRelease);
-    void addButton(engine::Node* overlay, const std::string& name, const std::string& title,
-                   const engine::Vec2& centre, const engine::Color4B& color);
+    void addButton(engine::Node* overlay, const std::string& name, const std::string& title, const engine::Vec2& centre,
+                   const engine::Color4B& color);
     void closeOverlay(engine::Node* overlay);
     bool isShown(const char* name) const;
     void followActiveScene();

@@ -90,14 +90,13 @@ std::string dataDirectory() {
     std::error_code error;
     fs::create_directories(dir, error);
     if (error) {
-        engine::logWarning("reef: cannot make %s (%s); progress is not kept", dir.c_str(),
-                           error.message().c_str());
+        engine::logWarning("reef: cannot make %s (%s); progress is not kept", dir.c_str(), error.message().c_str());
         return "";
     }
     return dir.string() + "/";
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     Options options;

@@ -15,7 +15,7 @@
 namespace fuzzcorpus {
 
 struct Target {
-    const char* name;  // the folder under fuzz/corpus/, and the test's name
+    const char* name;   // the folder under fuzz/corpus/, and the test's name
     int (*body)(const uint8_t*, size_t);
 };
 
@@ -34,4 +34,4 @@ inline void replay(const Target& target) {
 
 inline std::string targetName(const ::testing::TestParamInfo<Target>& info) { return info.param.name; }
 
-}  // namespace fuzzcorpus
+}   // namespace fuzzcorpus

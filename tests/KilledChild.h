@@ -12,7 +12,8 @@
 class KilledChild {
 public:
     // Forks; the child runs body(writeEnd) and must not return. pid() < 0 when the fork failed.
-    template <class Body> explicit KilledChild(Body&& body) {
+    template <class Body>
+    explicit KilledChild(Body&& body) {
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();

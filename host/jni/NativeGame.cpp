@@ -132,7 +132,8 @@ bool readOptions(JNIEnv* env, jobjectArray array, std::vector<std::string>& word
         auto word = static_cast<jstring>(env->GetObjectArrayElement(array, i));
         if (env->ExceptionCheck()) return false;
         if (!word) {
-            throwJava(env, "java/lang/IllegalArgumentException", "NativeGame.start: option " + std::to_string(i) + " is null");
+            throwJava(env, "java/lang/IllegalArgumentException",
+                      "NativeGame.start: option " + std::to_string(i) + " is null");
             return false;
         }
         words.push_back(engine::jni::toUtf8(env, word));
@@ -141,7 +142,7 @@ bool readOptions(JNIEnv* env, jobjectArray array, std::vector<std::string>& word
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     engine::jni::useJavaVM(vm);
@@ -224,11 +225,12 @@ extern "C" JNIEXPORT jboolean JNICALL Java_com_quorvex_bridge_NativeGame_openWin
         return JNI_FALSE;
     }
     if (engine::Application::getInstance()) {
-        throwJava(env, "java/lang/IllegalStateException", "NativeGame.openWindow: a script's start launched the game already");
+        throwJava(env, "java/lang/IllegalStateException",
+                  "NativeGame.openWindow: a script's start launched the game already");
         return JNI_FALSE;
     }
 #ifdef ENGINE_HAS_SDL
-    EngineTurn turn;   // the launch sends messages too
+    EngineTurn turn;                   // the launch sends messages too
     NDKHelper::ForgetHostFailures();   // the window's frames are one run
     engine::Audio::instance().setBackend(engine::sdl::createAudioBackend());
     engine::sdl::installWindowFactory();

@@ -29,11 +29,11 @@
 
 #include "GameApp.h"
 #include "GameScene.h"
-#include "MatchClear.h"
-#include "MenuScene.h"
 #include "HostServices.h"
 #include "LevelEntries.h"
 #include "MapScene.h"
+#include "MatchClear.h"
+#include "MenuScene.h"
 #include "RecordingHost.h"
 #include "SceneManager.h"
 #include "Sim.h"
@@ -76,11 +76,11 @@ struct Page {
     int backPresses = 0;               // the browser's Back, delivered at the next frame
     double lastFrame = 0;              // ms, emscripten_get_now()
     bool menuShown = false;
-    bool paused = false;               // the page's loop draws but does not step (tests)
+    bool paused = false;   // the page's loop draws but does not step (tests)
     // Milliseconds spent in step and in draw, summed since the last reef_frame_times call.
     double stepMs = 0, drawMs = 0;
     int frames = 0;
-    std::string result;                // of the last reef_run
+    std::string result;   // of the last reef_run
     // A level from a link (--level): its code, and where its play stands.
     std::string levelCode;
     enum class Edited { None, Waiting, Opening, Shown, Left } edited = Edited::None;
@@ -138,24 +138,24 @@ bool replayValue(engine::Store& store, const std::string& key, int type, const s
     char* end = nullptr;
     errno = 0;
     switch (engine::Store::Type(type)) {
-    case engine::Store::Type::Integer: {
-        const long n = std::strtol(text, &end, 10);
-        if (!*text || *end || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
-        store.setIntegerForKey(key, int(n));
-        return true;
-    }
-    case engine::Store::Type::Boolean:
-        if (value != "0" && value != "1") return false;
-        store.setBoolForKey(key, value == "1");
-        return true;
-    case engine::Store::Type::Float: {
-        const float f = std::strtof(text, &end);
-        if (!*text || *end || !std::isfinite(f)) return false;
-        store.setFloatForKey(key, f);
-        return true;
-    }
-    case engine::Store::Type::String: store.setStringForKey(key, value); return true;
-    default: return false;
+        case engine::Store::Type::Integer: {
+            const long n = std::strtol(text, &end, 10);
+            if (!*text || *end || errno == ERANGE || n < INT_MIN || n > INT_MAX) return false;
+            store.setIntegerForKey(key, int(n));
+            return true;
+        }
+        case engine::Store::Type::Boolean:
+            if (value != "0" && value != "1") return false;
+            store.setBoolForKey(key, value == "1");
+            return true;
+        case engine::Store::Type::Float: {
+            const float f = std::strtof(text, &end);
+            if (!*text || *end || !std::isfinite(f)) return false;
+            store.setFloatForKey(key, f);
+            return true;
+        }
+        case engine::Store::Type::String: store.setStringForKey(key, value); return true;
+        default: return false;
     }
 }
 
@@ -186,7 +186,8 @@ void replayStoreJournal() {
             continue;
         }
         if (!entry[2].IsString() || !replayValue(store, key, type, entry[2].GetString())) {
-            engine::logWarning("Store: the page's journal gives %s a value that is not of its type %d; skipped", key.c_str(), type);
+            engine::logWarning("Store: the page's journal gives %s a value that is not of its type %d; skipped",
+                               key.c_str(), type);
         }
     }
     if (count > 0) engine::log("Store: %d writes of the last visit replayed from the page's journal", count);
@@ -291,7 +292,7 @@ void frame() {
     ++p.frames;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" {
 
@@ -316,7 +317,8 @@ EMSCRIPTEN_KEEPALIVE void reef_set_paused(int paused) { page().paused = paused !
 // The side of a board square of a level on the current screen, in canvas pixels (the page asks a
 // sideways phone to turn when it is too small to touch).
 EMSCRIPTEN_KEEPALIVE double reef_square_pixels() {
-    return 100.0 * GameScene::boardScale() * engine::Director::instance().getContentScale();   // 100 board units a square
+    return 100.0 * GameScene::boardScale() *
+           engine::Director::instance().getContentScale();   // 100 board units a square
 }
 
 // Mean step and draw milliseconds of the frames since the last call, and their count.
@@ -382,7 +384,7 @@ EMSCRIPTEN_KEEPALIVE const char* reef_run(const char* script, int* failed) {
     return p.result.c_str();
 }
 
-}  // extern "C"
+}   // extern "C"
 
 int main(int argc, char** argv) {
     Page& p = page();
@@ -395,7 +397,7 @@ int main(int argc, char** argv) {
         engine::FileUtils::instance().setWritablePath("/data/");
         LevelEntries level;
         const std::string problem = LevelEntries::fromCode(p.levelCode, level);
-        const std::string why = !problem.empty() ? problem
+        const std::string why = !problem.empty()                          ? problem
                                 : level.install(kEditedDir, EDITED_LEVEL) ? ""
                                                                           : "it cannot be put beside the game's levels";
         if (why.empty()) {

@@ -45,17 +45,14 @@ public:
         std::vector<int> indices;
     };
     void beginFrame(const engine::Color4B&) override { draws.clear(), events.clear(); }
-    void drawTriangles(engine::Texture2D* texture, const engine::Vertex* v, int n, const int* idx,
-                       int m) override {
+    void drawTriangles(engine::Texture2D* texture, const engine::Vertex* v, int n, const int* idx, int m) override {
         draws.push_back({texture, std::vector<engine::Vertex>(v, v + n), std::vector<int>(idx, idx + m)});
         events.push_back("draw");
     }
     void beginStencil(float threshold) override {
         events.push_back("stencil " + std::to_string(threshold).substr(0, 3));
     }
-    void beginClippedContent(bool inverted) override {
-        events.push_back(inverted ? "content inverted" : "content");
-    }
+    void beginClippedContent(bool inverted) override { events.push_back(inverted ? "content inverted" : "content"); }
     void endClip() override { events.push_back("end"); }
     void endFrame() override {}
     std::vector<Draw> draws;
@@ -91,4 +88,4 @@ protected:
     }
 };
 
-}  // namespace enginetest
+}   // namespace enginetest

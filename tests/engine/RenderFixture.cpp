@@ -67,8 +67,7 @@ void RenderTest::TearDown() {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
 }
 
-std::string RenderTest::picture(const std::string& name, int w, int h,
-                                const std::function<Color4B(int, int)>& paint) {
+std::string RenderTest::picture(const std::string& name, int w, int h, const std::function<Color4B(int, int)>& paint) {
     Image image;
     image.width = w;
     image.height = h;
@@ -94,5 +93,5 @@ std::string RenderTest::solidPicture(const std::string& name, int w, int h, Colo
 
 Image RenderTest::render() { return frame_->renderScene(); }
 
-}  // namespace rendertest
+}   // namespace rendertest
 #endif

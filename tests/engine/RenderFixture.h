@@ -62,4 +62,4 @@ protected:
 };
 #endif
 
-}  // namespace rendertest
+}   // namespace rendertest

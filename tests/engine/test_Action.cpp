@@ -37,21 +37,19 @@ struct TimingCase {
 TEST_F(ActionTest, CompletesInTheDocumentedStep) {
     const TimingCase cases[] = {
         {"move 0.1", [] { return MoveTo::create(0.1f, Vec2(10, 0)); }, 6},
-        {"sequence of three 0.1", [] {
-             return Sequence::create(MoveBy::create(0.1f, Vec2(1, 0)), DelayTime::create(0.1f),
-                                     FadeOut::create(0.1f));
-         }, 18},
-        {"spawn lasts as long as the longest", [] {
-             return Spawn::create(DelayTime::create(0.1f), ScaleTo::create(0.2f, 2));
-         }, 12},
+        {"sequence of three 0.1",
+         [] {
+             return Sequence::create(MoveBy::create(0.1f, Vec2(1, 0)), DelayTime::create(0.1f), FadeOut::create(0.1f));
+         },
+         18},
+        {"spawn lasts as long as the longest",
+         [] { return Spawn::create(DelayTime::create(0.1f), ScaleTo::create(0.2f, 2)); }, 12},
         {"repeat three times", [] { return Repeat::create(DelayTime::create(0.1f), 3); }, 18},
-        {"nested repeat of a sequence", [] {
-             return Repeat::create(Sequence::create(DelayTime::create(0.05f), DelayTime::create(0.05f)), 2);
-         }, 12},
+        {"nested repeat of a sequence",
+         [] { return Repeat::create(Sequence::create(DelayTime::create(0.05f), DelayTime::create(0.05f)), 2); }, 12},
         {"instant alone", [] { return CallFunc::create([] {}); }, 1},
-        {"delay then instants", [] {
-             return Sequence::create(DelayTime::create(0.5f), Show::create(), Hide::create());
-         }, 30},
+        {"delay then instants",
+         [] { return Sequence::create(DelayTime::create(0.5f), Show::create(), Hide::create()); }, 30},
         {"zero-length delay", [] { return DelayTime::create(0); }, 1},
     };
     for (const auto& c : cases) {
@@ -65,8 +63,8 @@ TEST_F(ActionTest, CompletesInTheDocumentedStep) {
 TEST_F(ActionTest, LeftoverTimeCarriesIntoTheNextAction) {
     // With 0.04 s steps: 0.1 + 0.1 ends in step 5 only if the 0.02 s left in step 3 carries over.
     int calls = 0;
-    node->runAction(Sequence::create(DelayTime::create(0.1f), DelayTime::create(0.1f),
-                                     CallFunc::create([&] { ++calls; })));
+    node->runAction(
+        Sequence::create(DelayTime::create(0.1f), DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })));
     frames(4, 0.04f);
     EXPECT_EQ(calls, 0);
     frames(1, 0.04f);
@@ -91,9 +89,7 @@ TEST_F(ActionTest, CallFuncFiresInTheStepItsDelayEnds) {
 
 TEST_F(ActionTest, ActionRunDuringAFrameStartsInTheNext) {
     int later = 0;
-    node->runAction(CallFunc::create([&] {
-        node->runAction(Sequence::create(CallFunc::create([&] { ++later; })));
-    }));
+    node->runAction(CallFunc::create([&] { node->runAction(Sequence::create(CallFunc::create([&] { ++later; }))); }));
     frames(1);
     EXPECT_EQ(later, 0);
     frames(1);
@@ -102,7 +98,8 @@ TEST_F(ActionTest, ActionRunDuringAFrameStartsInTheNext) {
 
 TEST_F(ActionTest, RepeatForeverKeepsGoingAtItsPace) {
     int ticks = 0, everyFrame = 0;
-    node->runAction(RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++ticks; }))));
+    node->runAction(
+        RepeatForever::create(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { ++ticks; }))));
     node->runAction(RepeatForever::create(CallFunc::create([&] { ++everyFrame; })));
     frames(60);
     EXPECT_EQ(ticks, 10);
@@ -120,24 +117,45 @@ TEST_F(ActionTest, IntermediateValues) {
     };
     const Case cases[] = {
         {"MoveTo", [] { return MoveTo::create(0.5f, Vec2(100, 50)); }, [&] { node->setPosition(0, 0); },
-         [&] { EXPECT_NEAR(node->getPositionX(), 50, 1e-3); EXPECT_NEAR(node->getPositionY(), 25, 1e-3); },
+         [&] {
+             EXPECT_NEAR(node->getPositionX(), 50, 1e-3);
+             EXPECT_NEAR(node->getPositionY(), 25, 1e-3);
+         },
          [&] { EXPECT_EQ(node->getPosition(), Vec2(100, 50)); }},
         {"ScaleTo xy", [] { return ScaleTo::create(0.5f, 3, 5); }, [&] { node->setScale(1); },
-         [&] { EXPECT_NEAR(node->getScaleX(), 2, 1e-4); EXPECT_NEAR(node->getScaleY(), 3, 1e-4); },
-         [&] { EXPECT_FLOAT_EQ(node->getScaleX(), 3); EXPECT_FLOAT_EQ(node->getScaleY(), 5); }},
+         [&] {
+             EXPECT_NEAR(node->getScaleX(), 2, 1e-4);
+             EXPECT_NEAR(node->getScaleY(), 3, 1e-4);
+         },
+         [&] {
+             EXPECT_FLOAT_EQ(node->getScaleX(), 3);
+             EXPECT_FLOAT_EQ(node->getScaleY(), 5);
+         }},
         {"RotateBy about three axes", [] { return RotateBy::create(0.5f, Vec3(90, 180, 360)); },
          [&] { node->setRotation3D(Vec3(0, 0, 10)); },
-         [&] { EXPECT_NEAR(node->getRotation3D().x, 45, 1e-3); EXPECT_NEAR(node->getRotation3D().y, 90, 1e-3);
-               EXPECT_NEAR(node->getRotation(), 190, 1e-3); },
-         [&] { EXPECT_NEAR(node->getRotation(), 370, 1e-3); EXPECT_NEAR(node->getRotation3D().x, 90, 1e-3); }},
+         [&] {
+             EXPECT_NEAR(node->getRotation3D().x, 45, 1e-3);
+             EXPECT_NEAR(node->getRotation3D().y, 90, 1e-3);
+             EXPECT_NEAR(node->getRotation(), 190, 1e-3);
+         },
+         [&] {
+             EXPECT_NEAR(node->getRotation(), 370, 1e-3);
+             EXPECT_NEAR(node->getRotation3D().x, 90, 1e-3);
+         }},
         {"FadeTo", [] { return FadeTo::create(0.5f, 55); }, [&] { node->setOpacity(255); },
          [&] { EXPECT_EQ(node->getOpacity(), 155); }, [&] { EXPECT_EQ(node->getOpacity(), 55); }},
         {"TintTo", [] { return TintTo::create(0.5f, 0, 100, 255); }, [&] { node->setColor(Color3B(200, 100, 55)); },
          [&] { EXPECT_EQ(node->getColor(), Color3B(100, 100, 155)); },
          [&] { EXPECT_EQ(node->getColor(), Color3B(0, 100, 255)); }},
-        {"BezierTo", [] { return BezierTo::create(0.5f, BezierConfig{Vec2(0, 100), Vec2(100, 100), Vec2(100, 0)}); },
+        {"BezierTo",
+         [] {
+             return BezierTo::create(0.5f, BezierConfig{Vec2(0, 100), Vec2(100, 100), Vec2(100, 0)});
+         },
          [&] { node->setPosition(0, 0); },
-         [&] { EXPECT_NEAR(node->getPositionX(), 50, 1e-3); EXPECT_NEAR(node->getPositionY(), 75, 1e-3); },
+         [&] {
+             EXPECT_NEAR(node->getPositionX(), 50, 1e-3);
+             EXPECT_NEAR(node->getPositionY(), 75, 1e-3);
+         },
          [&] { EXPECT_EQ(node->getPosition(), Vec2(100, 0)); }},
     };
     for (const auto& c : cases) {
@@ -210,8 +228,8 @@ TEST_F(ActionTest, RemoveSelfEndsTheSequenceAndFreesTheNode) {
     probe->destroyed = &destroyed;
     probe->autorelease();
     scene->addChild(probe);
-    probe->runAction(Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(),
-                                      CallFunc::create([&] { ++after; })));
+    probe->runAction(
+        Sequence::create(DelayTime::create(0.1f), RemoveSelf::create(), CallFunc::create([&] { ++after; })));
     frames(6);
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(after, 0);
@@ -248,7 +266,7 @@ TEST_F(ActionTest, CleanupOnRemovalStopsActions) {
     EXPECT_EQ(ActionManager::instance().size(), 0u);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -275,11 +293,11 @@ TEST_F(ActionTest, FreeingAHandlerThatOwnsNodesIsSafe) {
     TouchListener* l = TouchListener::create();
     l->onTouchBegan = [keep = ownedNode()](Touch*, Event*) { return false; };
     EventDispatcher::instance().addTouchListener(l, node);
-    frames(1);   // the CallFunc runs and is freed in the step, and with it the node it owned
+    frames(1);                  // the CallFunc runs and is freed in the step, and with it the node it owned
     node->removeFromParent();   // frees the node and, through its handlers, the owned nodes
     EXPECT_EQ(ActionManager::instance().size(), 0u);
     EXPECT_FALSE(Scheduler::instance().isScheduled("tick", nullptr));
     frames(2);
 }
 
-}  // namespace
+}   // namespace

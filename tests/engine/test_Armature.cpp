@@ -3,8 +3,8 @@
 #include "EngineTestUtil.h"
 
 using namespace engine;
-using enginetest::FixtureFilesTest;
 using enginetest::fixture;
+using enginetest::FixtureFilesTest;
 
 namespace {
 
@@ -24,11 +24,11 @@ TEST_F(ArmatureTest, AsyncLoadsCompleteOnLaterFramesOneAtATimeInOrder) {
     m.addArmatureFileInfoAsync("ui/missing.ExportJson", [&](float p) { done.push_back({"missing", p}); });
     m.addArmatureFileInfoAsync("ui/bad_bone.ExportJson", [&](float p) { done.push_back({"bad", p}); });
     EXPECT_EQ(m.pendingAsyncLoads(), 3u);
-    EXPECT_TRUE(done.empty());             // never before a frame
+    EXPECT_TRUE(done.empty());   // never before a frame
     EXPECT_EQ(m.getArmatureData("arrow"), nullptr);
     m.waitForLoader();
-    EXPECT_TRUE(done.empty());             // the thread finished, but completion waits for a frame
-    frames(1);                             // (a frame would also wait for the thread)
+    EXPECT_TRUE(done.empty());   // the thread finished, but completion waits for a frame
+    frames(1);                   // (a frame would also wait for the thread)
     ASSERT_EQ(done.size(), 1u);
     EXPECT_EQ(done[0].first, "arrow");
     EXPECT_NEAR(done[0].second, 100.0f / 3, 1e-3);
@@ -49,9 +49,8 @@ TEST_F(ArmatureTest, EachFrameDeliversTheNextLoadWithoutWaitingInTheTest) {
     auto& m = ArmatureDataManager::instance();
     std::vector<int> frameOf;
     for (int i = 0; i < 3; ++i)
-        m.addArmatureFileInfoAsync("ui/arrow.ExportJson", [&](float) {
-            frameOf.push_back(int(Director::instance().getTotalFrames()));
-        });
+        m.addArmatureFileInfoAsync("ui/arrow.ExportJson",
+                                   [&](float) { frameOf.push_back(int(Director::instance().getTotalFrames())); });
     unsigned long start = Director::instance().getTotalFrames();
     frames(3);
     ASSERT_EQ(frameOf.size(), 3u);
@@ -79,22 +78,22 @@ TEST_F(ArmatureTest, PlaysByIndexAndNameLoopingOrOnce) {
     Node* tail = a->getChildByName("tail");
     ASSERT_NE(tip, nullptr);
     ASSERT_NE(tail, nullptr);
-    EXPECT_EQ(tip->getPosition(), Vec2(5, 6));    // the rest pose before any animation
+    EXPECT_EQ(tip->getPosition(), Vec2(5, 6));   // the rest pose before any animation
     EXPECT_EQ(tip->getLocalZOrder(), 1);
 
     std::vector<int> completed;
     a->getAnimation()->setMovementCompleteCallback([&](Armature*, int index) { completed.push_back(index); });
-    a->getAnimation()->playWithIndex(0);          // the file says loop
+    a->getAnimation()->playWithIndex(0);   // the file says loop
     EXPECT_EQ(tip->getPosition(), Vec2(0, 0));
     frames(15);
     EXPECT_NEAR(tip->getPositionX(), 30, 1e-3);
     EXPECT_NEAR(tip->getRotation(), 45, 1e-3);
-    frames(20);                                   // 35 frames: wrapped to 5
+    frames(20);   // 35 frames: wrapped to 5
     EXPECT_NEAR(tip->getPositionX(), 10, 1e-2);
     EXPECT_TRUE(a->getAnimation()->isPlaying());
     EXPECT_TRUE(completed.empty());
 
-    a->getAnimation()->play("fade");              // once
+    a->getAnimation()->play("fade");   // once
     EXPECT_EQ(a->getAnimation()->getCurrentIndex(), 1);
     frames(10);
     EXPECT_NEAR(tail->getOpacity(), 128, 1);
@@ -105,10 +104,10 @@ TEST_F(ArmatureTest, PlaysByIndexAndNameLoopingOrOnce) {
     frames(30);
     EXPECT_EQ(completed, std::vector<int>{1});
 
-    a->getAnimation()->playWithIndex(0, 0);       // the looping one, once
+    a->getAnimation()->playWithIndex(0, 0);   // the looping one, once
     frames(30);
     EXPECT_EQ(completed, (std::vector<int>{1, 0}));
-    a->getAnimation()->playWithIndex(1, 1);       // the once one, forever
+    a->getAnimation()->playWithIndex(1, 1);   // the once one, forever
     frames(45);
     EXPECT_TRUE(a->getAnimation()->isPlaying());
     EXPECT_EQ(completed.size(), 2u);
@@ -175,4 +174,4 @@ TEST_F(ArmatureTest, GameArmaturesLoad) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -22,9 +22,7 @@ struct RecordingBackend : engine::AudioBackend {
     void resumeMusic() override { calls->push_back("resumeMusic"); }
     void stopMusic() override { calls->push_back("stopMusic"); }
     void preloadEffect(const std::string& p) override { calls->push_back("preloadEffect " + p); }
-    void playEffect(const std::string& p, bool, float, float, float) override {
-        calls->push_back("playEffect " + p);
-    }
+    void playEffect(const std::string& p, bool, float, float, float) override { calls->push_back("playEffect " + p); }
 };
 
 class AudioTest : public ::testing::Test {
@@ -49,7 +47,7 @@ TEST_F(AudioTest, PauseAndResumeOnlyFromTheMatchingState) {
     EXPECT_EQ(a.getMusicName(), "sound/no_such_music.mp3");
     a.resumeBackgroundMusic();   // playing: ignored
     a.pauseBackgroundMusic();
-    a.pauseBackgroundMusic();    // already paused: ignored
+    a.pauseBackgroundMusic();   // already paused: ignored
     EXPECT_EQ(a.getMusicState(), Audio::MusicState::Paused);
     EXPECT_FALSE(a.isBackgroundMusicPlaying());
     a.resumeBackgroundMusic();
@@ -59,8 +57,8 @@ TEST_F(AudioTest, PauseAndResumeOnlyFromTheMatchingState) {
     EXPECT_EQ(a.getMusicName(), "");
 
     // A name the search paths do not hold reaches the backend as given.
-    const std::vector<std::string> expected = {"playMusic sound/no_such_music.mp3 loop", "pauseMusic",
-                                               "resumeMusic", "stopMusic"};
+    const std::vector<std::string> expected = {"playMusic sound/no_such_music.mp3 loop", "pauseMusic", "resumeMusic",
+                                               "stopMusic"};
     EXPECT_EQ(calls, expected);
 }
 
@@ -83,4 +81,4 @@ TEST_F(AudioTest, EffectsAreRecordedInOrderWithOrWithoutABackend) {
     EXPECT_TRUE(a.getPreloaded().empty());
 }
 
-}  // namespace
+}   // namespace

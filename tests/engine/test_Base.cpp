@@ -77,4 +77,4 @@ TEST_F(BaseTest, TransformConcatThenInverse) {
     EXPECT_EQ(z, Vec2(0, 0));
 }
 
-}  // namespace
+}   // namespace

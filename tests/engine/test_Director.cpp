@@ -26,8 +26,14 @@ struct LifeScene : Scene {
         s->autorelease();
         return s;
     }
-    void onEnter() override { Scene::onEnter(); *log += "+" + tag; }
-    void onExit() override { Scene::onExit(); *log += "-" + tag; }
+    void onEnter() override {
+        Scene::onEnter();
+        *log += "+" + tag;
+    }
+    void onExit() override {
+        Scene::onExit();
+        *log += "-" + tag;
+    }
     ~LifeScene() override { *log += "~" + tag; }
 };
 
@@ -40,10 +46,12 @@ TEST_F(DirectorTest, FirstSceneAtOnceThenSwitchesAtTheEndOfTheFrame) {
     frames(1);
     bool sawOldSceneInFrame = false;
     LifeScene* b = LifeScene::make("b", &log);
-    a->scheduleOnce([&](float) {
-        d.replaceScene(b);
-        sawOldSceneInFrame = d.getRunningScene() == a;
-    }, 0, "switch");
+    a->scheduleOnce(
+        [&](float) {
+            d.replaceScene(b);
+            sawOldSceneInFrame = d.getRunningScene() == a;
+        },
+        0, "switch");
     frames(1);
     EXPECT_TRUE(sawOldSceneInFrame);
     EXPECT_EQ(d.getRunningScene(), b);
@@ -156,10 +164,8 @@ TEST_F(DirectorTest, FillAndCropVisibleArea) {
         float scale;
     };
     const Case cases[] = {
-        {800, 1280, {800, 1280}, {0, 0}, 1},
-        {720, 1280, {720, 1280}, {40, 0}, 1},
-        {1080, 1920, {720, 1280}, {40, 0}, 1.5f},
-        {1280, 800, {800, 500}, {0, 390}, 1.6f},
+        {800, 1280, {800, 1280}, {0, 0}, 1},      {720, 1280, {720, 1280}, {40, 0}, 1},
+        {1080, 1920, {720, 1280}, {40, 0}, 1.5f}, {1280, 800, {800, 500}, {0, 390}, 1.6f},
         {400, 640, {800, 1280}, {0, 0}, 0.5f},
     };
     auto& d = Director::instance();
@@ -277,7 +283,7 @@ TEST_F(DirectorTest, WindowAndApplication) {
     EXPECT_EQ(Application::getInstance(), nullptr);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -291,7 +297,9 @@ TEST_F(DirectorTest, StepsPerFrameRunTheSameStepsSooner) {
         std::vector<std::pair<int, double>> fired;
         Node* node = Node::create();
         d.getRunningScene()->addChild(node);
-        node->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] { fired.push_back({1, d.getTotalTime()}); })));
+        node->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([&] {
+                                             fired.push_back({1, d.getTotalTime()});
+                                         })));
         node->scheduleOnce([&](float) { fired.push_back({2, d.getTotalTime()}); }, 0.3f, "two");
         d.setStepsPerFrame(steps);
         int frames = 0;
@@ -317,9 +325,11 @@ TEST_F(DirectorTest, LoweringTheStepsEndsTheFrameAndResetRestoresOne) {
     auto& d = Director::instance();
     d.runWithScene(LifeScene::make("s", &log));
     int ticks = 0;
-    d.getRunningScene()->schedule([&](float) {
-        if (++ticks == 3) d.setStepsPerFrame(1);
-    }, 0, "tick");
+    d.getRunningScene()->schedule(
+        [&](float) {
+            if (++ticks == 3) d.setStepsPerFrame(1);
+        },
+        0, "tick");
     d.setStepsPerFrame(10);
     d.step(1.0f / 60);
     EXPECT_EQ(ticks, 3) << "the frame stops at the step that lowered it";
@@ -332,7 +342,7 @@ TEST_F(DirectorTest, LoweringTheStepsEndsTheFrameAndResetRestoresOne) {
     EXPECT_EQ(d.getStepsPerFrame(), 1);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -356,4 +366,4 @@ TEST_F(DirectorTest, AStepThatIsNotAFiniteNumberCountsAsZero) {
     }
 }
 
-}  // namespace
+}   // namespace

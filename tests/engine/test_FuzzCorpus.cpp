@@ -18,4 +18,4 @@ INSTANTIATE_TEST_SUITE_P(Engine, EngineFuzzCorpus,
                                            Target{"fuzz_resource_text", enginefuzz::resourceText}),
                          fuzzcorpus::targetName);
 
-}  // namespace
+}   // namespace

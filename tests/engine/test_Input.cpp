@@ -15,7 +15,10 @@ protected:
     TouchListener* listen(Node* node, const std::string& name, bool claims, bool swallows) {
         TouchListener* l = TouchListener::create();
         l->setSwallowTouches(swallows);
-        l->onTouchBegan = [=](Touch*, Event*) { events.push_back(name + ":began"); return claims; };
+        l->onTouchBegan = [=](Touch*, Event*) {
+            events.push_back(name + ":began");
+            return claims;
+        };
         l->onTouchMoved = [=](Touch*, Event*) { events.push_back(name + ":moved"); };
         l->onTouchEnded = [=](Touch*, Event*) { events.push_back(name + ":ended"); };
         l->onTouchCancelled = [=](Touch*, Event*) { events.push_back(name + ":cancelled"); };
@@ -47,7 +50,9 @@ TEST_F(InputTest, TopmostFirstAndSwallowingHidesTheTouchFromBelow) {
     };
     const Case cases[] = {
         {"swallowing claim", true, true, {"top:began", "top:moved", "top:ended"}},
-        {"claim without swallowing", true, false,
+        {"claim without swallowing",
+         true,
+         false,
          {"top:began", "bottom:began", "top:moved", "bottom:moved", "top:ended", "bottom:ended"}},
         {"no claim", false, true, {"top:began", "bottom:began", "bottom:moved", "bottom:ended"}},
     };
@@ -81,8 +86,8 @@ TEST_F(InputTest, PriorityFollowsDrawOrderAcrossTheWholeScene) {
     listen(behindParent, "behind", false, false);
     listen(dialog, "dialog", false, false);
     EventDispatcher::instance().dispatchTouchBegan(Vec2(1, 1));
-    EXPECT_EQ(events, (Events{"dialog:began", "board:began", "childOver:began", "parent:began",
-                              "behind:began", "below:began"}));
+    EXPECT_EQ(events, (Events{"dialog:began", "board:began", "childOver:began", "parent:began", "behind:began",
+                              "below:began"}));
     // A dialog added later at the top gets the touch first.
     events.clear();
     Node* later = child(scene, 2);
@@ -173,7 +178,10 @@ TEST_F(InputTest, TouchLocationsAndKeys) {
     Node* n = child(scene);
     std::vector<Vec2> seen;
     TouchListener* l = TouchListener::create();
-    l->onTouchBegan = [&](Touch* t, Event*) { seen.push_back(t->getStartLocation()); return true; };
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        seen.push_back(t->getStartLocation());
+        return true;
+    };
     l->onTouchMoved = [&](Touch* t, Event*) { seen.push_back(t->getDelta()); };
     l->onTouchEnded = [&](Touch* t, Event*) { seen.push_back(t->getLocation()); };
     EventDispatcher::instance().addTouchListener(l, n);
@@ -202,4 +210,4 @@ TEST_F(InputTest, TouchLocationsAndKeys) {
     EXPECT_EQ(keys, (std::vector<std::string>{"dialog6", "scene6"}));
 }
 
-}  // namespace
+}   // namespace

@@ -5,8 +5,8 @@
 #include "text/BMFont.h"
 
 using namespace engine;
-using enginetest::FixtureFilesTest;
 using enginetest::fixture;
+using enginetest::FixtureFilesTest;
 
 namespace {
 
@@ -18,11 +18,13 @@ TEST_F(LabelTest, SizeFollowsAdvancesKerningAndLines) {
         float width, height;
     } cases[] = {
         {"A", 12, 20},
-        {"AB", 20, 20},        // 12 + 10 with the A-B kerning of -2
-        {"BA", 22, 20},        // no kerning that way round
-        {"A B", 28, 20},       // the space advances 6 (and breaks the kerning pair)
-        {"AB\nA", 20, 40},     // the widest line, two line heights
-        {"A\xc3\xa9" "A", 24, 20},   // a character the font lacks takes no room
+        {"AB", 20, 20},      // 12 + 10 with the A-B kerning of -2
+        {"BA", 22, 20},      // no kerning that way round
+        {"A B", 28, 20},     // the space advances 6 (and breaks the kerning pair)
+        {"AB\nA", 20, 40},   // the widest line, two line heights
+        {"A\xc3\xa9"
+         "A",
+         24, 20},   // a character the font lacks takes no room
         {"", 0, 0},
     };
     for (const Case& c : cases) {
@@ -45,9 +47,9 @@ TEST_F(LabelTest, TextBoundsAreWhatTheGlyphsCover) {
         const char* text;
         Rect bounds;
     } cases[] = {
-        {"A", Rect(1, 4, 10, 14)},          // offset (1, 2) in a 20-unit line
-        {"A B", Rect(1, 4, 25, 14)},        // the space draws nothing but moves B to 18
-        {"AB\nA", Rect(1, 4, 17, 34)},     // the second line's A centred under the first line
+        {"A", Rect(1, 4, 10, 14)},       // offset (1, 2) in a 20-unit line
+        {"A B", Rect(1, 4, 25, 14)},     // the space draws nothing but moves B to 18
+        {"AB\nA", Rect(1, 4, 17, 34)},   // the second line's A centred under the first line
         {" ", Rect()},
         {"", Rect()},
     };
@@ -127,8 +129,9 @@ TEST_F(LabelTest, UnknownOrBrokenFontKeepsTheTextWithSizeZero) {
 }
 
 TEST(BMFontParse, RefusesMalformedLines) {
-    const std::string good = "common lineHeight=20 base=16\npage id=0 file=\"f.png\"\n"
-                             "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=2 page=0\n";
+    const std::string good =
+        "common lineHeight=20 base=16\npage id=0 file=\"f.png\"\n"
+        "char id=65 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=2 page=0\n";
     struct Case {
         const char* name;
         std::string text;
@@ -143,7 +146,9 @@ TEST(BMFontParse, RefusesMalformedLines) {
         {"char on a missing page", good + "char id=66 x=0 y=0 width=1 height=1 xadvance=2 page=3\n", false},
         {"page leaving the folder", "common lineHeight=20\npage id=0 file=\"../../etc/x.png\"\n", false},
         {"huge page id", "common lineHeight=20\npage id=99999999 file=\"f.png\"\n", false},
-        {"windows line ends", "common lineHeight=20\r\npage id=0 file=\"f.png\"\r\nchar id=65 x=0 y=0 width=1 height=1 xadvance=2\r\n", true},
+        {"windows line ends",
+         "common lineHeight=20\r\npage id=0 file=\"f.png\"\r\nchar id=65 x=0 y=0 width=1 height=1 xadvance=2\r\n",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,4 +162,4 @@ TEST(BMFontParse, RefusesMalformedLines) {
     }
 }
 
-}  // namespace
+}   // namespace

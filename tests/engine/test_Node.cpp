@@ -22,21 +22,57 @@ TEST_F(NodeTest, TransformsPlaceTheAnchorAndTurnClockwise) {
         Size size;
         float scaleX, scaleY, rotation;
         bool ignoreAnchor;
-        Vec2 local, world;      // a local point and where it lands in the parent
-        Rect box;               // the bounding box in the parent
+        Vec2 local, world;   // a local point and where it lands in the parent
+        Rect box;            // the bounding box in the parent
     };
     const Case cases[] = {
         {"plain", {10, 20}, {0, 0}, {100, 50}, 1, 1, 0, false, {5, 5}, {15, 25}, {10, 20, 100, 50}},
         {"centre anchor", {100, 100}, {0.5f, 0.5f}, {100, 50}, 1, 1, 0, false, {0, 0}, {50, 75}, {50, 75, 100, 50}},
-        {"scaled about the anchor", {100, 100}, {0.5f, 0.5f}, {100, 50}, 2, 3, 0, false, {50, 25}, {100, 100},
+        {"scaled about the anchor",
+         {100, 100},
+         {0.5f, 0.5f},
+         {100, 50},
+         2,
+         3,
+         0,
+         false,
+         {50, 25},
+         {100, 100},
          {0, 25, 200, 150}},
         {"90 degrees clockwise", {0, 0}, {0, 0}, {100, 50}, 1, 1, 90, false, {100, 0}, {0, -100}, {0, -100, 50, 100}},
-        {"rotated about the centre", {200, 200}, {0.5f, 0.5f}, {100, 50}, 1, 1, 90, false, {100, 50}, {225, 150},
+        {"rotated about the centre",
+         {200, 200},
+         {0.5f, 0.5f},
+         {100, 50},
+         1,
+         1,
+         90,
+         false,
+         {100, 50},
+         {225, 150},
          {175, 150, 50, 100}},
-        {"ignored anchor keeps the corner", {10, 10}, {0.5f, 0.5f}, {100, 50}, 1, 1, 0, true, {0, 0}, {10, 10},
+        {"ignored anchor keeps the corner",
+         {10, 10},
+         {0.5f, 0.5f},
+         {100, 50},
+         1,
+         1,
+         0,
+         true,
+         {0, 0},
+         {10, 10},
          {10, 10, 100, 50}},
-        {"ignored anchor still turns about the centre", {0, 0}, {0.5f, 0.5f}, {100, 100}, 1, 1, 180, true,
-         {0, 0}, {100, 100}, {0, 0, 100, 100}},
+        {"ignored anchor still turns about the centre",
+         {0, 0},
+         {0.5f, 0.5f},
+         {100, 100},
+         1,
+         1,
+         180,
+         true,
+         {0, 0},
+         {100, 100},
+         {0, 0, 100, 100}},
         {"negative scale mirrors", {0, 0}, {0, 0}, {10, 10}, -1, 1, 0, false, {10, 0}, {-10, 0}, {-10, 0, 10, 10}},
     };
     for (const auto& c : cases) {
@@ -199,8 +235,14 @@ TEST_F(NodeTest, OpacityAndColourCascade) {
 TEST_F(NodeTest, EnterExitFollowTheRunningTree) {
     struct Life : Node {
         std::string* log = nullptr;
-        void onEnter() override { *log += "+" + getName(); Node::onEnter(); }
-        void onExit() override { *log += "-" + getName(); Node::onExit(); }
+        void onEnter() override {
+            *log += "+" + getName();
+            Node::onEnter();
+        }
+        void onExit() override {
+            *log += "-" + getName();
+            Node::onExit();
+        }
     };
     std::string log;
     auto make = [&](const char* name) {
@@ -373,15 +415,23 @@ TEST_F(DrawTest, ProgressTimerGeometry) {
         Vec2 midpoint, rate;
         float percent;
         bool reverse;
-        float area;       // of the 64x32 picture: 2048 in all
-        float minX, maxX; // of the drawn vertices, in the timer's space (it sits at the origin)
+        float area;         // of the 64x32 picture: 2048 in all
+        float minX, maxX;   // of the drawn vertices, in the timer's space (it sits at the origin)
     };
     const Case cases[] = {
         {"bar from the left, half", ProgressTimer::Type::Bar, {0, 0.5f}, {1, 0}, 50, false, 1024, 0, 32},
         {"bar from the right, quarter", ProgressTimer::Type::Bar, {1, 0.5f}, {1, 0}, 25, false, 512, 48, 64},
         {"bar full", ProgressTimer::Type::Bar, {0, 0.5f}, {1, 0}, 100, false, 2048, 0, 64},
         {"radial quarter is the top-right", ProgressTimer::Type::Radial, {0.5f, 0.5f}, {1, 1}, 25, false, 512, 32, 64},
-        {"radial reversed quarter is the top-left", ProgressTimer::Type::Radial, {0.5f, 0.5f}, {1, 1}, 25, true, 512, 0, 32},
+        {"radial reversed quarter is the top-left",
+         ProgressTimer::Type::Radial,
+         {0.5f, 0.5f},
+         {1, 1},
+         25,
+         true,
+         512,
+         0,
+         32},
         {"radial half", ProgressTimer::Type::Radial, {0.5f, 0.5f}, {1, 1}, 50, false, 1024, 32, 64},
         {"radial full", ProgressTimer::Type::Radial, {0.5f, 0.5f}, {1, 1}, 100, false, 2048, 0, 64},
     };
@@ -430,4 +480,4 @@ TEST_F(DrawTest, ClippingNodeMasksItsChildren) {
     EXPECT_FALSE(stencil->isRunning());
 }
 
-}  // namespace
+}   // namespace

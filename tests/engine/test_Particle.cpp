@@ -2,8 +2,8 @@
 #include "EngineTestUtil.h"
 
 using namespace engine;
-using enginetest::FixtureFilesTest;
 using enginetest::fixture;
+using enginetest::FixtureFilesTest;
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST_F(ParticleTest, EmitsForItsDurationThenFinishesAndRemovesItself) {
     EXPECT_TRUE(p->isActive());
     frames(7);   // about 0.1 s at 200 a second
     EXPECT_NEAR(double(p->getParticleCount()), 20, 3);
-    frames(30);  // the 0.5 s have passed: no more emission
+    frames(30);   // the 0.5 s have passed: no more emission
     EXPECT_FALSE(p->isActive());
     EXPECT_LE(p->getParticleCount(), 50u);   // never above maxParticles
     enginetest::RecordingRenderer r;
@@ -33,7 +33,7 @@ TEST_F(ParticleTest, EmitsForItsDurationThenFinishesAndRemovesItself) {
     ASSERT_EQ(r.draws.size(), 1u);
     EXPECT_EQ(r.draws[0].indices.size(), p->getParticleCount() * 6);
     EXPECT_NE(r.draws[0].texture, nullptr);
-    frames(40);  // every particle has died (0.5 s lifespan at most)
+    frames(40);   // every particle has died (0.5 s lifespan at most)
     EXPECT_EQ(p->getParticleCount(), 0u);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
     EXPECT_EQ(p->getParent(), nullptr);
@@ -106,4 +106,4 @@ TEST_F(ParticleTest, GameEffectsLoad) {
     EXPECT_TRUE(logLines.empty());
 }
 
-}  // namespace
+}   // namespace

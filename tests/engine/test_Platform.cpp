@@ -33,11 +33,11 @@ TEST_F(PlatformTest, Rand48MatchesTheCLibrary) {
 
 TEST_F(PlatformTest, FixedSeedsCountUpAcrossBothSources) {
     random::setFixedSeed(7);
-    random::seedFromTime();             // 7
+    random::seedFromTime();   // 7
     long first = random::lrand48();
-    random::seedUniformFromTime();      // 8
+    random::seedUniformFromTime();   // 8
     float u8 = random::uniform();
-    random::seedFromTime();             // 9
+    random::seedFromTime();   // 9
     long third = random::lrand48();
     random::srand48(7);
     EXPECT_EQ(first, random::lrand48());
@@ -160,4 +160,4 @@ TEST_F(PlatformTest, LogLinesGoToTheSinkAndTheFile) {
     EXPECT_EQ(logLines.back(), "to the file too");
 }
 
-}  // namespace
+}   // namespace

@@ -28,48 +28,48 @@ struct ClipCase {
     uint8_t core, ring, frame, far;   // expected red channel at each place
 };
 
-}  // namespace
+}   // namespace
 
 // Both ways of masking are checked: render targets with custom blending (the accelerated
 // renderers) and the read-back used by SDL's software renderer.
 TEST_F(RenderTest, ClippingShowsContentOnlyInsideOrOutsideTheStencil) {
     const std::string shape = picture("stencil.png", 120, 120, stencilPixel);
     for (const char* driver : {"", "software"}) {
-    SCOPED_TRACE(*driver ? driver : "default renderer");
-    useFrame(800, 1280, driver);
-    if (!frame_ || HasFatalFailure()) return;
-    const ClipCase cases[] = {
-        {"inverted, threshold 0.5: a hole where the core is", true, 0.5f, kLit, kDim, kDim, kDim},
-        {"inverted, threshold 0.3: the ring joins the hole", true, 0.3f, kLit, kLit, kDim, kDim},
-        {"inverted, threshold 1: the whole picture's square", true, 1.0f, kLit, kLit, kLit, kDim},
-        {"inverted, threshold 0: anything not transparent", true, 0.0f, kLit, kLit, kDim, kDim},
-        {"plain, threshold 0.5: dim only on the core", false, 0.5f, kDim, kLit, kLit, kLit},
-        {"plain, threshold 1: dim on the picture's square", false, 1.0f, kDim, kDim, kDim, kLit},
-    };
-    for (const ClipCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        scene()->removeAllChildren();
-        scene()->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));
-        Sprite* stencil = Sprite::create(shape);
-        stencil->setPosition(100, 140);   // in the clipping node's space
-        ClippingNode* clip = ClippingNode::create(stencil);
-        clip->setInverted(c.inverted);
-        clip->setAlphaThreshold(c.threshold);
-        clip->setPosition(300, 500);
-        LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 160));
-        dim->setPosition(-300, -500);
-        clip->addChild(dim, 1);
-        scene()->addChild(clip);
+        SCOPED_TRACE(*driver ? driver : "default renderer");
+        useFrame(800, 1280, driver);
+        if (!frame_ || HasFatalFailure()) return;
+        const ClipCase cases[] = {
+            {"inverted, threshold 0.5: a hole where the core is", true, 0.5f, kLit, kDim, kDim, kDim},
+            {"inverted, threshold 0.3: the ring joins the hole", true, 0.3f, kLit, kLit, kDim, kDim},
+            {"inverted, threshold 1: the whole picture's square", true, 1.0f, kLit, kLit, kLit, kDim},
+            {"inverted, threshold 0: anything not transparent", true, 0.0f, kLit, kLit, kDim, kDim},
+            {"plain, threshold 0.5: dim only on the core", false, 0.5f, kDim, kLit, kLit, kLit},
+            {"plain, threshold 1: dim on the picture's square", false, 1.0f, kDim, kDim, kDim, kLit},
+        };
+        for (const ClipCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            scene()->removeAllChildren();
+            scene()->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));
+            Sprite* stencil = Sprite::create(shape);
+            stencil->setPosition(100, 140);   // in the clipping node's space
+            ClippingNode* clip = ClippingNode::create(stencil);
+            clip->setInverted(c.inverted);
+            clip->setAlphaThreshold(c.threshold);
+            clip->setPosition(300, 500);
+            LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 160));
+            dim->setPosition(-300, -500);
+            clip->addChild(dim, 1);
+            scene()->addChild(clip);
 
-        Image image = render();
-        // The stencil's centre is at design (400, 640): pixel (400, 640).
-        EXPECT_NEAR(image.at(400, 640).r, c.core, 2) << "core";
-        EXPECT_NEAR(image.at(400 + 30, 640).r, c.ring, 2) << "ring";
-        EXPECT_NEAR(image.at(400 - 30, 640 + 30).r, c.ring, 2) << "ring corner";
-        EXPECT_NEAR(image.at(400 + 50, 640 - 50).r, c.frame, 2) << "transparent frame";
-        EXPECT_NEAR(image.at(100, 100).r, c.far, 2) << "far away";
-        EXPECT_NEAR(image.at(400, 640 + 70).r, c.far, 2) << "just outside the picture";
-    }
+            Image image = render();
+            // The stencil's centre is at design (400, 640): pixel (400, 640).
+            EXPECT_NEAR(image.at(400, 640).r, c.core, 2) << "core";
+            EXPECT_NEAR(image.at(400 + 30, 640).r, c.ring, 2) << "ring";
+            EXPECT_NEAR(image.at(400 - 30, 640 + 30).r, c.ring, 2) << "ring corner";
+            EXPECT_NEAR(image.at(400 + 50, 640 - 50).r, c.frame, 2) << "transparent frame";
+            EXPECT_NEAR(image.at(100, 100).r, c.far, 2) << "far away";
+            EXPECT_NEAR(image.at(400, 640 + 70).r, c.far, 2) << "just outside the picture";
+        }
     }
 }
 
@@ -81,11 +81,11 @@ TEST_F(RenderTest, NestedClippingIntersectsAndEndsWithTheNode) {
     scene()->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
 
     Sprite* outerShape = Sprite::create(square);
-    outerShape->setPosition(300, 640);           // covers x 200..400
+    outerShape->setPosition(300, 640);   // covers x 200..400
     ClippingNode* outer = ClippingNode::create(outerShape);
     outer->setAlphaThreshold(0.5f);
     Sprite* innerShape = Sprite::create(square);
-    innerShape->setPosition(400, 640);           // covers x 300..500
+    innerShape->setPosition(400, 640);   // covers x 300..500
     ClippingNode* inner = ClippingNode::create(innerShape);
     Sprite* fill = Sprite::create(red);
     fill->setPosition(400, 640);
@@ -97,9 +97,9 @@ TEST_F(RenderTest, NestedClippingIntersectsAndEndsWithTheNode) {
     scene()->addChild(after);
 
     Image image = render();
-    EXPECT_TRUE(isRed(image.at(350, 640)));                 // in both squares
-    EXPECT_EQ(image.at(250, 640).r, 0);                     // outer only
-    EXPECT_EQ(image.at(450, 640).r, 0);                     // inner only
+    EXPECT_TRUE(isRed(image.at(350, 640)));   // in both squares
+    EXPECT_EQ(image.at(250, 640).r, 0);       // outer only
+    EXPECT_EQ(image.at(450, 640).r, 0);       // inner only
     EXPECT_TRUE(isGreen(image.at(700, 640)));
 }
 #endif
@@ -114,7 +114,7 @@ struct RectCase {
     Vec2 shown, hidden;   // design points: content visible, content not visible
 };
 
-}  // namespace
+}   // namespace
 
 // Stencils of plain rectangles (colour layers, the transition's tiles) take a shorter way through
 // the backend than pictures; a turned rectangle does not.
@@ -178,9 +178,9 @@ TEST_F(RenderTest, TileFadeUncoversTheNewSceneFromTheTopRight) {
     ASSERT_TRUE(Director::instance().isInTransition());
 
     Image image = render();
-    EXPECT_TRUE(isGreen(image.at(790, 10)));        // top-right
-    EXPECT_TRUE(isRed(image.at(10, 1270)));         // bottom-left
-    Color4B middle = image.at(400, 640);            // fading: some of each
+    EXPECT_TRUE(isGreen(image.at(790, 10)));   // top-right
+    EXPECT_TRUE(isRed(image.at(10, 1270)));    // bottom-left
+    Color4B middle = image.at(400, 640);       // fading: some of each
     EXPECT_GT(int(middle.r) + int(middle.g), 200);
 }
 #endif

@@ -16,7 +16,7 @@ struct CascadeCase {
     Color4B expected;   // over black
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(RenderTest, OpacityAndColourCascadeDownTheTree) {
     const std::string white = solidPicture("white.png", 40, 40, Color4B(255, 255, 255, 255));
@@ -104,9 +104,9 @@ TEST_F(RenderTest, AdditiveBlendingAddsToWhatIsBeneath) {
     r.endFrame();
     Image image = r.readPixels();
     Color4B added = image.at(150, 1280 - 650), blended = image.at(350, 1280 - 650);
-    EXPECT_NEAR(added.r, 100, 2);     // 200 x 0.5 added
-    EXPECT_NEAR(added.g, 100, 2);     // the green beneath kept whole
+    EXPECT_NEAR(added.r, 100, 2);   // 200 x 0.5 added
+    EXPECT_NEAR(added.g, 100, 2);   // the green beneath kept whole
     EXPECT_NEAR(blended.r, 100, 2);
-    EXPECT_NEAR(blended.g, 50, 2);    // half covered
+    EXPECT_NEAR(blended.g, 50, 2);   // half covered
 }
 #endif

@@ -9,7 +9,7 @@ using namespace rendertest;
 namespace {
 constexpr uint8_t kLit = 255;   // the white background
 constexpr uint8_t kDim = 95;    // white under black of alpha 160
-}  // namespace
+}   // namespace
 
 TEST_F(RenderTest, CutOutLayerDimsAllButItsHoles) {
     scene()->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));
@@ -17,7 +17,7 @@ TEST_F(RenderTest, CutOutLayerDimsAllButItsHoles) {
     shade->setPosition(-400, -640);   // holes below are in design units plus (400, 640)
     auto at = [](float x, float y, float w, float h) { return Rect(x + 400, y + 640, w, h); };
     shade->addHole(at(100, 100, 200, 100));
-    shade->addHole(at(250, 150, 100, 200));     // overlaps the first
+    shade->addHole(at(250, 150, 100, 200));   // overlaps the first
     shade->addRoundHole(at(500, 800, 200, 200));
     scene()->addChild(shade);
     const Image image = render();

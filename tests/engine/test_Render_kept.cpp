@@ -23,7 +23,7 @@ TEST_F(RenderTest, KeptLayersShowWhatTheyDrawAndFollowTheirChanges) {
     }
     scene()->addChild(green, 1);   // over the kept ones, drawn every frame
     scene()->addChild(blue, 2);
-    blue->setKeptInPicture(true);  // a run of its own, after a node that is not kept
+    blue->setKeptInPicture(true);   // a run of its own, after a node that is not kept
     // Pixel (x, 1280 - y) shows design point (x, y).
     auto expectAt = [&](int x, int y, bool (*is)(const Color4B&), const char* what) {
         const Image image = render();

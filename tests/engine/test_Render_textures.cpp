@@ -34,7 +34,7 @@ TEST_F(RenderTest, PicturesSurviveTheRendererThatUploadedThem) {
     ASSERT_TRUE(frame_);
     EXPECT_TRUE(isRed(render().at(400, 640)));
 
-    sprite->removeFromParent();                         // the picture goes before the renderer
+    sprite->removeFromParent();   // the picture goes before the renderer
     sprite.reset();
     TextureCache::instance().removeAllTextures();
     EXPECT_FALSE(isRed(render().at(400, 640)));
@@ -71,16 +71,16 @@ TEST_F(RenderTest, PictureLargerThanTheRendererTakesIsRefusedBeforeDecoding) {
     // A PNG signature and a header naming 32768 x 32768 pixels: 4 GB if it were decoded.
     const std::string huge = picture("probe.png", 1, 1, [](int, int) { return Color4B(0, 0, 0, 255); }) + ".huge.png";
     {
-        const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                      0, 0, 0x80, 0, 0, 0, 0x80, 0, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+        const unsigned char head[] = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                      0,    0x80, 0,   0,   0,    0x80, 0,    8,    6, 0, 0, 0,  0,   0,   0,   0};
         std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(head), sizeof head);
     }
     // The huge one the texture cache refuses already (more than a picture may take decoded); a
     // long thin one within that bound, the renderer.
     const struct {
         std::string path;
-        int width;            // of the texture, 0 when none is made
-        const char* refusal;  // the one line that refuses it
+        int width;             // of the texture, 0 when none is made
+        const char* refusal;   // the one line that refuses it
     } cases[] = {
         {huge, 0, "more than the 67108864 (64 MiB) a picture may take"},
         {picture("wide.png", 32768, 1, [](int, int) { return Color4B(0, 255, 0, 255); }), 32768,

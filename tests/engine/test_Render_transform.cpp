@@ -20,7 +20,7 @@ struct PlaceCase {
     Rect expected;   // design units, y up
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(RenderTest, SpriteIsDrawnWhereItsTransformPutsIt) {
     const std::string red = solidPicture("red.png", 40, 20, Color4B(255, 0, 0, 255));
@@ -57,9 +57,8 @@ TEST_F(RenderTest, SpriteIsDrawnWhereItsTransformPutsIt) {
 
 // A bar whose right third is red: the red end shows which way the sprite turned.
 TEST_F(RenderTest, PositiveRotationTurnsClockwiseOnScreen) {
-    const std::string bar = picture("bar.png", 60, 20, [](int x, int) {
-        return x >= 40 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
-    });
+    const std::string bar = picture(
+        "bar.png", 60, 20, [](int x, int) { return x >= 40 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255); });
     for (float degrees : {0.0f, 30.0f, 90.0f, -45.0f, 180.0f, 270.0f}) {
         SCOPED_TRACE(degrees);
         scene()->removeAllChildren();
@@ -82,17 +81,17 @@ namespace {
 
 struct FrameCase {
     int width, height;
-    float scale;        // pixels per design unit
-    Vec2 origin;        // design point at the frame's bottom-left corner
+    float scale;   // pixels per design unit
+    Vec2 origin;   // design point at the frame's bottom-left corner
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(RenderTest, DesignAreaFillsOtherFramesAndCropsTheOverflow) {
     const FrameCase cases[] = {
-        {1600, 1280, 2.0f, {0, 320}},      // wide: the top and bottom are cropped
-        {800, 1600, 1.25f, {80, 0}},       // tall: the sides are cropped
-        {400, 640, 0.5f, {0, 0}},          // same shape, smaller: nothing cropped
+        {1600, 1280, 2.0f, {0, 320}},   // wide: the top and bottom are cropped
+        {800, 1600, 1.25f, {80, 0}},    // tall: the sides are cropped
+        {400, 640, 0.5f, {0, 0}},       // same shape, smaller: nothing cropped
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
@@ -116,8 +115,8 @@ TEST_F(RenderTest, DesignAreaFillsOtherFramesAndCropsTheOverflow) {
         ASSERT_EQ(image.width, c.width);
         ASSERT_EQ(image.height, c.height);
         // No border: the design-sized layer reaches every edge of the frame.
-        for (auto [x, y] : {std::pair{0, 0}, {c.width - 1, 0}, {0, c.height / 2},
-                            {c.width - 1, c.height - 1}, {c.width / 2, 0}}) {
+        for (auto [x, y] :
+             {std::pair{0, 0}, {c.width - 1, 0}, {0, c.height / 2}, {c.width - 1, c.height - 1}, {c.width / 2, 0}}) {
             if (x < 20 * c.scale && y > c.height - 1 - 20 * c.scale) continue;   // the blue corner
             EXPECT_TRUE(isRed(image.at(x, y))) << x << "," << y;
         }

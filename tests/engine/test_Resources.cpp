@@ -5,8 +5,8 @@
 
 using namespace engine;
 using enginetest::EngineTest;
-using enginetest::FixtureFilesTest;
 using enginetest::fixture;
+using enginetest::FixtureFilesTest;
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST_F(ResourcesTest, SearchPathsInOrderAndRefusedNames) {
     EXPECT_EQ(f.fullPathForFilename("second.png"), fixture("second.png"));
     f.addSearchPath(fixture("override"), true);
     EXPECT_EQ(f.fullPathForFilename("second.png"), fixture("override/second.png"));
-    EXPECT_EQ(f.fullPathForFilename("atlas.png"), fixture("atlas.png"));   // falls through
+    EXPECT_EQ(f.fullPathForFilename("atlas.png"), fixture("atlas.png"));            // falls through
     EXPECT_EQ(f.fullPathForFilename(fixture("third.png")), fixture("third.png"));   // absolute
     EXPECT_EQ(f.fullPathForFilename("missing.png"), "");
     EXPECT_EQ(f.fullPathForFilename(""), "");
@@ -80,7 +80,8 @@ TEST_F(ResourcesTest, ImageSizeFromHeaders) {
         {"jpeg zero segment length", std::string("\xff\xd8\xff\xe0\x00\x00\xff\xc0", 8), false, 0, 0},
         {"text", "hello", false, 0, 0},
         {"empty", "", false, 0, 0},
-        {"png of width 0: the header's size, the cache refuses it", png.substr(0, 16) + std::string(4, '\0') + png.substr(20), true, 0, 32},
+        {"png of width 0: the header's size, the cache refuses it",
+         png.substr(0, 16) + std::string(4, '\0') + png.substr(20), true, 0, 32},
         {"png wider than a png may be", png.substr(0, 16) + std::string("\x80\0\0\0", 4) + png.substr(20), false, 0, 0},
     };
     for (const auto& c : cases) {
@@ -112,7 +113,8 @@ TEST_F(ResourcesTest, TextureCacheRefusesPicturesTooLargeOrEmptyFromTheirHeader)
         std::string bytes;
         const char* logged;   // "" when taken
     } cases[] = {
-        {"huge.png", header(16384, 16384), "huge.png is 16384 x 16384 pixels: 1073741824 bytes decoded, more than the 67108864 (64 MiB)"},
+        {"huge.png", header(16384, 16384),
+         "huge.png is 16384 x 16384 pixels: 1073741824 bytes decoded, more than the 67108864 (64 MiB)"},
         {"just_over.png", header(4097, 4096), "just_over.png is 4097 x 4096 pixels: 67125248 bytes decoded"},
         {"largest.png", header(4096, 4096), ""},
         {"empty.png", header(0, 0), "empty.png is 0 x 0 pixels: an empty picture"},
@@ -272,7 +274,7 @@ TEST_F(ResourcesTest, BrokenListsRegisterNothing) {
     EXPECT_FALSE(SpriteFrameCache::instance().addSpriteFramesWithFile("atlas.plist", nullptr));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -293,4 +295,4 @@ TEST_F(EngineTest, TheGamesAtlasesLoadFromTheBuiltInResources) {
     EXPECT_TRUE(logLines.empty());
 }
 
-}  // namespace
+}   // namespace

@@ -90,14 +90,18 @@ TEST_F(SchedulerTest, RepeatingTimerKeepsItsPeriodOnUnevenFrames) {
 TEST_F(SchedulerTest, CancelReplaceAndScheduleDuringAFrame) {
     Node* n = addNode();
     int selfCancel = 0, replaced = 0, replacement = 0, late = 0;
-    n->schedule([&](float) {
-        if (++selfCancel == 2) n->unschedule("self");
-    }, 0, "self");
+    n->schedule(
+        [&](float) {
+            if (++selfCancel == 2) n->unschedule("self");
+        },
+        0, "self");
     n->schedule([&](float) { ++replaced; }, 0, "same");
     n->schedule([&](float) { ++replacement; }, 0, "same");   // replaces the first
-    n->scheduleOnce([&](float) {
-        n->scheduleOnce([&](float) { ++late; }, 0, "late");   // considered from the next frame
-    }, 0, "early");
+    n->scheduleOnce(
+        [&](float) {
+            n->scheduleOnce([&](float) { ++late; }, 0, "late");   // considered from the next frame
+        },
+        0, "early");
     frames(1);
     EXPECT_EQ(late, 0);
     frames(4);
@@ -125,8 +129,8 @@ TEST_F(SchedulerTest, ScheduledFromAnActionWaitsForTheNextFrame) {
         u->scheduleUpdate();
     }));
     for (frame = 1; frame <= 10; ++frame) frames(1);
-    EXPECT_EQ(firedAt, 7);     // scheduled in frame 1, six frames of 1/60 s after it
-    EXPECT_EQ(u->calls, 9);    // frames 2 to 10
+    EXPECT_EQ(firedAt, 7);    // scheduled in frame 1, six frames of 1/60 s after it
+    EXPECT_EQ(u->calls, 9);   // frames 2 to 10
 }
 
 TEST_F(SchedulerTest, PausedOrOffstageNodesDoNotAccumulateTime) {
@@ -164,9 +168,7 @@ TEST_F(SchedulerTest, MainThreadTasksFromAnyThreadRunInTheNextStep) {
     worker.join();
     EXPECT_TRUE(ranOn.empty());
     int nested = 0;
-    Scheduler::instance().performInMainThread([&] {
-        Scheduler::instance().performInMainThread([&] { ++nested; });
-    });
+    Scheduler::instance().performInMainThread([&] { Scheduler::instance().performInMainThread([&] { ++nested; }); });
     frames(1);
     ASSERT_EQ(ranOn.size(), 3u);
     for (auto id : ranOn) EXPECT_EQ(id, std::this_thread::get_id());
@@ -199,4 +201,4 @@ TEST_F(SchedulerTest, GlobalTimersRunWithoutANode) {
     EXPECT_FALSE(Scheduler::instance().isScheduled("global", nullptr));
 }
 
-}  // namespace
+}   // namespace

@@ -1,8 +1,8 @@
 // Screen files: every node type and attribute, missing pictures, broken and deep files, and the
 // timeline's frames, loop, pause and time speed.
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
-#include <unistd.h>
 
 #include "EngineTestUtil.h"
 
@@ -28,9 +28,7 @@ protected:
         if (std::system(("rm -rf '" + temp + "'").c_str()) != 0) ADD_FAILURE();
         EngineTest::TearDown();
     }
-    void writeFile(const std::string& name, const std::string& text) {
-        std::ofstream(temp + "/" + name) << text;
-    }
+    void writeFile(const std::string& name, const std::string& text) { std::ofstream(temp + "/" + name) << text; }
     std::string temp;
 };
 
@@ -113,8 +111,8 @@ TEST_F(ScreenFileTest, AMissingPictureLeavesAnEmptySpriteAndOneLine) {
     EXPECT_EQ(missing->getContentSize(), Size(50, 60));
     // One line for the sprite, one for the button whose picture is missing; nothing else.
     EXPECT_EQ(logLines.size(), 2u);
-    for (const auto& l : logLines) EXPECT_TRUE(l.find("no_such_frame") != std::string::npos ||
-                                               l.find("gone.png") != std::string::npos) << l;
+    for (const auto& l : logLines)
+        EXPECT_TRUE(l.find("no_such_frame") != std::string::npos || l.find("gone.png") != std::string::npos) << l;
     // The picture-less button still has the file's size, so it can be hit.
     EXPECT_EQ(root->findChildByName("Button_nopic")->getContentSize(), Size(90, 90));
 }
@@ -141,12 +139,15 @@ TEST_F(ScreenFileTest, BrokenFilesGiveNullAndOneLine) {
         {"bad colour", "<screen><node type=\"Node\" color=\"1,2\"/></screen>"},
         {"opacity out of range", "<screen><node type=\"Node\" opacity=\"300\"/></screen>"},
         {"bad resType", "<screen><node type=\"Button\" resType=\"atlas\"/></screen>"},
-        {"bad track property", "<screen><node type=\"Node\" name=\"a\"/><timeline duration=\"5\">"
-                               "<track node=\"a\" property=\"size\"><key frame=\"0\" value=\"1\"/></track></timeline></screen>"},
-        {"bad key value", "<screen><node type=\"Node\" name=\"a\"/><timeline duration=\"5\">"
-                          "<track node=\"a\" property=\"position\"><key frame=\"0\" value=\"1\"/></track></timeline></screen>"},
-        {"negative frame", "<screen><node type=\"Node\" name=\"a\"/><timeline>"
-                           "<track node=\"a\" property=\"scale\"><key frame=\"-3\" value=\"1\"/></track></timeline></screen>"},
+        {"bad track property",
+         "<screen><node type=\"Node\" name=\"a\"/><timeline duration=\"5\">"
+         "<track node=\"a\" property=\"size\"><key frame=\"0\" value=\"1\"/></track></timeline></screen>"},
+        {"bad key value",
+         "<screen><node type=\"Node\" name=\"a\"/><timeline duration=\"5\">"
+         "<track node=\"a\" property=\"position\"><key frame=\"0\" value=\"1\"/></track></timeline></screen>"},
+        {"negative frame",
+         "<screen><node type=\"Node\" name=\"a\"/><timeline>"
+         "<track node=\"a\" property=\"scale\"><key frame=\"-3\" value=\"1\"/></track></timeline></screen>"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -246,10 +247,8 @@ TEST_F(TimelineTest, KeyframesShowAtTheirFrames) {
         bool missingVisible;
         const char* picture;
     } steps[] = {
-        {5, 5, {50, 0}, 100, false, "left.png"},
-        {5, 10, {100, 0}, 200, false, "left.png"},
-        {10, 20, {100, 100}, 200, true, "left.png"},
-        {10, 30, {100, 200}, 200, true, "trimmed.png"},
+        {5, 5, {50, 0}, 100, false, "left.png"},        {5, 10, {100, 0}, 200, false, "left.png"},
+        {10, 20, {100, 100}, 200, true, "left.png"},    {10, 30, {100, 200}, 200, true, "trimmed.png"},
         {15, 45, {100, 350}, 200, true, "trimmed.png"},
     };
     for (const Step& s : steps) {
@@ -328,4 +327,4 @@ TEST_F(TimelineTest, OutlivesAClearedCache) {
     EXPECT_NEAR(bg->getPositionX(), 100, 1e-3);
 }
 
-}  // namespace
+}   // namespace

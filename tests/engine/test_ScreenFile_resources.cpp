@@ -37,4 +37,4 @@ TEST_F(GameScreenFiles, EveryScreenFileLoadsWithEveryPictureAndFont) {
     FileUtils::instance().setSearchPaths({});
 }
 
-}  // namespace
+}   // namespace

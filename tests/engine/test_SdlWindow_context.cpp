@@ -48,5 +48,5 @@ TEST(SdlWindowContext, TheWindowHasTheDepthAndStencilTheApplicationAsksFor) {
     Director::instance().reset();
 }
 
-}  // namespace
+}   // namespace
 #endif

@@ -46,7 +46,10 @@ protected:
         Director::instance().step(0);
 
         TouchListener* touches = TouchListener::create();
-        touches->onTouchBegan = [this](Touch* t, Event*) { seen_.push_back(note("began", t)); return true; };
+        touches->onTouchBegan = [this](Touch* t, Event*) {
+            seen_.push_back(note("began", t));
+            return true;
+        };
         touches->onTouchMoved = [this](Touch* t, Event*) { seen_.push_back(note("moved", t)); };
         touches->onTouchEnded = [this](Touch* t, Event*) { seen_.push_back(note("ended", t)); };
         touches->onTouchCancelled = [this](Touch* t, Event*) { seen_.push_back(note("cancelled", t)); };
@@ -120,15 +123,15 @@ protected:
     std::vector<std::string> seen_;
 };
 
-}  // namespace
+}   // namespace
 
 using Seen = std::vector<std::string>;
 
 // The frame is 400 x 640 pixels for the 800 x 1280 design: one pixel is two units, y flips.
 TEST_F(SdlWindowInput, MouseIsTheFingerInDesignUnits) {
-    EXPECT_EQ(feed({mouse(SDL_MOUSEBUTTONDOWN, 200, 320), mouse(SDL_MOUSEMOTION, 10, 0),
-                    mouse(SDL_MOUSEBUTTONUP, 399, 639)}),
-              (Seen{"began 400,640", "moved 20,1280", "ended 798,2"}));
+    EXPECT_EQ(
+        feed({mouse(SDL_MOUSEBUTTONDOWN, 200, 320), mouse(SDL_MOUSEMOTION, 10, 0), mouse(SDL_MOUSEBUTTONUP, 399, 639)}),
+        (Seen{"began 400,640", "moved 20,1280", "ended 798,2"}));
     // Motion without a pressed button, other buttons and the copies SDL makes of touches are not
     // touches.
     EXPECT_EQ(feed({mouse(SDL_MOUSEMOTION, 5, 5), mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_BUTTON_RIGHT),
@@ -196,7 +199,8 @@ TEST_F(SdlWindowInput, AFrameThatShowsNothingNewIsNotDrawn) {
     };
     const Case cases[] = {
         {"a moved node", [&] { dot->setPosition(Vec2(100, 100)); }},
-        {"a running action", [&] {
+        {"a running action",
+         [&] {
              dot->runAction(MoveBy::create(1, Vec2(60, 0)));
              Director::instance().step(1.0f / 60);
          }},

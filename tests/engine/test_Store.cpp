@@ -5,10 +5,10 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <dirent.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Platform.h"
 #include "TmpfsMount.h"
+#include "engine/Platform.h"
 #include "engine/Store.h"
 
 using engine::Store;
@@ -93,13 +93,13 @@ TEST_F(StoreTest, ValuesKeepTheirTypeAndConvertBetweenNumbers) {
     EXPECT_EQ(s.getIntegerForKey("i", 5), -42);
     EXPECT_FLOAT_EQ(s.getFloatForKey("i", 5), -42.0f);   // integer reads as a float
     EXPECT_TRUE(s.getBoolForKey("i"));
-    EXPECT_EQ(s.getIntegerForKey("b"), 1);                // booleans are 0/1
+    EXPECT_EQ(s.getIntegerForKey("b"), 1);   // booleans are 0/1
     EXPECT_TRUE(s.getBoolForKey("b"));
     EXPECT_EQ(s.getFloatForKey("f"), 7345.125f);
-    EXPECT_EQ(s.getFloatForKey("tiny"), 0.1f);            // exact round trip
-    EXPECT_EQ(s.getIntegerForKey("f"), 7345);             // float reads as an integer
+    EXPECT_EQ(s.getFloatForKey("tiny"), 0.1f);   // exact round trip
+    EXPECT_EQ(s.getIntegerForKey("f"), 7345);    // float reads as an integer
     EXPECT_EQ(s.getStringForKey("s", "x"), "2015-3-7-9-5-0");
-    EXPECT_EQ(s.getStringForKey("empty", "default"), "");  // stored empty is not absent
+    EXPECT_EQ(s.getStringForKey("empty", "default"), "");   // stored empty is not absent
     // A string does not convert to a number: the default.
     EXPECT_EQ(s.getIntegerForKey("s", 9), 9);
     EXPECT_TRUE(s.getBoolForKey("s", true));
@@ -366,9 +366,9 @@ TEST_F(StoreTest, EmptyFileIsANewDatabaseNotDamage) {
 TEST_F(StoreTest, UnrelatedSoundDatabaseIsLeftAsItIs) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path_.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE store (a INTEGER); INSERT INTO store VALUES (1)", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "CREATE TABLE store (a INTEGER); INSERT INTO store VALUES (1)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     Store& s = Store::instance();
     EXPECT_FALSE(s.open(path_));
@@ -426,7 +426,7 @@ TEST_F(StoreTest, UnopenablePathKeepsTheStoreInMemoryAndMovesNothing) {
     EXPECT_FALSE(s.open(dir_ + "/missing/dir/store.db"));
 }
 
-}  // namespace
+}   // namespace
 
 // A host that keeps the database elsewhere (the browser page) hears of every committed change,
 // after it is readable, and of nothing else.
@@ -454,8 +454,7 @@ TEST_F(StoreTest, WriteListenerHearsEachCommittedChangeWithItsValueInPlace) {
     Store::instance().setWriteListener(nullptr);
     store.setIntegerForKey("coin_num", 1);
     EXPECT_EQ(heard, (std::vector<std::string>{"coin_num=800", "soundable=0", "LevelPos=0.5",
-                                               "LifeTime=2026-12-24-7-0-0", "LevelPos=-", "coin_num=200",
-                                               "prog_0=3"}));
+                                               "LifeTime=2026-12-24-7-0-0", "LevelPos=-", "coin_num=200", "prog_0=3"}));
 }
 
 // The listener is the host's code: what it throws is logged, the batch still commits whole from

@@ -34,9 +34,8 @@ struct Key {
 };
 
 const Key kKeys[] = {
-    {"coinCount", Store::Type::Integer}, {"prog_0", Store::Type::Integer},
-    {"level_star_7", Store::Type::Integer}, {"LevelPos", Store::Type::Float},
-    {"daily_date", Store::Type::String}, {"soundable", Store::Type::Boolean},
+    {"coinCount", Store::Type::Integer}, {"prog_0", Store::Type::Integer},    {"level_star_7", Store::Type::Integer},
+    {"LevelPos", Store::Type::Float},    {"daily_date", Store::Type::String}, {"soundable", Store::Type::Boolean},
 };
 constexpr long kKeyCount = long(sizeof(kKeys) / sizeof(kKeys[0]));
 
@@ -133,9 +132,8 @@ TEST(StoreDurability, KilledWriterLosesNothingCommitted) {
     }
     RecordProperty("kills", std::to_string(kills));
     RecordProperty("writes", std::to_string(totalWrites));
-    std::printf("store durability: %ld kills, %ld acknowledged writes, nothing lost\n", kills,
-                totalWrites);
+    std::printf("store durability: %ld kills, %ld acknowledged writes, nothing lost\n", kills, totalWrites);
     std::filesystem::remove_all(dir);
 }
 
-}  // namespace
+}   // namespace

@@ -3,8 +3,8 @@
 #include "EngineTestUtil.h"
 
 using namespace engine;
-using enginetest::FixtureFilesTest;
 using enginetest::fixture;
+using enginetest::FixtureFilesTest;
 using Ev = Widget::TouchEventType;
 
 namespace {
@@ -29,8 +29,10 @@ protected:
         auto it = path.begin();
         d.dispatchTouchBegan(*it);
         for (++it; it != path.end(); ++it)
-            if (it + 1 != path.end()) d.dispatchTouchMoved(*it);
-            else d.dispatchTouchEnded(*it);
+            if (it + 1 != path.end())
+                d.dispatchTouchMoved(*it);
+            else
+                d.dispatchTouchEnded(*it);
     }
     Scene* scene = nullptr;
 };
@@ -47,7 +49,9 @@ TEST_F(WidgetTest, ButtonReportsEachPhase) {
         {"edge counts", {{150, 280}, {250, 320}}, {Ev::Began, Ev::Ended}},
         {"drag inside", {{200, 300}, {210, 305}, {220, 310}}, {Ev::Began, Ev::Moved, Ev::Ended}},
         {"dragged off", {{200, 300}, {400, 300}, {400, 300}}, {Ev::Began, Ev::Moved, Ev::Canceled}},
-        {"off and back", {{200, 300}, {400, 300}, {200, 300}, {200, 300}}, {Ev::Began, Ev::Moved, Ev::Moved, Ev::Ended}},
+        {"off and back",
+         {{200, 300}, {400, 300}, {200, 300}, {200, 300}},
+         {Ev::Began, Ev::Moved, Ev::Moved, Ev::Ended}},
         {"outside", {{100, 300}, {200, 300}}, {}},
     };
     for (const Case& c : cases) {
@@ -192,7 +196,7 @@ TEST_F(ScrollViewTest, PercentagesRunFromTopToBottomAndClamp) {
         EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, c.y);
         EXPECT_FLOAT_EQ(view->getScrolledPercentVertical(), c.readBack);
     }
-    view->setInnerContainerPosition(Vec2(-50, 200));    // the container always covers the view
+    view->setInnerContainerPosition(Vec2(-50, 200));   // the container always covers the view
     EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, 0));
     view->setInnerContainerPosition(Vec2(30, -9000));
     EXPECT_EQ(view->getInnerContainerPosition(), Vec2(0, -3000));
@@ -304,4 +308,4 @@ TEST_F(ScrollViewTest, DrawsItsChildrenClippedToItsRectangle) {
     EXPECT_FLOAT_EQ(enginetest::coveredArea(r.draws.at(0)), 800 * 1000);
 }
 
-}  // namespace
+}   // namespace

@@ -137,4 +137,4 @@ public:
     std::vector<std::string> logLines;
 };
 
-}  // namespace boardtest
+}   // namespace boardtest

@@ -23,11 +23,14 @@ inline std::string boardFault(const MatchClear* board) {
             const EggSprite* egg = board->eggs[r][c];
             if (cell.kind < -1 || cell.kind > 12) return "kind " + std::to_string(cell.kind) + " at " + square(r, c);
             if (cell.cover < -1 || cell.cover > 2) return "cover " + std::to_string(cell.cover) + " at " + square(r, c);
-            if (cell.repair != 0 && cell.repair != 1) return "repair " + std::to_string(cell.repair) + " at " + square(r, c);
-            if (cell.special < 0 || cell.special > 5) return "special " + std::to_string(cell.special) + " at " + square(r, c);
+            if (cell.repair != 0 && cell.repair != 1)
+                return "repair " + std::to_string(cell.repair) + " at " + square(r, c);
+            if (cell.special < 0 || cell.special > 5)
+                return "special " + std::to_string(cell.special) + " at " + square(r, c);
             if (!egg) continue;
             if (cell.kind == -1) return "a piece on the hole " + square(r, c);
-            if (egg->getParent() != board->pieceLayer) return "the piece of " + square(r, c) + " is not among the board's pieces";
+            if (egg->getParent() != board->pieceLayer)
+                return "the piece of " + square(r, c) + " is not among the board's pieces";
             if (!seen.insert(egg).second) return "the piece of " + square(r, c) + " stands on two squares";
         }
     }
@@ -65,7 +68,8 @@ inline std::string idleFault(const MatchClear* board) {
             if (kind > 0 && !egg) return "no piece sprite for kind " + std::to_string(kind) + " at " + square(r, c);
             // 1 settled, or 0 for a piece that stayed when hit (a cage opened, ice cracked).
             if (kind > 0 && board->cells[r][c].status != 1 && board->cells[r][c].status != 0)
-                return "status " + std::to_string(board->cells[r][c].status) + " at " + square(r, c) + " of an idle board";
+                return "status " + std::to_string(board->cells[r][c].status) + " at " + square(r, c) +
+                       " of an idle board";
             if (egg) placed.insert(egg);
         }
     }
@@ -76,4 +80,4 @@ inline std::string idleFault(const MatchClear* board) {
     return "";
 }
 
-}  // namespace boardtest
+}   // namespace boardtest

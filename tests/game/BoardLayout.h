@@ -64,12 +64,16 @@ inline void layoutBoard(MatchClear* board, const Layout& rows) {
             BoardCell& cell = board->cells[r][c];
             cell = BoardCell{0, 0, 0, 0, 0};
             board->eggNumbers[r][c] = 1;
-            int kind = ch == '.' ? backgroundKind(r, c) : ch == '9' ? 10 : ch == 'a' ? -1 : ch == 'b' ? 11
-                     : ch == 'c' ? 12 : ch - '0';
+            int kind = ch == '.'   ? backgroundKind(r, c)
+                       : ch == '9' ? 10
+                       : ch == 'a' ? -1
+                       : ch == 'b' ? 11
+                       : ch == 'c' ? 12
+                                   : ch - '0';
             cell.kind = int8_t(kind);
             if (kind > 0) board->createEgg(r, c, kind);
         }
     }
 }
 
-}  // namespace boardtest
+}   // namespace boardtest

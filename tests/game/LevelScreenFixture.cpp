@@ -22,13 +22,38 @@ namespace fs = std::filesystem;
 
 namespace {
 // Frames every level screen test may need beyond those named in the screen files.
-const char* const EXTRA_FRAMES[] = {
-    "chess_bg.png", "chess.png", "chess2.png", "corner1.png", "corner2.png", "line1.png", "line2.png",
-    "progross_star1.png", "progross_star2.png", "dax.png", "tick.png", "x.png", "shop_coin_big.png",
-    "prop_harpoon_big.png", "prop_tornado_big.png", "prop_potion_big.png", "prop_bomb_big.png",
-    "longzi.png", "frozen1.png", "repair.png", "digital_bg.png", "lizi.png", "youwin.png", "youlose.png",
-    "shou.png", "blue_pao.png", "heart.png", "map_bubble.png", "daily_crab.png", "daily_star1.png", "lock.png",
-    "spin_3.png"};
+const char* const EXTRA_FRAMES[] = {"chess_bg.png",
+                                    "chess.png",
+                                    "chess2.png",
+                                    "corner1.png",
+                                    "corner2.png",
+                                    "line1.png",
+                                    "line2.png",
+                                    "progross_star1.png",
+                                    "progross_star2.png",
+                                    "dax.png",
+                                    "tick.png",
+                                    "x.png",
+                                    "shop_coin_big.png",
+                                    "prop_harpoon_big.png",
+                                    "prop_tornado_big.png",
+                                    "prop_potion_big.png",
+                                    "prop_bomb_big.png",
+                                    "longzi.png",
+                                    "frozen1.png",
+                                    "repair.png",
+                                    "digital_bg.png",
+                                    "lizi.png",
+                                    "youwin.png",
+                                    "youlose.png",
+                                    "shou.png",
+                                    "blue_pao.png",
+                                    "heart.png",
+                                    "map_bubble.png",
+                                    "daily_crab.png",
+                                    "daily_star1.png",
+                                    "lock.png",
+                                    "spin_3.png"};
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path);
@@ -50,7 +75,8 @@ std::string framesPlist() {
     if (fs::exists(csb)) {
         for (const auto& file : fs::directory_iterator(csb)) {
             std::string text = readAll(file.path());
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), attribute); it != std::sregex_iterator(); ++it)
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), attribute); it != std::sregex_iterator();
+                 ++it)
                 names.insert((*it)[2]);
         }
     }
@@ -59,16 +85,17 @@ std::string framesPlist() {
         plist += "<key>" + name +
                  "</key><dict><key>frame</key><string>{{0,0},{100,100}}</string><key>offset</key>"
                  "<string>{0,0}</string><key>sourceSize</key><string>{100,100}</string></dict>";
-    plist += "</dict><key>metadata</key><dict><key>textureFileName</key><string>fixture.png</string></dict></dict></plist>";
+    plist +=
+        "</dict><key>metadata</key><dict><key>textureFileName</key><string>fixture.png</string></dict></dict></plist>";
     return plist;
 }
-}  // namespace
+}   // namespace
 
 void LevelScreenTest::SetUp() {
     Director::instance().reset();
     setLogSink([this](const std::string& line) { logs.push_back(line); });
-    FileUtils::instance().setSearchPaths({std::string(REEF_SOURCE_DIR) + "/tests/fixtures/game/level",
-                                          std::string(REEF_SOURCE_DIR) + "/resources"});
+    FileUtils::instance().setSearchPaths(
+        {std::string(REEF_SOURCE_DIR) + "/tests/fixtures/game/level", std::string(REEF_SOURCE_DIR) + "/resources"});
     storePath_ = (fs::temp_directory_path() / ("reef-level-screen-" + std::to_string(getpid()) + ".db")).string();
     fs::remove(storePath_);
     Store::instance().open(storePath_);
@@ -78,7 +105,8 @@ void LevelScreenTest::SetUp() {
     SoundUtil::_musicEnabled = true;
     Audio::instance().reset();
 
-    std::string plistPath = (fs::temp_directory_path() / ("reef-frames-" + std::to_string(getpid()) + ".plist")).string();
+    std::string plistPath =
+        (fs::temp_directory_path() / ("reef-frames-" + std::to_string(getpid()) + ".plist")).string();
     std::ofstream(plistPath) << framesPlist();
     Texture2D* texture = new Texture2D("fixture.png", 2048, 2048);
     SpriteFrameCache::instance().addSpriteFramesWithFile(plistPath, texture);
@@ -107,9 +135,7 @@ void LevelScreenTest::TearDown() {
     fs::remove(storePath_);
 }
 
-void LevelScreenTest::frames(int count) {
-    Director::instance().stepFrames(count);
-}
+void LevelScreenTest::frames(int count) { Director::instance().stepFrames(count); }
 
 Vec2 LevelScreenTest::centreOf(const Node* node) {
     Size size = node->getContentSize();
@@ -152,9 +178,7 @@ Node* LevelScreenTest::find(const std::string& name) const {
     return running ? running->findChildByName(name) : nullptr;
 }
 
-std::vector<std::string> LevelScreenTest::takeSounds() {
-    return Audio::instance().takePlayedEffects();
-}
+std::vector<std::string> LevelScreenTest::takeSounds() { return Audio::instance().takePlayedEffects(); }
 
 int LevelScreenTest::countLogs(const std::string& part) const {
     int n = 0;
@@ -196,9 +220,9 @@ void LevelScreenTest::deliverHostAnswer(const std::string& json) {
 }
 
 void LevelScreenTest::answerPurchase(const std::string& group, int pack, int result) {
-    deliverHostAnswer(NDKHelper::AnswerText(group, "BuyCallBack",
-                                            "{\"buyCallBack\":{\"resultCode\":" + std::to_string(result) +
-                                                ",\"sku\":" + std::to_string(pack) + "}}"));
+    deliverHostAnswer(NDKHelper::AnswerText(
+        group, "BuyCallBack",
+        "{\"buyCallBack\":{\"resultCode\":" + std::to_string(result) + ",\"sku\":" + std::to_string(pack) + "}}"));
 }
 
 MapScene* LevelScreenTest::mapDestination() const {

@@ -38,7 +38,10 @@ protected:
 
     // The first node of that name in the running scene (depth first).
     engine::Node* find(const std::string& name) const;
-    template <class T> T* find(const std::string& name) const { return dynamic_cast<T*>(find(name)); }
+    template <class T>
+    T* find(const std::string& name) const {
+        return dynamic_cast<T*>(find(name));
+    }
 
     std::vector<std::string> takeSounds();
 

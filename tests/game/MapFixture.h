@@ -52,7 +52,8 @@ protected:
         return map;
     }
     // The dialogs of class T anywhere below `root`.
-    template <class T> static T* findDialog(engine::Node* root) {
+    template <class T>
+    static T* findDialog(engine::Node* root) {
         if (!root) return nullptr;
         for (engine::Node* child : root->getChildren()) {
             if (auto* found = dynamic_cast<T*>(child)) return found;

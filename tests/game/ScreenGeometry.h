@@ -68,8 +68,7 @@ inline engine::Rect shrunk(const engine::Rect& r, float dx, float dy) {
 
 inline std::string describe(const engine::Rect& r) {
     char text[96];
-    std::snprintf(text, sizeof text, "[%.0f..%.0f x %.0f..%.0f]", r.getMinX(), r.getMaxX(), r.getMinY(),
-                  r.getMaxY());
+    std::snprintf(text, sizeof text, "[%.0f..%.0f x %.0f..%.0f]", r.getMinX(), r.getMaxX(), r.getMinY(), r.getMaxY());
     return text;
 }
 
@@ -90,7 +89,8 @@ inline bool drawsPicture(const engine::Node* node) {
 // The area of a picture a text may use: a pill button's round ends and rim stay clear.
 inline engine::Rect textArea(const engine::Node* picture) {
     const engine::Rect box = worldBox(picture);
-    if (dynamic_cast<const engine::Button*>(picture)) return shrunk(box, box.size.height * 0.22f, box.size.height * 0.12f);
+    if (dynamic_cast<const engine::Button*>(picture))
+        return shrunk(box, box.size.height * 0.22f, box.size.height * 0.12f);
     return box;
 }
 
@@ -161,7 +161,8 @@ inline std::vector<std::string> misfits(engine::Node* root) {
         }
         if (dynamic_cast<const engine::Button*>(node)) {
             const engine::Rect box = worldBox(node);
-            if (!inside(box, visible)) found.push_back(pathOf(node) + " " + describe(box) + " is outside the visible area");
+            if (!inside(box, visible))
+                found.push_back(pathOf(node) + " " + describe(box) + " is outside the visible area");
             for (const engine::Node* other : buttons)
                 if (ownerLayer(other) == ownerLayer(node) && overlapArea(box, worldBox(other)) > 1.0f)
                     found.push_back(pathOf(node) + " " + describe(box) + " overlaps " + pathOf(other) + " " +
@@ -177,4 +178,4 @@ inline std::vector<std::string> misfits(engine::Node* root) {
     return found;
 }
 
-}  // namespace screengeometry
+}   // namespace screengeometry

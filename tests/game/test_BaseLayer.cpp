@@ -22,17 +22,17 @@ public:
         d->addChild(d->button, 1);
         d->button->addTouchEventListener([d, bound, level, showTarget](Ref* s, TouchType t) {
             switch (bound) {
-            case Bound::Back: d->back(s, t); break;
-            case Bound::Next: d->next(s, t, level, showTarget); break;
-            case Bound::Restart: d->restart(s, t, level); break;
-            case Bound::Close: d->close(s, t); break;
+                case Bound::Back: d->back(s, t); break;
+                case Bound::Next: d->next(s, t, level, showTarget); break;
+                case Bound::Restart: d->restart(s, t, level); break;
+                case Bound::Close: d->close(s, t); break;
             }
         });
         return d;
     }
     Button* button = nullptr;
 };
-}  // namespace
+}   // namespace
 
 class BaseLayerTest : public LevelScreenTest {
 protected:
@@ -50,7 +50,8 @@ TEST_F(BaseLayerTest, BackdropDimsAndTheGuardSwallowsTouchesForTheScreenBelow) {
     Button* below = Button::create();
     below->setContentSize(Size(800, 1280));
     below->setPosition(400, 640);
-    below->addTouchEventListener([&](Ref*, Widget::TouchEventType t) { belowPresses += t == Widget::TouchEventType::Ended; });
+    below->addTouchEventListener(
+        [&](Ref*, Widget::TouchEventType t) { belowPresses += t == Widget::TouchEventType::Ended; });
     scene()->addChild(below, 0);
 
     Dialog* dialog = open(Bound::Close);
@@ -141,14 +142,14 @@ TEST_F(BaseLayerTest, DestinationsOfNextAndRestart) {
         Bound bound;
         int level;
         bool showTarget;
-        int mapLevel;       // the level the map is asked for, 0 for the plain map
+        int mapLevel;   // the level the map is asked for, 0 for the plain map
         bool mapShowTarget;
     };
     const Case cases[] = {
         {Bound::Next, 80, true, 80, true},
         {Bound::Next, 81, true, 0, false},   // past the last level: the plain map
         {Bound::Next, 12, false, 12, false},
-        {Bound::Restart, 7, false, 7, true},  // restart always opens the start dialog
+        {Bound::Restart, 7, false, 7, true},   // restart always opens the start dialog
     };
     for (const Case& c : cases) {
         resetWorld();

@@ -23,17 +23,14 @@ protected:
 
 TEST_F(DailyLayerTest, GrantGivesTheDaysRewardAndAdvancesTheCalendar) {
     const struct {
-        int stored;      // -1: never stored
-        int day;         // the index granted
+        int stored;   // -1: never stored
+        int day;      // the index granted
         int coins, booster, boosterCount;
     } cases[] = {
-        {-1, 0, 800, -1, 0},
-        {1, 1, 0, 0, 1},
-        {10, 10, 3200, -1, 0},
-        {13, 13, 0, 2, 3},      // three potions
-        {24, 24, 0, 3, 5},      // five bombs
-        {26, 26, 0, 0, 6},      // six harpoons on the last day
-        {27, 0, 800, -1, 0},    // the calendar starts over
+        {-1, 0, 800, -1, 0}, {1, 1, 0, 0, 1}, {10, 10, 3200, -1, 0}, {13, 13, 0, 2, 3},   // three potions
+        {24, 24, 0, 3, 5},                                                                // five bombs
+        {26, 26, 0, 0, 6},     // six harpoons on the last day
+        {27, 0, 800, -1, 0},   // the calendar starts over
     };
     for (const auto& c : cases) {
         resetWorld();
@@ -76,7 +73,8 @@ TEST_F(DailyLayerTest, OpeningToLookGrantsNothing) {
     seconds(2);
     EXPECT_EQ(recordId(), 3);
     EXPECT_EQ(SaveUtil::getCoinNum(), 0);
-    for (int day = 0; day < DailyLayer::DAYS; ++day) EXPECT_EQ(DailyLayer::isReceived(daily->getCell(day)), day < 3) << day;
+    for (int day = 0; day < DailyLayer::DAYS; ++day)
+        EXPECT_EQ(DailyLayer::isReceived(daily->getCell(day)), day < 3) << day;
     EXPECT_EQ(daily->getCrab()->getPosition(), above(daily, 2));
     EXPECT_EQ(findDialog<ShowGoodsLayer>(daily), nullptr);
     for (int day = 0; day < DailyLayer::DAYS; ++day) EXPECT_EQ(daily->getCell(day)->getTag(), 103 + day);
@@ -87,7 +85,7 @@ TEST_F(DailyLayerTest, TouchingADayShowsWhatItHolds) {
         int day;
         const char* picture;
         const char* amount;
-    } cases[] = {{10, "coin.png", "*3200"}, {6, "prop_harpoon.png", "*2"}, {22, "prop_tornado.png", "*5"},
+    } cases[] = {{10, "coin.png", "*3200"},    {6, "prop_harpoon.png", "*2"},  {22, "prop_tornado.png", "*5"},
                  {3, "prop_potion.png", "*1"}, {26, "prop_harpoon.png", "*6"}, {25, "coin.png", "*25600"}};
     DailyLayer* daily = openDaily(0);
     seconds(1);   // the entrance is over

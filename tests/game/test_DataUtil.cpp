@@ -65,8 +65,8 @@ TEST_F(DataUtilTest, DaysBetweenDates) {
     const struct {
         int y1, m1, d1, y2, m2, d2, expected;
     } cases[] = {
-        {2015, 12, 31, 2016, 1, 1, 1}, {2016, 2, 28, 2016, 3, 1, 2}, {2015, 3, 7, 2015, 3, 7, 0},
-        {2015, 3, 8, 2015, 3, 7, -1},  {2016, 1, 1, 2015, 12, 31, -1}, {1969, 1, 1, 2015, 3, 7, 16866},
+        {2015, 12, 31, 2016, 1, 1, 1}, {2016, 2, 28, 2016, 3, 1, 2},    {2015, 3, 7, 2015, 3, 7, 0},
+        {2015, 3, 8, 2015, 3, 7, -1},  {2016, 1, 1, 2015, 12, 31, -1},  {1969, 1, 1, 2015, 3, 7, 16866},
         {2015, 2, 28, 2015, 3, 1, 1},  {1899, 12, 31, 1901, 1, 1, 366},
     };
     for (const auto& c : cases)
@@ -90,8 +90,8 @@ TEST_F(DataUtilTest, DaysBetweenDatesAgreesWithTheCalendar) {
             const int length = monthDays[m[k] - 1] + (m[k] == 2 ? DataUtil::leap(y[k]) : 0);
             d[k] = 1 + next(unsigned(length));
         }
-        const long long expected = daysFromCivil(y[1], unsigned(m[1]), unsigned(d[1])) -
-                                   daysFromCivil(y[0], unsigned(m[0]), unsigned(d[0]));
+        const long long expected =
+            daysFromCivil(y[1], unsigned(m[1]), unsigned(d[1])) - daysFromCivil(y[0], unsigned(m[0]), unsigned(d[0]));
         ASSERT_EQ(DataUtil::count_year(y[0], m[0], d[0], y[1], m[1], d[1], false), expected < 0 ? -1 : expected)
             << y[0] << "-" << m[0] << "-" << d[0] << " .. " << y[1] << "-" << m[1] << "-" << d[1];
         ASSERT_EQ(DataUtil::count_year(y[0], m[0], d[0], y[1], m[1], d[1], true), expected < 0 ? -expected : expected);
@@ -159,7 +159,7 @@ TEST_F(DataUtilTest, StoredDatesReadAsFields) {
         {"2015-3-7", 3, {2015, 3, 7}},
         {"2015-3-7-9-5-0", 6, {2015, 3, 7, 9, 5, 0}},
         {"1969-12-31-23-59-59", 3, {1969, 12, 31}},   // the first fields only
-        {"2015-3", 3, {2015, 3, 0}},                   // missing fields are 0
+        {"2015-3", 3, {2015, 3, 0}},                  // missing fields are 0
         {"", 6, {0, 0, 0, 0, 0, 0}},
         {"a-b-c", 3, {0, 0, 0}},
     };
@@ -211,4 +211,4 @@ TEST_F(DataUtilTest, UnreadableDatesAreSafe) {
     EXPECT_EQ(DataUtil::diffTime(2015, 3, 7, INT_MIN, INT_MIN, INT_MIN), INT_MAX);
 }
 
-}  // namespace
+}   // namespace

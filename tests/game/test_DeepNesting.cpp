@@ -1,6 +1,7 @@
 // Text nested 100,000 levels deep, handed to every parser of outside input: level files and
-// screen files (tinyxml2), host answers and armatures (RapidJSON, whose iterative parser may also accept it), the bridge's incoming messages
-// (Jansson), emitter and atlas property lists. Each gives a clean refusal, not a stack overflow.
+// screen files (tinyxml2), host answers and armatures (RapidJSON, whose iterative parser may also accept it), the
+// bridge's incoming messages (Jansson), emitter and atlas property lists. Each gives a clean refusal, not a stack
+// overflow.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -21,7 +22,8 @@ namespace {
 
 constexpr int DEPTH = 100000;
 
-std::string nested(const std::string& head, const std::string& open, const std::string& close, const std::string& tail) {
+std::string nested(const std::string& head, const std::string& open, const std::string& close,
+                   const std::string& tail) {
     std::string text = head;
     text.reserve(head.size() + DEPTH * (open.size() + close.size()) + tail.size());
     for (int i = 0; i < DEPTH; ++i) text += open;
@@ -29,8 +31,8 @@ std::string nested(const std::string& head, const std::string& open, const std::
     return text + tail;
 }
 
-const std::string deepXml = nested("<levels><level id=\"1\" moves=\"20\" rand=\"abcd\" sleep=\"0\">", "<a>", "</a>",
-                                   "</level></levels>");
+const std::string deepXml =
+    nested("<levels><level id=\"1\" moves=\"20\" rand=\"abcd\" sleep=\"0\">", "<a>", "</a>", "</level></levels>");
 const std::string deepJson = nested("{\"calling_method_params\":", "[", "]", "}");
 
 struct Case {
@@ -42,37 +44,45 @@ TEST(DeepNesting, EveryParserRefusesCleanly) {
     std::vector<std::string> logs;
     engine::setLogSink([&](const std::string& line) { logs.push_back(line); });
     const Case cases[] = {
-        {"target.xml", [] {
+        {"target.xml",
+         [] {
              LevelHeader header;
              return !LevelHeader::loadText(1, header, deepXml).empty();
          }},
-        {"screen file", [] {
+        {"screen file",
+         [] {
              std::string error;
-             engine::Node* root = engine::buildScreenFromText("<screen>" + nested("", "<node type=\"Node\">", "</node>", "") + "</screen>", error);
+             engine::Node* root = engine::buildScreenFromText(
+                 "<screen>" + nested("", "<node type=\"Node\">", "</node>", "") + "</screen>", error);
              engine::AutoreleasePool::instance().drain();
              return !root && !error.empty();
          }},
-        {"armature", [] {
+        {"armature",
+         [] {
              engine::ArmatureData armature;
              std::string error;
              return !engine::parseArmatureJson(nested("{\"bones\":", "[", "]", "}"), armature, error) && !error.empty();
          }},
-        {"host answer", [] {
+        {"host answer",
+         [] {
              // The iterative parser may accept it; the answer then has no payload object.
              rapidjson::Document doc;
              return !AnswerUtil::parse(doc, deepJson) || !AnswerUtil::payload(doc);
          }},
-        {"bridge message", [] {
+        {"bridge message",
+         [] {
              NDKHelper::HandleIncoming(deepJson);   // one error line, nothing dispatched
              return true;
          }},
-        {"emitter", [] {
+        {"emitter",
+         [] {
              engine::ParticleSystem::Settings settings;
              std::string error;
-             return !engine::readParticleSettings(nested("<plist>", "<dict><key>k</key>", "</dict>", "</plist>"), "plist/",
-                                                  settings, error);
+             return !engine::readParticleSettings(nested("<plist>", "<dict><key>k</key>", "</dict>", "</plist>"),
+                                                  "plist/", settings, error);
          }},
-        {"atlas", [] {
+        {"atlas",
+         [] {
              auto* texture = new engine::Texture2D("deep.png", 64, 64);
              bool added = engine::SpriteFrameCache::instance().addSpriteFramesWithData(
                  nested("<plist>", "<dict><key>frames</key>", "</dict>", "</plist>"), texture, "deep.plist");
@@ -111,4 +121,4 @@ TEST(DeepNesting, LevelMapFilesGiveTheDefaultBoard) {
     fs::remove_all(dir);
 }
 
-}  // namespace
+}   // namespace

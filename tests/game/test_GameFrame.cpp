@@ -15,9 +15,7 @@ struct Piece {
     bool operator<(const Piece& o) const {
         return std::tie(frame, x, y, rotation) < std::tie(o.frame, o.x, o.y, o.rotation);
     }
-    bool operator==(const Piece& o) const {
-        return frame == o.frame && x == o.x && y == o.y && rotation == o.rotation;
-    }
+    bool operator==(const Piece& o) const { return frame == o.frame && x == o.x && y == o.y && rotation == o.rotation; }
 };
 
 std::ostream& operator<<(std::ostream& out, const Piece& p) {
@@ -50,7 +48,8 @@ std::map<std::string, int> picturesAt(const GameFrame* frame, const Vec2& at) {
     std::map<std::string, int> found;
     for (const Node* child : frame->getChildren()) {
         const Sprite* sprite = dynamic_cast<const Sprite*>(child);
-        if (sprite && child->getPosition() == at && !sprite->getPictureName().empty()) ++found[sprite->getPictureName()];
+        if (sprite && child->getPosition() == at && !sprite->getPictureName().empty())
+            ++found[sprite->getPictureName()];
     }
     return found;
 }
@@ -63,7 +62,7 @@ int countPictures(const GameFrame* frame, const std::string& name) {
     }
     return n;
 }
-}  // namespace
+}   // namespace
 
 class GameFrameTest : public LevelScreenTest {};
 
@@ -88,14 +87,22 @@ TEST_F(GameFrameTest, FullBoardHasCheckeredSquaresAndARingOfFrame) {
     EXPECT_EQ(piecesOf(frame, 9, 9), (std::vector<Piece>{{"corner1.png", 16, 112, 0}}));
     // Each side hole gets a row of four straight pieces along its side facing the board.
     for (int i = 1; i <= 8; ++i) {
-        EXPECT_EQ(piecesOf(frame, 0, i), sorted({{"line2.png", 16, 16, 90}, {"line2.png", 48, 16, 90},
-                                                 {"line2.png", 80, 16, 90}, {"line2.png", 112, 16, 90}}));
-        EXPECT_EQ(piecesOf(frame, 9, i), sorted({{"line1.png", 16, 112, 90}, {"line1.png", 48, 112, 90},
-                                                 {"line1.png", 80, 112, 90}, {"line1.png", 112, 112, 90}}));
-        EXPECT_EQ(piecesOf(frame, i, 0), sorted({{"line2.png", 112, 16, 0}, {"line2.png", 112, 48, 0},
-                                                 {"line2.png", 112, 80, 0}, {"line2.png", 112, 112, 0}}));
-        EXPECT_EQ(piecesOf(frame, i, 9), sorted({{"line1.png", 16, 16, 0}, {"line1.png", 16, 48, 0},
-                                                 {"line1.png", 16, 80, 0}, {"line1.png", 16, 112, 0}}));
+        EXPECT_EQ(piecesOf(frame, 0, i), sorted({{"line2.png", 16, 16, 90},
+                                                 {"line2.png", 48, 16, 90},
+                                                 {"line2.png", 80, 16, 90},
+                                                 {"line2.png", 112, 16, 90}}));
+        EXPECT_EQ(piecesOf(frame, 9, i), sorted({{"line1.png", 16, 112, 90},
+                                                 {"line1.png", 48, 112, 90},
+                                                 {"line1.png", 80, 112, 90},
+                                                 {"line1.png", 112, 112, 90}}));
+        EXPECT_EQ(piecesOf(frame, i, 0), sorted({{"line2.png", 112, 16, 0},
+                                                 {"line2.png", 112, 48, 0},
+                                                 {"line2.png", 112, 80, 0},
+                                                 {"line2.png", 112, 112, 0}}));
+        EXPECT_EQ(piecesOf(frame, i, 9), sorted({{"line1.png", 16, 16, 0},
+                                                 {"line1.png", 16, 48, 0},
+                                                 {"line1.png", 16, 80, 0},
+                                                 {"line1.png", 16, 112, 0}}));
     }
 }
 
@@ -104,11 +111,18 @@ TEST_F(GameFrameTest, HoleInsideTheBoardClosesAllFourInnerCorners) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getFrameMap(4, 4), GameFrame::HOLE);
     EXPECT_EQ(countPictures(frame, "chess_bg.png"), 63);
-    EXPECT_EQ(piecesOf(frame, 4, 4),
-              sorted({{"corner2.png", 16, 112, 180}, {"corner2.png", 112, 112, -90}, {"corner2.png", 16, 16, 90},
-                      {"corner2.png", 112, 16, 0}, {"line1.png", 48, 112, 90}, {"line1.png", 80, 112, 90},
-                      {"line2.png", 48, 16, 90}, {"line2.png", 80, 16, 90}, {"line1.png", 16, 80, 0},
-                      {"line1.png", 16, 48, 0}, {"line2.png", 112, 80, 0}, {"line2.png", 112, 48, 0}}));
+    EXPECT_EQ(piecesOf(frame, 4, 4), sorted({{"corner2.png", 16, 112, 180},
+                                             {"corner2.png", 112, 112, -90},
+                                             {"corner2.png", 16, 16, 90},
+                                             {"corner2.png", 112, 16, 0},
+                                             {"line1.png", 48, 112, 90},
+                                             {"line1.png", 80, 112, 90},
+                                             {"line2.png", 48, 16, 90},
+                                             {"line2.png", 80, 16, 90},
+                                             {"line1.png", 16, 80, 0},
+                                             {"line1.png", 16, 48, 0},
+                                             {"line2.png", 112, 80, 0},
+                                             {"line2.png", 112, 48, 0}}));
 }
 
 TEST_F(GameFrameTest, NotchGetsOuterAndInnerCorners) {
@@ -116,10 +130,13 @@ TEST_F(GameFrameTest, NotchGetsOuterAndInnerCorners) {
     GameFrame* frame = GameFrame::create(35);
     ASSERT_NE(frame, nullptr);
     // The notch's inner hole meets the board at its bottom-right corner only.
-    EXPECT_EQ(piecesOf(frame, 2, 2),
-              sorted({{"corner2.png", 112, 16, 0}, {"line2.png", 16, 16, 90}, {"line2.png", 48, 16, 90},
-                      {"line2.png", 80, 16, 90}, {"line2.png", 112, 80, 0}, {"line2.png", 112, 48, 0},
-                      {"line2.png", 112, 112, 0}}));
+    EXPECT_EQ(piecesOf(frame, 2, 2), sorted({{"corner2.png", 112, 16, 0},
+                                             {"line2.png", 16, 16, 90},
+                                             {"line2.png", 48, 16, 90},
+                                             {"line2.png", 80, 16, 90},
+                                             {"line2.png", 112, 80, 0},
+                                             {"line2.png", 112, 48, 0},
+                                             {"line2.png", 112, 112, 0}}));
     // A hole touching the board only diagonally fills that corner.
     EXPECT_EQ(piecesOf(frame, 0, 2), (std::vector<Piece>{{"corner1.png", 112, 16, 180}}));
     EXPECT_EQ(piecesOf(frame, 1, 1), (std::vector<Piece>{}));

@@ -22,4 +22,4 @@ INSTANTIATE_TEST_SUITE_P(Game, GameFuzzCorpus,
                                            Target{"fuzz_level_entries", gamefuzz::levelEntries}),
                          fuzzcorpus::targetName);
 
-}  // namespace
+}   // namespace

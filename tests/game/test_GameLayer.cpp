@@ -90,8 +90,8 @@ TEST_F(GameLayerTest, SetNumCountsAtOnceAndChangeNumShows) {
 TEST_F(GameLayerTest, StarsLightAtHalfThreeQuartersAndAllOfTheDoubledTotal) {
     struct Case {
         std::vector<int> required;
-        std::vector<int> amounts;     // each one setNum + changeNum on slot 0
-        std::vector<int> starsAfter;  // stars after each
+        std::vector<int> amounts;      // each one setNum + changeNum on slot 0
+        std::vector<int> starsAfter;   // stars after each
     };
     const Case cases[] = {
         // requiredTotal 30: stars at 15, 22 and 30.
@@ -149,9 +149,9 @@ TEST_F(GameLayerTest, PauseOpensOnReleaseOverTheButtonOnly) {
 // cut off on every phone.
 TEST_F(GameLayerTest, GoalSlotsLieInsideTheScreen) {
     makeLayer({1, 2, 3, 4}, {5, 5, 5, 5});
-    for (const char* name : {"game_pao_1", "game_pao_2", "game_pao_3", "game_pao_4", "BitmapFontLabel_1",
-                             "BitmapFontLabel_2", "BitmapFontLabel_3", "BitmapFontLabel_4", "dagou_12",
-                             "dagou_12_1", "dagou_12_2", "dagou_12_0"}) {
+    for (const char* name :
+         {"game_pao_1", "game_pao_2", "game_pao_3", "game_pao_4", "BitmapFontLabel_1", "BitmapFontLabel_2",
+          "BitmapFontLabel_3", "BitmapFontLabel_4", "dagou_12", "dagou_12_1", "dagou_12_2", "dagou_12_0"}) {
         Node* node = find(name);
         ASSERT_NE(node, nullptr) << name;
         Rect box = node->getBoundingBox();

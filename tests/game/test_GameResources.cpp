@@ -54,16 +54,52 @@ TEST_F(GameResourcesTest, AtlasesLoadWithoutComplaint) {
 }
 
 TEST_F(GameResourcesTest, EveryFrameTheGameNamesExists) {
-    std::vector<std::string> names = {
-        "clear_horizontal.png", "clear_vertical.png", "clear_both.png", "clear_color.png", "longzi.png",
-        "repair.png", "light.png", "seleted.png", "digital_bg.png", "lizi.png", "youwin.png", "youlose.png",
-        "chess_bg.png", "chess.png", "chess2.png", "corner1.png", "corner2.png", "line1.png", "line2.png",
-        "prop_harpoon.png", "prop_tornado.png", "prop_potion.png", "prop_bomb.png", "prop_octopus.png",
-        "prop_harpoon_lock.png", "prop_tornado_lock.png", "prop_potion_lock.png", "prop_bomb_lock.png",
-        "prop_harpoon_big.png", "prop_tornado_big.png", "prop_potion_big.png", "prop_bomb_big.png",
-        "shop_coin_big.png", "coin.png", "progross_star1.png", "progross_star2.png", "x.png", "heart.png",
-        "dax.png", "shou.png", "blue_pao.png", "map_bubble.png", "daily_crab.png", "daily_star1.png",
-        "spin_2.png", "spin_3.png"};
+    std::vector<std::string> names = {"clear_horizontal.png",
+                                      "clear_vertical.png",
+                                      "clear_both.png",
+                                      "clear_color.png",
+                                      "longzi.png",
+                                      "repair.png",
+                                      "light.png",
+                                      "seleted.png",
+                                      "digital_bg.png",
+                                      "lizi.png",
+                                      "youwin.png",
+                                      "youlose.png",
+                                      "chess_bg.png",
+                                      "chess.png",
+                                      "chess2.png",
+                                      "corner1.png",
+                                      "corner2.png",
+                                      "line1.png",
+                                      "line2.png",
+                                      "prop_harpoon.png",
+                                      "prop_tornado.png",
+                                      "prop_potion.png",
+                                      "prop_bomb.png",
+                                      "prop_octopus.png",
+                                      "prop_harpoon_lock.png",
+                                      "prop_tornado_lock.png",
+                                      "prop_potion_lock.png",
+                                      "prop_bomb_lock.png",
+                                      "prop_harpoon_big.png",
+                                      "prop_tornado_big.png",
+                                      "prop_potion_big.png",
+                                      "prop_bomb_big.png",
+                                      "shop_coin_big.png",
+                                      "coin.png",
+                                      "progross_star1.png",
+                                      "progross_star2.png",
+                                      "x.png",
+                                      "heart.png",
+                                      "dax.png",
+                                      "shou.png",
+                                      "blue_pao.png",
+                                      "map_bubble.png",
+                                      "daily_crab.png",
+                                      "daily_star1.png",
+                                      "spin_2.png",
+                                      "spin_3.png"};
     for (auto& group : {numbered("candy", 1, 12), numbered("z", 1, 6), numbered("frozen", 1, 3)})
         names.insert(names.end(), group.begin(), group.end());
     for (const std::string& n : names) EXPECT_TRUE(SpriteFrameCache::instance().hasFrame(n)) << n;
@@ -76,8 +112,8 @@ TEST_F(GameResourcesTest, FramesHaveTheSizesTheirLayoutsAssume) {
         std::string name;
         float w, h;
     };
-    std::vector<Case> cases = {{"chess_bg.png", 88, 88}, {"chess.png", 87, 87}, {"chess2.png", 87, 87},
-                               {"corner1.png", 32, 32}, {"corner2.png", 32, 32}, {"line1.png", 32, 32},
+    std::vector<Case> cases = {{"chess_bg.png", 88, 88}, {"chess.png", 87, 87},   {"chess2.png", 87, 87},
+                               {"corner1.png", 32, 32},  {"corner2.png", 32, 32}, {"line1.png", 32, 32},
                                {"line2.png", 32, 32}};
     for (const std::string& n : numbered("candy", 1, 12)) cases.push_back({n, 100, 100});
     for (const Case& c : cases) {
@@ -89,19 +125,26 @@ TEST_F(GameResourcesTest, FramesHaveTheSizesTheirLayoutsAssume) {
 }
 
 TEST_F(GameResourcesTest, EveryFileTheGameNamesExists) {
-    std::vector<std::string> files = {"bgs/bg_menu.jpg", "loading/loading_txt.png", "loading/loading_prog_bg.png",
-                                      "loading/loading_prog_bar.png", "fnt/blue_font.fnt", "fnt/gold_font.fnt",
-                                      "ani/jiantou/jiantou.ExportJson", "ani/shuiliu/shuiliu.ExportJson",
-                                      "ani/dahetun/dahetun.ExportJson", "plist/evengn.plist",
-                                      "plist/explosion_1.plist", "sound/eggmove.ogg"};
-    for (const char* s : {"menu", "game", "failed", "power", "rewardcoin", "ice", "line", "success", "color",
-                          "square", "click", "star", "pop", "du", "rewardprop", "gray", "fly"})
+    std::vector<std::string> files = {"bgs/bg_menu.jpg",
+                                      "loading/loading_txt.png",
+                                      "loading/loading_prog_bg.png",
+                                      "loading/loading_prog_bar.png",
+                                      "fnt/blue_font.fnt",
+                                      "fnt/gold_font.fnt",
+                                      "ani/jiantou/jiantou.ExportJson",
+                                      "ani/shuiliu/shuiliu.ExportJson",
+                                      "ani/dahetun/dahetun.ExportJson",
+                                      "plist/evengn.plist",
+                                      "plist/explosion_1.plist",
+                                      "sound/eggmove.ogg"};
+    for (const char* s : {"menu", "game", "failed", "power", "rewardcoin", "ice", "line", "success", "color", "square",
+                          "click", "star", "pop", "du", "rewardprop", "gray", "fly"})
         files.push_back(std::string("sound/") + s + ".mp3");
     for (const std::string& f : files) EXPECT_TRUE(FileUtils::instance().isFileExist(f)) << f;
     // Pictures loaded as files decode as what their names say.
-    for (const char* p : {"bgs/bg_menu.jpg", "loading/loading_txt.png", "loading/loading_prog_bg.png",
-                          "loading/loading_prog_bar.png", "map/map_page_1.jpg", "map/map_page_2.jpg",
-                          "map/map_top.jpg"})
+    for (const char* p :
+         {"bgs/bg_menu.jpg", "loading/loading_txt.png", "loading/loading_prog_bg.png", "loading/loading_prog_bar.png",
+          "map/map_page_1.jpg", "map/map_page_2.jpg", "map/map_top.jpg"})
         EXPECT_NE(TextureCache::instance().addImage(p), nullptr) << p;
     Texture2D* bg = TextureCache::instance().getTextureForKey("bgs/bg_menu.jpg");
     ASSERT_NE(bg, nullptr);
@@ -132,4 +175,4 @@ TEST_F(GameResourcesTest, EveryPictureAScreenFileNamesExists) {
     EXPECT_GT(seen, 0);
 }
 
-}  // namespace
+}   // namespace

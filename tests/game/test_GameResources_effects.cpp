@@ -100,4 +100,4 @@ TEST_F(GameEffectsTest, FontsLayOutTheGamesTexts) {
     EXPECT_TRUE(logLines.empty()) << logLines.front();
 }
 
-}  // namespace
+}   // namespace

@@ -20,11 +20,11 @@ TEST_F(GameSceneTest, HeaderGoalsTakeSlotsOnlyForGoalLetters) {
         std::vector<int> kinds, numbers;
     };
     const Case cases[] = {
-        {11, 20, "abcde", 0, {2, 9}, {20, 15}},             // <x> takes no slot
-        {12, 15, "abcdef", 1, {11, 12}, {5, 6}},            // h and i are the frozen kinds
-        {13, 10, "abc", 0, {1}, {3}},                       // two entries: the first is the level's
-        {14, 30, "abcd", 0, {1, 2, 3, 4}, {1, 2, 3, 4}},    // a fifth goal does not fit
-        {43, 25, "abcd", 0, {1, 2}, {9999, 7}},             // "id" not first; 2^30 read as the cap
+        {11, 20, "abcde", 0, {2, 9}, {20, 15}},            // <x> takes no slot
+        {12, 15, "abcdef", 1, {11, 12}, {5, 6}},           // h and i are the frozen kinds
+        {13, 10, "abc", 0, {1}, {3}},                      // two entries: the first is the level's
+        {14, 30, "abcd", 0, {1, 2, 3, 4}, {1, 2, 3, 4}},   // a fifth goal does not fit
+        {43, 25, "abcd", 0, {1, 2}, {9999, 7}},            // "id" not first; 2^30 read as the cap
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(GameScene::isPlayable(c.level)) << c.level;
@@ -55,15 +55,15 @@ TEST_F(GameSceneTest, BrokenOrMissingHeaderRefusesTheLevel) {
         const char* reason;
     };
     const Case cases[] = {
-        {21, "\"moves\""},          // no moves
-        {22, "\"rand\""},           // no spawn letters
-        {23, "three different"},    // two colours cannot fill a board without runs
+        {21, "\"moves\""},         // no moves
+        {22, "\"rand\""},          // no spawn letters
+        {23, "three different"},   // two colours cannot fill a board without runs
         {24, "no goals"},
-        {25, "goal \"a\""},         // a count that is no number
-        {26, "\"rand\""},           // nine letters
+        {25, "goal \"a\""},   // a count that is no number
+        {26, "\"rand\""},     // nine letters
         {27, "no entry"},
-        {28, "\"moves\""},          // zero moves
-        {29, "\"sleep\""},          // no sleep value
+        {28, "\"moves\""},              // zero moves
+        {29, "\"sleep\""},              // no sleep value
         {41, "spawns only blockers"},   // "rand" of "j": nothing could ever match
         {42, "holds only blockers, frozen pieces and holes"},
     };

@@ -90,4 +90,4 @@ TEST_F(BrokenFilesTest, LogOneLineAndRefuseOrShowWithoutTheBrokenPart) {
     }
 }
 
-}  // namespace
+}   // namespace

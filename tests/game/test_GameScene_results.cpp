@@ -11,9 +11,9 @@
 #include "MapScene.h"
 #include "MatchClear.h"
 #include "RateLayer.h"
-#include "ScreenUtil.h"
-#include "ScreenGeometry.h"
 #include "SaveUtil.h"
+#include "ScreenGeometry.h"
+#include "ScreenUtil.h"
 #include "ShopLayer.h"
 #include "SuccessLayer.h"
 #include "TargetLayer.h"
@@ -65,7 +65,8 @@ TEST_F(GameSceneResultsTest, WonLevelOpensTheWonDialogWithTheGoals) {
         ASSERT_NE(icon, nullptr);
         EXPECT_TRUE(icon->isVisible());
         EXPECT_EQ(icon->getPictureName(), "candy1.png");
-        EXPECT_EQ(dynamic_cast<Label*>(icon->getChildByName("BitmapFontLabel_1_1"))->getString(), "3/3");   // five collected, shown at the target
+        EXPECT_EQ(dynamic_cast<Label*>(icon->getChildByName("BitmapFontLabel_1_1"))->getString(),
+                  "3/3");   // five collected, shown at the target
         // The level's purse shows the reward the dialog paid, while the dialog is open.
         ASSERT_NE(board->coinLabel, nullptr);
         EXPECT_EQ(board->coinLabel->getString(), std::to_string(SaveUtil::getCoinNum()));
@@ -89,7 +90,8 @@ TEST_F(GameSceneResultsTest, FrozenGoalsShowUnderIceInTheBarAndTheDialogs) {
         ASSERT_GE(display->getTargetKind(0), 11);
         const char* bar[2] = {"game_pao_1", "game_pao_2"};
         for (int i = 0; i < 2; ++i) {
-            auto* icon = dynamic_cast<Sprite*>(screen->findChildByName(bar[i])->getChildByName(i ? "candy2" : "candy1"));
+            auto* icon =
+                dynamic_cast<Sprite*>(screen->findChildByName(bar[i])->getChildByName(i ? "candy2" : "candy1"));
             ASSERT_NE(icon, nullptr);
             EXPECT_EQ(icon->getChildByName("goal_ice") != nullptr, display->getTargetKind(i) >= 11) << "bar " << i;
         }
@@ -123,11 +125,11 @@ TEST_F(GameSceneResultsTest, FrozenGoalsShowUnderIceInTheBarAndTheDialogs) {
 TEST_F(GameSceneResultsTest, WonLevelUnlocksTheNextAtOnceAndTheFirstMapShowsIt) {
     struct Case {
         const char* how;
-        int mapLevel;       // 0: the plain map
+        int mapLevel;   // 0: the plain map
         bool showTarget;
-        bool restart;       // the game closed on the won dialog and started again
+        bool restart;   // the game closed on the won dialog and started again
         bool walk;
-        int startDialog;    // the level whose start dialog opens, 0 none
+        int startDialog;   // the level whose start dialog opens, 0 none
     };
     const Case cases[] = {
         {"the won dialog's map button", 11, false, false, true, 0},
@@ -169,7 +171,8 @@ TEST_F(GameSceneResultsTest, WonLevelUnlocksTheNextAtOnceAndTheFirstMapShowsIt) 
         const Vec2 at11 = map->getLevelSprite(11)->getPosition() + Vec2(0, MapScene::CRAB_RAISE);
         EXPECT_EQ(map->getLevelSprite(11)->isOpen(), !c.walk);
         if (c.walk) {
-            EXPECT_EQ(map->getCrab()->getPosition(), map->getLevelSprite(10)->getPosition() + Vec2(0, MapScene::CRAB_RAISE));
+            EXPECT_EQ(map->getCrab()->getPosition(),
+                      map->getLevelSprite(10)->getPosition() + Vec2(0, MapScene::CRAB_RAISE));
         }
         seconds(1.1f);
         EXPECT_TRUE(map->getLevelSprite(11)->isOpen());
@@ -317,9 +320,9 @@ TEST_F(GameSceneResultsTest, TheOfferSaysSoCloseOnlyWhenHalfOfTheGoalsIsCollecte
     } cases[] = {
         {"0/50", "3/50", "Not done yet! Keep going?"},
         {"20/50", "29/50", "Not done yet! Keep going?"},
-        {"50/50", "0/50", "So close! Keep going?"},      // one goal done, the other not begun: half
+        {"50/50", "0/50", "So close! Keep going?"},   // one goal done, the other not begun: half
         {"40/50", "45/50", "So close! Keep going?"},
-        {"90/50", "0/50", "So close! Keep going?"},      // a counter past its goal counts its goal only
+        {"90/50", "0/50", "So close! Keep going?"},   // a counter past its goal counts its goal only
     };
     for (const auto& c : cases) {
         LoseLayer* lost = LoseLayer::create(10);

@@ -39,7 +39,7 @@ public:
     GuideLayer* guide() const { return dynamic_cast<GuideLayer*>(board->getChildByName("guide_layer")); }
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(GuideTest, LevelOneLetsOnlyTheCutOutSwipeThrough) {
     makeRoutedBoard(1);
@@ -64,13 +64,13 @@ TEST_F(GuideTest, LevelOneLetsOnlyTheCutOutSwipeThrough) {
 TEST_F(GuideTest, LevelTwoShowsItsSecondStepAfterTheFirstSwap) {
     makeRoutedBoard(2);
     ASSERT_NE(guide(), nullptr);
-    swipe(2, 4, 45, 0);  // no run: the first step stays
+    swipe(2, 4, 45, 0);   // no run: the first step stays
     EXPECT_TRUE(settle());
     EXPECT_EQ(board->moves, 99);
     ASSERT_NE(guide(), nullptr);
     EXPECT_EQ(board->guideStep, 1);
 
-    swipe(2, 4, 0, 45);  // the run of four it teaches
+    swipe(2, 4, 0, 45);   // the run of four it teaches
     ASSERT_GE(framesUntil([&] { return board->moves == 98; }), 0);
     EXPECT_EQ(board->guideStep, 2);
     EXPECT_EQ(guide(), nullptr);

@@ -113,4 +113,4 @@ TEST_F(GuideSentenceTest, TheIdleHintPulsesOnlyTheTaughtSwap) {
     EXPECT_NE(std::find(pulsing.begin(), pulsing.end(), std::make_pair(5, 5)), pulsing.end());
 }
 
-}  // namespace
+}   // namespace

@@ -40,7 +40,7 @@ LessonLayer* cardOn(Node* screen) {
         if (auto* card = dynamic_cast<LessonLayer*>(child)) return card;
     return nullptr;
 }
-}  // namespace
+}   // namespace
 
 class LessonLayerTest : public LevelScreenTest {
 protected:
@@ -67,9 +67,14 @@ TEST_F(LessonLayerTest, EachLessonComesWithTheFirstLevelThatBringsItsThing) {
         {"numbers", [](int level) { return level > 3 && goalOf(level, [](int k) { return k >= 1 && k <= 6; }); }},
         {"blockers", [](int level) { return mapHolds(level, "mapdata.xml", "9"); }},
         {"cages", [](int level) { return mapHolds(level, "mapdata2.xml", "ad"); }},
-        {"merge", [](int level) { return mapHolds(level, "mapdata.xml", "78") || goalOf(level, [](int k) { return k == 9; }); }},
-        {"ice", [](int level) { return mapHolds(level, "mapdata.xml", "bc") || goalOf(level, [](int k) { return k >= 11; }); }},
-        {"sleep", [](int level) {
+        {"merge",
+         [](int level) { return mapHolds(level, "mapdata.xml", "78") || goalOf(level, [](int k) { return k == 9; }); }},
+        {"ice",
+         [](int level) {
+             return mapHolds(level, "mapdata.xml", "bc") || goalOf(level, [](int k) { return k >= 11; });
+         }},
+        {"sleep",
+         [](int level) {
              LevelHeader header;
              return mapHolds(level, "mapdata2.xml", "bcde") || (LevelHeader::read(level, header) && header.sleep != 0);
          }},

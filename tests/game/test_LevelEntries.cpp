@@ -35,7 +35,7 @@ protected:
     std::filesystem::path dir;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(LevelEntriesTest, EveryShippedLevelIsWrittenAsItsFilesHoldItAndSurvivesItsCode) {
     const std::string files[3] = {fileText(RESOURCES + "/mapdata.xml"), fileText(RESOURCES + "/mapdata2.xml"),
@@ -82,8 +82,9 @@ TEST_F(LevelEntriesTest, ACodeOrEntryThatIsNoLevelIsRefusedWithItsReason) {
         EXPECT_EQ(out.code(), good) << "a refused code leaves what was there";
     }
 
-    const std::string rows = "<level id=\"7\"><row>11111111</row><row>11111111</row><row>11111111</row>"
-                             "<row>11111111</row><row>11111111</row><row>11111111</row><row>11111111</row>";
+    const std::string rows =
+        "<level id=\"7\"><row>11111111</row><row>11111111</row><row>11111111</row>"
+        "<row>11111111</row><row>11111111</row><row>11111111</row><row>11111111</row>";
     const std::string boardXml = rows + "<row>11111111</row></level>";
     const std::string frameXml = entries.frameXml();
     const std::string header = "<level id=\"7\" moves=\"20\" rand=\"abc\" sleep=\"0\"><a>10</a></level>";
@@ -96,7 +97,8 @@ TEST_F(LevelEntriesTest, ACodeOrEntryThatIsNoLevelIsRefusedWithItsReason) {
         {boardXml, "<level id=\"8\"/>", header, "not level 7"},
         {boardXml, frameXml, "<level id=\"7\" moves=\"20\" rand=\"abc\"/>", "\"sleep\""},
         {boardXml, frameXml, "<level id=\"7\" moves=\"20\" rand=\"abc\" sleep=\"0\"><x>1</x></level>", "goal <x>"},
-        {boardXml, frameXml, "<level id=\"7\" moves=\"20\" rand=\"abc\" sleep=\"0\"><a>1</a><a>1</a><a>1</a><a>1</a><a>1</a></level>",
+        {boardXml, frameXml,
+         "<level id=\"7\" moves=\"20\" rand=\"abc\" sleep=\"0\"><a>1</a><a>1</a><a>1</a><a>1</a><a>1</a></level>",
          "more than 4 goals"},
         {boardXml, frameXml, "<level", "not one XML element"},
     };

@@ -2,9 +2,9 @@
 // file written anew, another one found first, one gone and a reset are read again.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include <tinyxml2.h>
 
@@ -55,7 +55,7 @@ TEST_F(LevelFilesTest, ReadsAFileOnceAndAgainWhenItChanges) {
 
     write("b", 345);   // written anew: another size
     EXPECT_EQ(moves(), 345);
-    write("a", 7);     // found first now
+    write("a", 7);   // found first now
     EXPECT_EQ(moves(), 7);
     std::filesystem::remove(dir + "a/target.xml");
     EXPECT_EQ(moves(), 345);
@@ -75,4 +75,4 @@ TEST_F(LevelFilesTest, AFileThatIsNotXmlHasNoRoot) {
     EXPECT_NE(logLines[0].find("not readable XML"), std::string::npos) << logLines[0];
 }
 
-}  // namespace
+}   // namespace

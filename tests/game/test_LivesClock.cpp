@@ -24,8 +24,10 @@ protected:
         engine::Store::instance().close();
     }
     void TearDown() override {
-        if (hadZone) setenv("TZ", savedZone.c_str(), 1);
-        else unsetenv("TZ");
+        if (hadZone)
+            setenv("TZ", savedZone.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
         engine::clock::useSystemClock();
         engine::Store::instance().close();
@@ -56,8 +58,8 @@ TEST_F(LivesClockTest, ElapsedSecondsAreRealSecondsWhateverTheClocksDo) {
         std::time_t stamped;
         const char* readZone;
         std::time_t read;
-        int elapsed;          // with the seconds stamp
-        int elapsedTextOnly;  // from the local text alone; -1 where the local text is ambiguous
+        int elapsed;           // with the seconds stamp
+        int elapsedTextOnly;   // from the local text alone; -1 where the local text is ambiguous
     } cases[] = {
         // 2026-03-08 02:00 EST becomes 03:00 EDT: 20 real minutes across it are 20, not 80.
         {"spring forward", NY, utc(2026, 3, 8, 6, 50), NY, utc(2026, 3, 8, 7, 10), 1200, 1200},
@@ -68,8 +70,10 @@ TEST_F(LivesClockTest, ElapsedSecondsAreRealSecondsWhateverTheClocksDo) {
         {"a summer day", NY, utc(2026, 7, 1, 12, 0), NY, utc(2026, 7, 1, 12, 25), 1500, 1500},
         // Flying east six hours, and west nine: the seconds know; the text, read in the new
         // zone, does not (a stamp that looks six hours old, or nine hours ahead).
-        {"New York to Berlin", NY, utc(2026, 5, 4, 17, 0), "Europe/Berlin", utc(2026, 5, 4, 17, 10), 600, 6 * 3600 + 600},
-        {"Tokyo to Los Angeles", "Asia/Tokyo", utc(2026, 5, 4, 1, 0), "America/Los_Angeles", utc(2026, 5, 4, 1, 30), 1800, 0},
+        {"New York to Berlin", NY, utc(2026, 5, 4, 17, 0), "Europe/Berlin", utc(2026, 5, 4, 17, 10), 600,
+         6 * 3600 + 600},
+        {"Tokyo to Los Angeles", "Asia/Tokyo", utc(2026, 5, 4, 1, 0), "America/Los_Angeles", utc(2026, 5, 4, 1, 30),
+         1800, 0},
         // A clock set back before the stamp restarts it, as it always did.
         {"clock set back", NY, utc(2026, 6, 1, 12, 0), NY, utc(2026, 6, 1, 11, 0), 0, 0},
     };
@@ -90,7 +94,8 @@ TEST_F(LivesClockTest, ElapsedSecondsAreRealSecondsWhateverTheClocksDo) {
                 EXPECT_EQ(engine::Store::instance().getStringForKey(DataUtil::LIFE_TIME_SECONDS, "-"),
                           std::to_string(static_cast<long long>(c.read)))
                     << label;
-                EXPECT_EQ(engine::Store::instance().getStringForKey("LifeTime", "-"), DataUtil::momentText(c.read)) << label;
+                EXPECT_EQ(engine::Store::instance().getStringForKey("LifeTime", "-"), DataUtil::momentText(c.read))
+                    << label;
             }
         }
     }
@@ -110,4 +115,4 @@ TEST_F(LivesClockTest, ATextRewrittenWithoutTheSecondsCounts) {
     EXPECT_EQ(LivesUtil::elapsedSeconds(), 3600);
 }
 
-}  // namespace
+}   // namespace

@@ -85,10 +85,10 @@ bool isShowFull(const std::string& text) {
 TEST_F(LoadingSceneTest, PreloadsEverySoundAndPlaysNone) {
     LoadingScene* loading = launch();
     const std::vector<std::string> expected = {
-        "sound/menu.mp3",    "sound/game.mp3",   "sound/failed.mp3",     "sound/power.mp3",  "sound/rewardcoin.mp3",
-        "sound/ice.mp3",     "sound/line.mp3",   "sound/success.mp3",    "sound/color.mp3",  "sound/square.mp3",
-        "sound/click.mp3",   "sound/star.mp3",   "sound/pop.mp3",        "sound/du.mp3",     "sound/rewardprop.mp3",
-        "sound/gray.mp3",    "sound/fly.mp3",
+        "sound/menu.mp3",  "sound/game.mp3", "sound/failed.mp3",  "sound/power.mp3", "sound/rewardcoin.mp3",
+        "sound/ice.mp3",   "sound/line.mp3", "sound/success.mp3", "sound/color.mp3", "sound/square.mp3",
+        "sound/click.mp3", "sound/star.mp3", "sound/pop.mp3",     "sound/du.mp3",    "sound/rewardprop.mp3",
+        "sound/gray.mp3",  "sound/fly.mp3",
     };
     EXPECT_EQ(engine::Audio::instance().getPreloaded(), expected);
     // Up to the moment it leaves for the menu (whose music is the menu's own business).
@@ -210,4 +210,4 @@ TEST_F(LoadingSceneTest, LeavingEarlyDropsTheLateCompletions) {
     EXPECT_TRUE(sent.empty());
 }
 
-}  // namespace
+}   // namespace

@@ -125,11 +125,11 @@ TEST_F(MapSceneTest, NewLevelIsStoredScrolledToWalkedToOpenedThenShown) {
     frames(34);   // 0.85 s: walking
     EXPECT_NE(map->getCrab()->getPosition(), crabStart);
     EXPECT_FALSE(map->getLevelSprite(5)->isOpen());
-    frames(5);    // 0.93 s
+    frames(5);   // 0.93 s
     EXPECT_TRUE(map->getLevelSprite(5)->isOpen());
     EXPECT_EQ(map->getCrab()->getPosition(), level5 + Vec2(0, 100));
     EXPECT_EQ(targetOf(map), nullptr);
-    frames(6);    // 1.03 s
+    frames(6);   // 1.03 s
     TargetLayer* target = targetOf(map);
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->getParent(), map);
@@ -178,8 +178,8 @@ TEST_F(MapSceneTest, NewLevelScrollTarget) {
     const struct {
         int level;
         bool bottom, top;
-    } cases[] = {{2, true, false}, {3, true, false}, {4, false, false}, {21, false, false}, {79, false, false},
-                 {80, false, true}};
+    } cases[] = {{2, true, false},   {3, true, false},   {4, false, false},
+                 {21, false, false}, {79, false, false}, {80, false, true}};
     for (const auto& c : cases) {
         resetWorld();
         dailyTaken();
@@ -200,8 +200,8 @@ TEST_F(MapSceneTest, ATapOpensTheStartDialogAndADragOfFiveUnitsDoesNot) {
         int level;
         float drag;   // vertical movement of the one move event
         bool opens;
-    } cases[] = {{1, 0, true}, {1, 4, true}, {1, -4.5f, true}, {1, 5, false}, {1, -5, false}, {1, 30, false},
-                 {2, 0, false}};   // level 2 is locked
+    } cases[] = {{1, 0, true},   {1, 4, true},   {1, -4.5f, true}, {1, 5, false},
+                 {1, -5, false}, {1, 30, false}, {2, 0, false}};   // level 2 is locked
     for (const auto& c : cases) {
         resetWorld();
         dailyTaken();
@@ -262,9 +262,9 @@ TEST_F(MapSceneTest, CoinCounterCountsToTheStoredTotalInTwentyTicks) {
         int before, after;
         int firstTick;
     } cases[] = {
-        {3000, 1500, 2925},     // -75 a tick
-        {1000, 251000, 13500},  // +12500 a tick
-        {100, 115, 115},        // smaller than 20: lands at once
+        {3000, 1500, 2925},      // -75 a tick
+        {1000, 251000, 13500},   // +12500 a tick
+        {100, 115, 115},         // smaller than 20: lands at once
         {100, 85, 85},
     };
     for (const auto& c : cases) {
@@ -305,7 +305,10 @@ TEST_F(MapSceneTest, ButtonsOpenTheirDialogs) {
         const char* button;
         int lifeCount;   // -1: lives full
         Opens opens;
-    } cases[] = {{"Button_5", -1, Daily}, {"Button_6", -1, Spin}, {"Button_2", -1, Shop}, {"Button_4", 3, Lives},
+    } cases[] = {{"Button_5", -1, Daily},
+                 {"Button_6", -1, Spin},
+                 {"Button_2", -1, Shop},
+                 {"Button_4", 3, Lives},
                  {"Button_4", -1, Nothing}};
     for (const auto& c : cases) {
         resetWorld();
@@ -410,9 +413,9 @@ TEST_F(MapSceneTest, StoredDailyAndWheelDatesThatCannotBeReadCountAsLongPast) {
         const char* stored;   // nullptr: today's date
         bool longPast;
     } cases[] = {
-        {"garbage", true}, {"", true}, {"2026-13-1", true}, {"2026-12-0", true}, {"2026-12", true},
-        {"2026-12-22-9", true}, {"a-b-c", true}, {"2026-x-22", true}, {"--", true}, {"2026-12-22 ", true},
-        {"1969-1-1", true}, {nullptr, false}, {"2026-12-23", false},   // today, and a day ahead
+        {"garbage", true},      {"", true},       {"2026-13-1", true},   {"2026-12-0", true}, {"2026-12", true},
+        {"2026-12-22-9", true}, {"a-b-c", true},  {"2026-x-22", true},   {"--", true},        {"2026-12-22 ", true},
+        {"1969-1-1", true},     {nullptr, false}, {"2026-12-23", false},   // today, and a day ahead
     };
     for (const auto& c : cases) {
         resetWorld();

@@ -30,8 +30,8 @@ protected:
 
 TEST_F(MapLivesTest, MapShowsTheLivesRegeneratedSinceTheStamp) {
     const struct {
-        int count;      // -1: never stored
-        long ago;       // -1: never stamped
+        int count;   // -1: never stored
+        long ago;    // -1: never stamped
         int max;
         int lives;
         const char* timer;
@@ -41,11 +41,11 @@ TEST_F(MapLivesTest, MapShowsTheLivesRegeneratedSinceTheStamp) {
         {-1, -1, 5, 5, "Full", true, 5},     // first map: full, and the pair is written
         {3, 700, 5, 4, "08:19", false, 3},   // 1200 - 700 - 1 = 499 left
         {4, 0, 5, 4, "09:59", false, 4},
-        {4, 599, 5, 4, "00:00", false, 4},   // a life is due on the next tick
-        {0, 3000, 5, 5, "Full", true, 5},    // 3000 - 3000 - 1 < 0: full
-        {5, 100, 5, 5, "Full", true, 5},     // full already: R < 0 restamps
-        {3, 1300, 8, 5, "08:19", false, 3},  // upgraded: 3000 - 1300 - 1 = 1699 left
-        {2, -100, 5, 2, "09:59", true, 2},   // a stamp in the future counts as now: 1799 left
+        {4, 599, 5, 4, "00:00", false, 4},    // a life is due on the next tick
+        {0, 3000, 5, 5, "Full", true, 5},     // 3000 - 3000 - 1 < 0: full
+        {5, 100, 5, 5, "Full", true, 5},      // full already: R < 0 restamps
+        {3, 1300, 8, 5, "08:19", false, 3},   // upgraded: 3000 - 1300 - 1 = 1699 left
+        {2, -100, 5, 2, "09:59", true, 2},    // a stamp in the future counts as now: 1799 left
         // Damaged counts read as clamped to 0..max, without wrapping to "full".
         {INT_MIN, 100, 5, 0, "08:19", false, INT_MIN},   // 3000 - 100 - 1 = 2899 left
         {-5, 700, 5, 1, "08:19", false, -5},
@@ -122,8 +122,8 @@ TEST_F(MapLivesTest, RefillAndUpgradeSpendCoinsOrOpenTheShop) {
         bool upgrade;
         int coins;
         bool bought;
-    } cases[] = {{false, 1500, true}, {false, 1499, false}, {false, 20000, true},
-                 {true, 12000, true}, {true, 11999, false}};
+    } cases[] = {
+        {false, 1500, true}, {false, 1499, false}, {false, 20000, true}, {true, 12000, true}, {true, 11999, false}};
     for (const auto& c : cases) {
         resetWorld();
         dailyTaken();
@@ -188,16 +188,14 @@ TEST_F(MapLivesTest, RefillWithoutAMapSpendsNothing) {
 TEST_F(MapLivesTest, ADamagedMaximumReadsAsFiveAndARefillThatAddsNoLifeTakesNothing) {
     const struct {
         int storedMax;
-        int count;        // LifeCount, stamped 100 s ago
+        int count;   // LifeCount, stamped 100 s ago
         int shownMax;
-        bool refillPays;  // a life can be added
+        bool refillPays;   // a life can be added
     } cases[] = {
-        {0, 0, 5, true},          // once "0 Full", and a refill took 1,500 coins for nothing
-        {-3, 2, 5, true},
-        {100, 4, 5, true},
-        {INT_MIN, 1, 5, true},
-        {99, 98, 99, true},       // the top of the range is kept
-        {5, 5, 5, false},         // full already: the refill adds nothing
+        {0, 0, 5, true},   // once "0 Full", and a refill took 1,500 coins for nothing
+        {-3, 2, 5, true},      {100, 4, 5, true},
+        {INT_MIN, 1, 5, true}, {99, 98, 99, true},   // the top of the range is kept
+        {5, 5, 5, false},                            // full already: the refill adds nothing
         {8, 8, 8, false},
     };
     for (const auto& c : cases) {

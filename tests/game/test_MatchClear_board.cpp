@@ -18,7 +18,7 @@ bool hasRun(const MatchClear* b) {
     }
     return false;
 }
-}  // namespace
+}   // namespace
 
 TEST_F(BoardTest, StartFillMakesNoRunAndUsesOnlySpawnKinds) {
     struct Case {
@@ -72,8 +72,8 @@ TEST_F(BoardTest, AllHoleRowsAndColumnsShiftTheSquareCentres) {
         int level, realRows, realCols;
         float x00, y00;
     };
-    for (const Case& k : {Case{0, 8, 8, 50, 50}, Case{201, 7, 8, 50, 0}, Case{202, 8, 7, 0, 50},
-                          Case{203, 8, 8, 50, 50}}) {
+    for (const Case& k :
+         {Case{0, 8, 8, 50, 50}, Case{201, 7, 8, 50, 0}, Case{202, 8, 7, 0, 50}, Case{203, 8, 8, 50, 50}}) {
         MatchClear* b = MatchClear::create(k.level, "abcd", 0);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->realRows, k.realRows) << k.level;

@@ -17,7 +17,8 @@ TEST_F(BoardTest, ScanAnchorsAndCodes) {
     };
     const Case cases[] = {
         {"four found from its left end: the far end", withRows({{0, "1111...."}}), 0, 3, 20},
-        {"four in a column: the top", withRows({{0, "1......."}, {1, "1......."}, {2, "1......."}, {3, "1......."}}), 3, 0, 30},
+        {"four in a column: the top", withRows({{0, "1......."}, {1, "1......."}, {2, "1......."}, {3, "1......."}}), 3,
+         0, 30},
         {"L: the shared square", withRows({{0, "111....."}, {1, "1......."}, {2, "1......."}}), 0, 0, 40},
         {"T: the shared square", withRows({{0, "111....."}, {1, ".1......"}, {2, ".1......"}}), 0, 1, 40},
         {"five: colour", withRows({{0, "11111..."}}), 0, 4, 52},
@@ -25,9 +26,12 @@ TEST_F(BoardTest, ScanAnchorsAndCodes) {
         {"three 7s: merge", withRows({{0, "777....."}}), 0, 2, 60},
         {"four 8s: merge and line", withRows({{0, "8888...."}}), 0, 3, 80},
         // A four crossing a three makes a cross, as a swap on the shared square does.
-        {"row four crossing a column three: cross", withRows({{2, ".1......"}, {3, "1111...."}, {4, ".1......"}}), 3, 1, 40},
-        {"row four with a column three on its far end", withRows({{3, "1111...."}, {4, "...1...."}, {5, "...1...."}}), 3, 3, 40},
-        {"column four crossing a row three", withRows({{0, "1......."}, {1, "111....."}, {2, "1......."}, {3, "1......."}}), 1, 0, 40},
+        {"row four crossing a column three: cross", withRows({{2, ".1......"}, {3, "1111...."}, {4, ".1......"}}), 3, 1,
+         40},
+        {"row four with a column three on its far end", withRows({{3, "1111...."}, {4, "...1...."}, {5, "...1...."}}),
+         3, 3, 40},
+        {"column four crossing a row three",
+         withRows({{0, "1......."}, {1, "111....."}, {2, "1......."}, {3, "1......."}}), 1, 0, 40},
     };
     makeBoard();
     for (const Case& k : cases) {
@@ -313,7 +317,7 @@ uint64_t replay(boardtest::BoardTest* t, int turns) {
     }
     return t->board->stateHash();
 }
-}  // namespace
+}   // namespace
 
 TEST_F(BoardTest, SeededGameReplaysToAKnownHash) {
     seed = 99;

@@ -48,7 +48,7 @@ const Layout THREE_BY_SWAP = {
     "........", "........", "........", "........", "........", "........", "..1.....", "11.4....",
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(GoalTest, ShownNumbersCountAndTheLaterSlotOfAKindTakesThePiece) {
     makeLevel(0, {{1, 10}, {2, 10}, {1, 10}}, 20);

@@ -13,7 +13,7 @@ const Layout FIVE_AND_THREE = {
 };
 
 bool hinted(const MatchClear* b, int row, int col) { return b->eggs[row][col]->getActionByTag(HINT) != nullptr; }
-}  // namespace
+}   // namespace
 
 TEST_F(BoardTest, HintShowsTheLongestRun) {
     makeBoard();

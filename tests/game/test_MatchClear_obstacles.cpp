@@ -28,7 +28,7 @@ public:
     GameLayer* display = nullptr;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(ObstacleTest, ACagedPieceInARunIsFreedNotCleared) {
     makeCountedBoard({1});
@@ -64,7 +64,7 @@ TEST_F(ObstacleTest, IceTakesOneHitPerClearedNeighbourAndBreaksOnTheThird) {
 TEST_F(ObstacleTest, ChainPassesHitIceOnlyThroughTheirLines) {
     makeCountedBoard({11});
     layout(withRows({{2, "........"}, {1, "b......."}, {0, "111....."}}));
-    board->cells[0][2].special = 3;  // fires up column 2 in the first pass
+    board->cells[0][2].special = 3;   // fires up column 2 in the first pass
     board->autoClearEgg(0);
     ASSERT_GE(framesUntil([&] { return kind(0, 0) == 0; }), 0);
     EXPECT_EQ(board->eggs[1][0]->ice, 2) << "one hit from the cleared square below";

@@ -28,7 +28,7 @@ public:
     std::string stockText(int prop) const { return board->propNumLabels[prop]->getString(); }
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(PropTest, HarpoonFreesACagedPieceAndCountsDownItsStock) {
     makePropBoard({2, 0, 0, 0}, 0);
@@ -77,7 +77,7 @@ TEST_F(PropTest, PotionRaisesTargetPiecesAndWakesSleepers) {
     EXPECT_TRUE(board->touchEnabled) << "no clear pass follows";
     EXPECT_EQ(SaveUtil::getPropNum(2), 2);
 
-    dropProp(2, 0, 0);  // kind 5 is no target: nothing is marked, nothing paid
+    dropProp(2, 0, 0);   // kind 5 is no target: nothing is marked, nothing paid
     frames(40);
     EXPECT_EQ(SaveUtil::getPropNum(2), 2);
     EXPECT_TRUE(board->touchEnabled);

@@ -1,8 +1,8 @@
 // The board's turn machine played for real: whole levels of the game's own files, with swaps
-// picked at random among those that match (found as reef-sim's bot finds them), driven through the level screen's touch input as a
-// finger would. After every frame the board's invariants hold; after every accepted move it waits
-// for the player again within 60 s of virtual time with every square filled; moves never rise and
-// collected goal counts never fall; every matching swap is accepted and costs one move.
+// picked at random among those that match (found as reef-sim's bot finds them), driven through the level screen's touch
+// input as a finger would. After every frame the board's invariants hold; after every accepted move it waits for the
+// player again within 60 s of virtual time with every square filled; moves never rise and collected goal counts never
+// fall; every matching swap is accepted and costs one move.
 //
 // REEF_SOAK_GAMES sets the number of games (20 by default, two rounds of the levels). The replay test plays a recorded
 // game (level, seed, swaps) and checks the board's hash after every turn against the fixture
@@ -14,8 +14,8 @@
 #include <random>
 #include <sstream>
 
-#include "Bot.h"
 #include "BoardInvariants.h"
+#include "Bot.h"
 #include "GameLayer.h"
 #include "GameScene.h"
 #include "LevelScreenFixture.h"
@@ -210,7 +210,8 @@ TEST_F(TurnSoakTest, RandomGamesKeepTheBoardSound) {
         const int level = levels[size_t(g) * 7 % levels.size()];   // spread over the levels
         const long seed = 1000 + g;
         ASSERT_TRUE(playGame(level, seed)) << "level " << level << " seed " << seed << ": " << fault << "\n"
-                                           << "kind/cover/status:\n" << boardText();
+                                           << "kind/cover/status:\n"
+                                           << boardText();
     }
     std::printf("soak: %d games, %ld accepted moves, %ld frames checked\n", games, acceptedMoves, framesChecked);
 }
@@ -280,4 +281,4 @@ TEST_F(TurnSoakTest, RecordedGamesReplayToTheSameBoards) {
     }
 }
 
-}  // namespace
+}   // namespace

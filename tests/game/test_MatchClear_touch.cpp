@@ -11,7 +11,7 @@ namespace {
 const Layout FOUR_BY_SWAP = {
     "........", "........", "........", "........", "........", "........", "..1.....", "11.1....",
 };
-}  // namespace
+}   // namespace
 
 TEST_F(BoardTest, DragOf34UnitsReturnsAndSpendsNothing) {
     makeBoard();
@@ -110,7 +110,8 @@ TEST_F(BoardTest, DragTowardAHoleOrTheEdgeDoesNothing) {
     Layout l = FOUR_BY_SWAP;
     l[7 - 4][5] = 'a';
     layout(l);
-    for (auto [r, c, dx, dy] : {std::tuple{4, 4, 45.f, 0.f}, std::tuple{7, 0, 0.f, 45.f}, std::tuple{0, 7, 45.f, 0.f}}) {
+    for (auto [r, c, dx, dy] :
+         {std::tuple{4, 4, 45.f, 0.f}, std::tuple{7, 0, 0.f, 45.f}, std::tuple{0, 7, 45.f, 0.f}}) {
         drag(r, c, dx, dy);
         EXPECT_EQ(board->partnerIndex, -1);
         EXPECT_TRUE(settle(1));

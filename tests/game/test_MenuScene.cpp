@@ -26,8 +26,7 @@ TEST_F(MenuSceneTest, TreeIsScaledToTheVisibleWidthAndKeptAtTheTop) {
         float frameWidth, frameHeight;
         float scale, x, y;
     } cases[] = {
-        {800, 1280, 1.0f, 0, 0},
-        {720, 1280, 0.9f, 40, 128},   // the frame crops 40 units each side: 720 visible
+        {800, 1280, 1.0f, 0, 0}, {720, 1280, 0.9f, 40, 128},   // the frame crops 40 units each side: 720 visible
     };
     for (const auto& c : cases) {
         resetWorld();

@@ -1,7 +1,7 @@
 // The pause dialog: resume, restart and quit, the sound and music switches with their marks,
 // and one interstitial request per opening.
-#include "LevelScreenFixture.h"
 #include "GameScene.h"
+#include "LevelScreenFixture.h"
 #include "MapScene.h"
 #include "MatchClear.h"
 #include "PauseLayer.h"

@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "DailyLayer.h"
+#include "GameApp.h"
 #include "GameLayer.h"
 #include "GameScene.h"
-#include "GameApp.h"
 #include "KillAtWrite.h"
-#include "LivesLayer.h"
 #include "KilledChild.h"
+#include "LivesLayer.h"
 #include "MapFixture.h"
 #include "MatchClear.h"
 #include "PurchaseUtil.h"
@@ -55,9 +55,9 @@ struct Wealth {
     int record = 0;
     std::string rewardTime = "-", spinTime = "-";
     int stars[SaveUtil::LAST_LEVEL + 1] = {};   // of each level
-    int lives = NO_LIVES;     // "LifeCount"
-    int unlocked = 1;         // "lock_num"
-    int pending = 0;          // purchases asked for and not answered
+    int lives = NO_LIVES;                       // "LifeCount"
+    int unlocked = 1;                           // "lock_num"
+    int pending = 0;                            // purchases asked for and not answered
 
     static constexpr int NO_LIVES = -99;
     bool operator==(const Wealth& o) const {
@@ -68,8 +68,8 @@ struct Wealth {
     }
     std::string text() const {
         std::ostringstream out;
-        out << coins << " " << props[0] << " " << props[1] << " " << props[2] << " " << props[3] << " " << record
-            << " " << rewardTime << " " << spinTime << " " << lives << " " << unlocked << " " << pending;
+        out << coins << " " << props[0] << " " << props[1] << " " << props[2] << " " << props[3] << " " << record << " "
+            << rewardTime << " " << spinTime << " " << lives << " " << unlocked << " " << pending;
         for (int level = 1; level <= SaveUtil::LAST_LEVEL; ++level) out << " " << stars[level];
         return out.str();
     }
@@ -116,8 +116,7 @@ Flow flowOf(long n) {
     return order[n % FLOWS];
 }
 
-
-}  // namespace
+}   // namespace
 
 class RewardDurabilityTest : public MapTest {
 protected:
@@ -138,66 +137,68 @@ protected:
         std::vector<Wealth> out;
         Wealth w = before;
         switch (flowOf(n)) {
-        case Flow::Pack:   // asked for (money taken, the answer to come), then credited, once
-            if (before.pending == 0) {
-                Wealth asked = before;
-                asked.pending = 1;
-                out.push_back(asked);
-            }
-            w.coins += 8000;
-            w.props[1] += 2;
-            w.props[3] += 2;
-            w.pending = 0;
-            out.push_back(w);
-            break;
-        case Flow::Daily: {
-            const int day = before.record >= 0 && before.record < DailyLayer::DAYS ? before.record : 0;
-            w.record = day + 1;
-            w.rewardTime = dateOf(n);
-            w.credit(day);
-            out.push_back(w);
-            for (Wealth full : {before, w}) {
-                full.lives = MAX_LIVES;
-                out.push_back(full);
-            }
-            break;
-        }
-        case Flow::Start:   // the lives now, less one: whatever the clock gave, never full
-            for (int lives = 0; lives < MAX_LIVES; ++lives) {
-                w.lives = lives;
+            case Flow::Pack:   // asked for (money taken, the answer to come), then credited, once
+                if (before.pending == 0) {
+                    Wealth asked = before;
+                    asked.pending = 1;
+                    out.push_back(asked);
+                }
+                w.coins += 8000;
+                w.props[1] += 2;
+                w.props[3] += 2;
+                w.pending = 0;
                 out.push_back(w);
+                break;
+            case Flow::Daily: {
+                const int day = before.record >= 0 && before.record < DailyLayer::DAYS ? before.record : 0;
+                w.record = day + 1;
+                w.rewardTime = dateOf(n);
+                w.credit(day);
+                out.push_back(w);
+                for (Wealth full : {before, w}) {
+                    full.lives = MAX_LIVES;
+                    out.push_back(full);
+                }
+                break;
             }
-            break;
-        case Flow::Won: {
-            // The level played is the highest unlocked one (the child sets it first).
-            Wealth reached = before;
-            reached.unlocked = wonLevel(n);
-            out.push_back(reached);
-            for (int earned = 0; earned <= 3; ++earned) {
-                Wealth won = reached;
-                int& best = won.stars[wonLevel(n)];
-                best = std::max(best, earned);
-                won.lives = before.lives == Wealth::NO_LIVES ? 0 : std::min(std::clamp(before.lives, 0, MAX_LIVES) + 1, MAX_LIVES);
-                won.unlocked = wonLevel(n) + 1;
-                won.coins += 50 + 50 * std::min(best, 3);
-                out.push_back(won);
+            case Flow::Start:   // the lives now, less one: whatever the clock gave, never full
+                for (int lives = 0; lives < MAX_LIVES; ++lives) {
+                    w.lives = lives;
+                    out.push_back(w);
+                }
+                break;
+            case Flow::Won: {
+                // The level played is the highest unlocked one (the child sets it first).
+                Wealth reached = before;
+                reached.unlocked = wonLevel(n);
+                out.push_back(reached);
+                for (int earned = 0; earned <= 3; ++earned) {
+                    Wealth won = reached;
+                    int& best = won.stars[wonLevel(n)];
+                    best = std::max(best, earned);
+                    won.lives = before.lives == Wealth::NO_LIVES
+                                    ? 0
+                                    : std::min(std::clamp(before.lives, 0, MAX_LIVES) + 1, MAX_LIVES);
+                    won.unlocked = wonLevel(n) + 1;
+                    won.coins += 50 + 50 * std::min(best, 3);
+                    out.push_back(won);
+                }
+                break;
             }
-            break;
-        }
-        case Flow::Spin:
-            if (before.spinTime != dateOf(n)) {
-                w.spinTime = dateOf(n);
-            } else if (w.coins >= SpinLayer::PRICE) {
-                w.coins -= SpinLayer::PRICE;
-            } else {
-                return out;   // the shop opens instead
-            }
-            for (int code = 0; code < 8; ++code) {
-                Wealth won = w;
-                won.credit(code);
-                out.push_back(won);
-            }
-            break;
+            case Flow::Spin:
+                if (before.spinTime != dateOf(n)) {
+                    w.spinTime = dateOf(n);
+                } else if (w.coins >= SpinLayer::PRICE) {
+                    w.coins -= SpinLayer::PRICE;
+                } else {
+                    return out;   // the shop opens instead
+                }
+                for (int code = 0; code < 8; ++code) {
+                    Wealth won = w;
+                    won.credit(code);
+                    out.push_back(won);
+                }
+                break;
         }
         return out;
     }
@@ -228,74 +229,74 @@ protected:
             clock::setNow(dayOf(n));
             report(fd, 'B', n);
             switch (flowOf(n)) {
-            case Flow::Pack: {
-                // A purchase a kill left unanswered is answered now, at this start, to the group
-                // of a screen of the run before; otherwise pack 5 is asked for in the shop.
-                std::string group = "group_999";
-                RefPtr<ShopLayer> shop;
-                if (Wealth::stored().pending == 0) {
-                    shop = ShopLayer::create();
-                    scene()->addChild(shop.get(), 10);
-                    frames(40);   // its entrance over
-                    tap(shop->findChildByName("Button_6"));
-                    group = shop->getGroupName();
-                    frames(some(30));
-                    if (some(1)) shop->removeFromParent();   // closed before the answer
+                case Flow::Pack: {
+                    // A purchase a kill left unanswered is answered now, at this start, to the group
+                    // of a screen of the run before; otherwise pack 5 is asked for in the shop.
+                    std::string group = "group_999";
+                    RefPtr<ShopLayer> shop;
+                    if (Wealth::stored().pending == 0) {
+                        shop = ShopLayer::create();
+                        scene()->addChild(shop.get(), 10);
+                        frames(40);   // its entrance over
+                        tap(shop->findChildByName("Button_6"));
+                        group = shop->getGroupName();
+                        frames(some(30));
+                        if (some(1)) shop->removeFromParent();   // closed before the answer
+                    }
+                    answerPurchase(group, 5, 1);
+                    frames(some(100));
+                    if (some(1)) answerPurchase(group, 5, 1);   // the store delivers it again
+                    frames(some(200));
+                    if (shop && shop->getParent()) shop->removeFromParent();
+                    break;
                 }
-                answerPurchase(group, 5, 1);
-                frames(some(100));
-                if (some(1)) answerPurchase(group, 5, 1);   // the store delivers it again
-                frames(some(200));
-                if (shop && shop->getParent()) shop->removeFromParent();
-                break;
-            }
-            case Flow::Daily: {
-                MapScene* map = MapScene::create();
-                scene()->addChild(map);
-                frames(60 + some(40));   // the check after 1 s, then into the crab's walk
-                DailyLayer* daily = findDialog<DailyLayer>(map);
-                if (daily && some(1)) tap(daily->findChildByName("Button_1"));   // closed
-                frames(some(200));
-                map->removeFromParent();   // the map left
-                break;
-            }
-            case Flow::Start: {
-                TargetLayer* target = TargetLayer::create(wonLevel(n));
-                scene()->addChild(target, 10);
-                frames(1);
-                tap(target->findChildByName("Button_1"));
-                frames(some(80));   // the pulse, the check, the heart's flight, the start
-                target->removeFromParent();
-                if (LivesLayer* none = findDialog<LivesLayer>(scene())) none->removeFromParent();
-                frames(40);   // the switch to a level started
-                if (Director::instance().getRunningScene() != scene()) Director::instance().replaceScene(scene());
-                break;
-            }
-            case Flow::Won: {
-                // The player has just reached the level, so that its win unlocks the next one.
-                Store::instance().setIntegerForKey("lock_num", wonLevel(n));
-                GameScene* screen = GameScene::create(wonLevel(n));
-                if (!screen) _exit(5);
-                scene()->addChild(screen);
-                frames(30);
-                screen->getGameLayer()->setNum(some(200), 0);   // zero to three stars
-                screen->getMatchClear()->moves = 0;
-                screen->getMatchClear()->showSuccess(0);
-                frames(some(120));
-                screen->removeFromParent();   // the game quits on the won dialog, or later
-                break;
-            }
-            case Flow::Spin: {
-                RefPtr<SpinLayer> spin(SpinLayer::create());   // its close button lets it go
-                scene()->addChild(spin.get(), 10);
-                frames(1);
-                tap(spin->findChildByName("Button_9"));
-                frames(some(250));
-                if (some(1)) tap(spin->findChildByName("Button_8"));   // closed, maybe while it turns
-                frames(some(60));
-                if (spin->getParent()) spin->removeFromParent();   // left with its screen
-                break;
-            }
+                case Flow::Daily: {
+                    MapScene* map = MapScene::create();
+                    scene()->addChild(map);
+                    frames(60 + some(40));   // the check after 1 s, then into the crab's walk
+                    DailyLayer* daily = findDialog<DailyLayer>(map);
+                    if (daily && some(1)) tap(daily->findChildByName("Button_1"));   // closed
+                    frames(some(200));
+                    map->removeFromParent();   // the map left
+                    break;
+                }
+                case Flow::Start: {
+                    TargetLayer* target = TargetLayer::create(wonLevel(n));
+                    scene()->addChild(target, 10);
+                    frames(1);
+                    tap(target->findChildByName("Button_1"));
+                    frames(some(80));   // the pulse, the check, the heart's flight, the start
+                    target->removeFromParent();
+                    if (LivesLayer* none = findDialog<LivesLayer>(scene())) none->removeFromParent();
+                    frames(40);   // the switch to a level started
+                    if (Director::instance().getRunningScene() != scene()) Director::instance().replaceScene(scene());
+                    break;
+                }
+                case Flow::Won: {
+                    // The player has just reached the level, so that its win unlocks the next one.
+                    Store::instance().setIntegerForKey("lock_num", wonLevel(n));
+                    GameScene* screen = GameScene::create(wonLevel(n));
+                    if (!screen) _exit(5);
+                    scene()->addChild(screen);
+                    frames(30);
+                    screen->getGameLayer()->setNum(some(200), 0);   // zero to three stars
+                    screen->getMatchClear()->moves = 0;
+                    screen->getMatchClear()->showSuccess(0);
+                    frames(some(120));
+                    screen->removeFromParent();   // the game quits on the won dialog, or later
+                    break;
+                }
+                case Flow::Spin: {
+                    RefPtr<SpinLayer> spin(SpinLayer::create());   // its close button lets it go
+                    scene()->addChild(spin.get(), 10);
+                    frames(1);
+                    tap(spin->findChildByName("Button_9"));
+                    frames(some(250));
+                    if (some(1)) tap(spin->findChildByName("Button_8"));   // closed, maybe while it turns
+                    frames(some(60));
+                    if (spin->getParent()) spin->removeFromParent();   // left with its screen
+                    break;
+                }
             }
             frames(1);
             report(fd, 'A', n);
@@ -338,7 +339,8 @@ TEST_F(RewardDurabilityTest, AKilledGameNeverLosesAPaymentNorCreditsARewardTwice
         ASSERT_TRUE(child.kill()) << "the child stopped by itself";
 
         // Every report the child made before it died.
-        for (ssize_t got; (got = read(child.readEnd(), buffer, sizeof buffer)) > 0;) reports.append(buffer, size_t(got));
+        for (ssize_t got; (got = read(child.readEnd(), buffer, sizeof buffer)) > 0;)
+            reports.append(buffer, size_t(got));
         std::istringstream lines(reports);
         Wealth last = known;
         long inFlight = -1;
@@ -378,9 +380,10 @@ TEST_F(RewardDurabilityTest, AKilledGameNeverLosesAPaymentNorCreditsARewardTwice
         }
         known = stored;
     }
-    std::printf("rewards: %ld kills, %ld whole flows (%ld purchases credited, %ld levels unlocked), %ld kills inside "
-                "a flow (%ld after its payment)\n",
-                kills, flows, purchases, unlocks, inFlightKills, inFlightCommitted);
+    std::printf(
+        "rewards: %ld kills, %ld whole flows (%ld purchases credited, %ld levels unlocked), %ld kills inside "
+        "a flow (%ld after its payment)\n",
+        kills, flows, purchases, unlocks, inFlightKills, inFlightCommitted);
     EXPECT_GT(inFlightKills, 0);
     EXPECT_GT(purchases, 0);
     EXPECT_GT(unlocks, 0);

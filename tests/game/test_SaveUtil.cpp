@@ -45,8 +45,8 @@ TEST_F(SaveUtilTest, KeysAndTypes) {
         T type;
         const char* text;
     } cases[] = {
-        {"coin_num", T::Integer, "1200"},  {"lv_star_num12", T::Integer, "3"}, {"lock_num", T::Integer, "9"},
-        {"prog_3", T::Integer, "4"},       {"prog_lock2", T::Boolean, "1"},    {"max_lives", T::Integer, "8"},
+        {"coin_num", T::Integer, "1200"}, {"lv_star_num12", T::Integer, "3"}, {"lock_num", T::Integer, "9"},
+        {"prog_3", T::Integer, "4"},      {"prog_lock2", T::Boolean, "1"},    {"max_lives", T::Integer, "8"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(store().getType(c.key).has_value()) << c.key;
@@ -79,7 +79,7 @@ TEST_F(SaveUtilTest, AddingCoinsAndBoosters) {
     SaveUtil::setCoinNum(1500);
     SaveUtil::addCoinNum(-1500);
     EXPECT_EQ(SaveUtil::getCoinNum(), 0);
-    SaveUtil::addCoinNum(-300);  // callers prevent this; the store just holds the result
+    SaveUtil::addCoinNum(-300);   // callers prevent this; the store just holds the result
     EXPECT_EQ(SaveUtil::getCoinNum(), -300);
     SaveUtil::addCoinNum(800);
     EXPECT_EQ(SaveUtil::getCoinNum(), 500);
@@ -131,7 +131,7 @@ TEST_F(SaveUtilTest, AllStarsCountsLevelsBelowTheLock) {
     SaveUtil::setStarNum(1, 3);
     SaveUtil::setStarNum(2, 2);
     SaveUtil::setStarNum(3, 1);
-    SaveUtil::setStarNum(4, 3);  // level 4 is the lock: not counted
+    SaveUtil::setStarNum(4, 3);   // level 4 is the lock: not counted
     EXPECT_EQ(SaveUtil::getAllStarsNum(), 0);
     SaveUtil::setLevelLock(4);
     EXPECT_EQ(SaveUtil::getAllStarsNum(), 6);
@@ -143,4 +143,4 @@ TEST_F(SaveUtilTest, AllStarsCountsLevelsBelowTheLock) {
     EXPECT_EQ(SaveUtil::getAllStarsNum(), 11);
 }
 
-}  // namespace
+}   // namespace

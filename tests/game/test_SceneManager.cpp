@@ -76,7 +76,7 @@ TEST_F(SceneManagerTest, AScreenThatCannotBeBuiltSwitchesNothing) {
     SceneManager::goToMenu();
     engine::Scene* menu = director().getRunningScene();
     SceneManager::go(nullptr);
-    SceneManager::goToPlay(0);     // there is no level 0
+    SceneManager::goToPlay(0);   // there is no level 0
     SceneManager::goToPlay(999);
     director().stepFrames(40);
     EXPECT_EQ(director().getRunningScene(), menu);
@@ -116,4 +116,4 @@ TEST_F(SceneManagerTest, LaunchAndBackground) {
     engine::setWindow(nullptr);
 }
 
-}  // namespace
+}   // namespace

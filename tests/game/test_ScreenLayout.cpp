@@ -129,7 +129,7 @@ void walkAll(const std::string& window) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 // Windows in pixels: the design's own shape, a narrower one, the two ends of the shapes phones
 // have (9:21 and 3:4), two phones held upright, and a phone held sideways: as a window of its own

@@ -47,8 +47,8 @@ TEST_F(ShopLayerTest, EachPackButtonAsksTheHostForItsPack) {
         EXPECT_EQ(sent[0].info, std::to_string(pack));
         EXPECT_EQ(sent[0].group, shop->getGroupName());
     }
-    EXPECT_EQ(SaveUtil::getCoinNum(), 0);   // nothing before the answer
-    EXPECT_NE(shop->getParent(), nullptr);  // the shop stays open
+    EXPECT_EQ(SaveUtil::getCoinNum(), 0);    // nothing before the answer
+    EXPECT_NE(shop->getParent(), nullptr);   // the shop stays open
     tap(find("Button_7"));
     EXPECT_EQ(shop->getParent(), nullptr);
 }
@@ -59,7 +59,7 @@ TEST_F(ShopLayerTest, EachPackButtonReadsItsPrice) {
     const struct {
         const char* button;
         const char* price;
-    } packs[] = {{"Button_1", "$0.99"},  {"Button_1_0", "$1.99"},  {"Button_1_1", "$4.99"},
+    } packs[] = {{"Button_1", "$0.99"},   {"Button_1_0", "$1.99"},  {"Button_1_1", "$4.99"},
                  {"Button_1_2", "$7.99"}, {"Button_1_3", "$29.99"}, {"Button_6", "$1.49"}};
     for (const auto& pack : packs) {
         auto* button = find<Button>(pack.button);
@@ -77,9 +77,9 @@ TEST_F(ShopLayerTest, PurchaseLedgerCreditsEachPurchaseAskedForOnce) {
         int pack;
         std::vector<Step> steps;
         int coins, tornadoes, bombs;
-        int shows;          // purchase shows in the open shop
-        size_t pending;     // entries left
-        const char* logged; // a line logged once, or ""
+        int shows;            // purchase shows in the open shop
+        size_t pending;       // entries left
+        const char* logged;   // a line logged once, or ""
     };
     const char* const NONE_ASKED = "which no pending purchase asked for; nothing credited";
     const Case cases[] = {
@@ -94,7 +94,15 @@ TEST_F(ShopLayerTest, PurchaseLedgerCreditsEachPurchaseAskedForOnce) {
         {"cancelled", 4, {Buy, Cancel}, 1000, 0, 0, 0, 0, ""},
         {"cancelled, then a success", 4, {Buy, Cancel, Success}, 1000, 0, 0, 0, 0, NONE_ASKED},
         {"unknown sku", 9, {Buy, Success}, 1000, 0, 0, 0, 0, NONE_ASKED},
-        {"answered a month late", 4, {Buy, Month, Success}, 1000, 0, 0, 0, 0, "asked for 31 days ago was never answered"},
+        {"answered a month late",
+         4,
+         {Buy, Month, Success},
+         1000,
+         0,
+         0,
+         0,
+         0,
+         "asked for 31 days ago was never answered"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,36 +113,36 @@ TEST_F(ShopLayerTest, PurchaseLedgerCreditsEachPurchaseAskedForOnce) {
         int shows = 0;
         for (Step step : c.steps) {
             switch (step) {
-            case Buy:
-                if (c.pack < ShopLayer::PACKS) tap(find(std::vector<const char*>{"Button_1", "Button_1_0", "Button_1_1",
-                                                                                 "Button_1_2", "Button_1_3", "Button_6"}[size_t(c.pack)]));
-                else shop->addBuyEvent(c.pack);
-                break;
-            case Close:
-                tap(find("Button_7"));
-                shop = nullptr;
-                break;
-            case Restart: {
-                // A new process: the old screens and the receiver gone, the store read again.
-                scene()->removeAllChildren();
-                frames(1);
-                NDKHelper::SetReceiver("BuyCallBack", nullptr);
-                const std::string path = Store::instance().getPath();
-                Store::instance().close();
-                ASSERT_TRUE(Store::instance().open(path));
-                PurchaseUtil::listen();   // what loading the program does
-                break;
-            }
-            case Success:
-            case Cancel:
-                takeSounds();
-                answerPurchase(group, c.pack, step == Success ? 1 : 0);
-                shows += int(takeSounds().size() == 1 && shop && shop->findChildByName("prop_potion_3"));
-                seconds(6);   // the show over
-                break;
-            case Month:
-                clock::setNow(clock::now() + 31 * 86400L);
-                break;
+                case Buy:
+                    if (c.pack < ShopLayer::PACKS)
+                        tap(find(std::vector<const char*>{"Button_1", "Button_1_0", "Button_1_1", "Button_1_2",
+                                                          "Button_1_3", "Button_6"}[size_t(c.pack)]));
+                    else
+                        shop->addBuyEvent(c.pack);
+                    break;
+                case Close:
+                    tap(find("Button_7"));
+                    shop = nullptr;
+                    break;
+                case Restart: {
+                    // A new process: the old screens and the receiver gone, the store read again.
+                    scene()->removeAllChildren();
+                    frames(1);
+                    NDKHelper::SetReceiver("BuyCallBack", nullptr);
+                    const std::string path = Store::instance().getPath();
+                    Store::instance().close();
+                    ASSERT_TRUE(Store::instance().open(path));
+                    PurchaseUtil::listen();   // what loading the program does
+                    break;
+                }
+                case Success:
+                case Cancel:
+                    takeSounds();
+                    answerPurchase(group, c.pack, step == Success ? 1 : 0);
+                    shows += int(takeSounds().size() == 1 && shop && shop->findChildByName("prop_potion_3"));
+                    seconds(6);   // the show over
+                    break;
+                case Month: clock::setNow(clock::now() + 31 * 86400L); break;
             }
         }
         EXPECT_EQ(SaveUtil::getCoinNum(), c.coins);
@@ -166,7 +174,7 @@ TEST_F(ShopLayerTest, PackFiveShowsCoinsThenTornadoesThenBombs) {
     EXPECT_EQ(takeSounds().size(), 3u);
     seconds(1.6f);
     EXPECT_EQ(shop->findChildByName("prop_potion_3"), nullptr);   // the show has gone
-    EXPECT_NE(shop->getParent(), nullptr);                          // the shop stays
+    EXPECT_NE(shop->getParent(), nullptr);                        // the shop stays
 }
 
 TEST_F(ShopLayerTest, CoinPackShowEndsAfterOneAndAHalfSeconds) {
@@ -193,12 +201,9 @@ TEST_F(ShowGoodsLayerTest, RewardCodesShowAndCreditTheirReward) {
         int boosters[4];
     };
     const Case cases[] = {
-        {0, "shop_coin_big.png", "*800", 800, {0, 0, 0, 0}},
-        {7, "prop_tornado_big.png", "*2", 0, {0, 2, 0, 0}},
-        {24, "prop_bomb_big.png", "*5", 0, {0, 0, 0, 5}},
-        {25, "shop_coin_big.png", "*25600", 25600, {0, 0, 0, 0}},
-        {26, "prop_harpoon_big.png", "*6", 0, {6, 0, 0, 0}},
-        {13, "prop_potion_big.png", "*3", 0, {0, 0, 3, 0}},
+        {0, "shop_coin_big.png", "*800", 800, {0, 0, 0, 0}}, {7, "prop_tornado_big.png", "*2", 0, {0, 2, 0, 0}},
+        {24, "prop_bomb_big.png", "*5", 0, {0, 0, 0, 5}},    {25, "shop_coin_big.png", "*25600", 25600, {0, 0, 0, 0}},
+        {26, "prop_harpoon_big.png", "*6", 0, {6, 0, 0, 0}}, {13, "prop_potion_big.png", "*3", 0, {0, 0, 3, 0}},
     };
     for (const Case& c : cases) {
         resetWorld();
@@ -222,7 +227,8 @@ TEST_F(ShowGoodsLayerTest, DismissingAtOnceKeepsTheReward) {
     Button* below = Button::create();
     below->setContentSize(Size(800, 1280));
     below->setPosition(400, 640);
-    below->addTouchEventListener([&](Ref*, Widget::TouchEventType t) { belowPresses += t == Widget::TouchEventType::Ended; });
+    below->addTouchEventListener(
+        [&](Ref*, Widget::TouchEventType t) { belowPresses += t == Widget::TouchEventType::Ended; });
     scene()->addChild(below);
     ShowGoodsLayer* display = ShowGoodsLayer::create();
     RefPtr<ShowGoodsLayer> keep(display);

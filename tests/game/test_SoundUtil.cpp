@@ -111,4 +111,4 @@ TEST_F(SoundUtilTest, ChangingTwiceRestoresTheSetting) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -139,8 +139,8 @@ TEST_F(SpinLayerTest, WheelSlowsFromARandomSpeedAndStopsOnTheFrameItsPressDecide
     const struct {
         long seed;
         bool uneven;
-    } cases[] = {{1, false}, {2, false}, {3, false}, {5, false}, {8, false}, {13, false},
-                 {4, true},  {7, true},  {9, true},  {21, true}};
+    } cases[] = {{1, false},  {2, false}, {3, false}, {5, false}, {8, false},
+                 {13, false}, {4, true},  {7, true},  {9, true},  {21, true}};
     const float steps[] = {1 / 25.0f, 1 / 90.0f, 1 / 60.0f, 1 / 40.0f};
     for (const auto& c : cases) {
         resetWorld();
@@ -209,10 +209,10 @@ TEST_F(SpinLayerTest, ClosingOrLeavingWhileItTurnsKeepsThePricePaidAndThePrizeCr
         const std::string label = std::to_string(int(away));
         RefPtr<MapScene> keepMap(map);
         switch (away) {
-        case Away::Close: tap(spin->findChildByName("Button_8")); break;
-        case Away::MapLeft: map->removeFromParent(); break;
-        case Away::BackKey: EventDispatcher::instance().dispatchKeyReleased(KeyCode::Back); break;
-        case Away::Stays: break;
+            case Away::Close: tap(spin->findChildByName("Button_8")); break;
+            case Away::MapLeft: map->removeFromParent(); break;
+            case Away::BackKey: EventDispatcher::instance().dispatchKeyReleased(KeyCode::Back); break;
+            case Away::Stays: break;
         }
         if (away == Away::Close) {
             EXPECT_EQ(map->getTargetCoins(), expected[0]) << label;   // the counter follows, unseen

@@ -30,7 +30,7 @@ TEST(StringUtilTest, Split) {
     for (const auto& c : cases) {
         std::vector<std::string> fields{"kept"};
         StringUtil::split(c.text, c.separators, fields);
-        std::vector<std::string> expected{"kept"};  // appends, never clears
+        std::vector<std::string> expected{"kept"};   // appends, never clears
         expected.insert(expected.end(), c.fields.begin(), c.fields.end());
         EXPECT_EQ(fields, expected) << "'" << c.text << "' at '" << c.separators << "'";
     }
@@ -40,7 +40,8 @@ TEST(StringUtilTest, TimeToStr) {
     const struct {
         int seconds;
         const char* text;
-    } cases[] = {{599, "09:59"}, {65, "01:05"}, {0, "00:00"}, {9, "00:09"}, {10, "00:10"}, {60, "01:00"}, {540, "09:00"}};
+    } cases[] = {{599, "09:59"}, {65, "01:05"}, {0, "00:00"},  {9, "00:09"},
+                 {10, "00:10"},  {60, "01:00"}, {540, "09:00"}};
     for (const auto& c : cases) EXPECT_EQ(StringUtil::timeToStr(c.seconds), c.text) << c.seconds;
 }
 
@@ -48,8 +49,14 @@ TEST(StringUtilTest, Numbers) {
     const struct {
         const char* text;
         int value;
-    } cases[] = {{"12", 12},  {"  42abc", 42}, {"-7", -7},          {"+3", 3},
-                 {"abc", 0},  {"", 0},         {"2015-3-7", 2015},   {"99999999999999", INT_MAX},
+    } cases[] = {{"12", 12},
+                 {"  42abc", 42},
+                 {"-7", -7},
+                 {"+3", 3},
+                 {"abc", 0},
+                 {"", 0},
+                 {"2015-3-7", 2015},
+                 {"99999999999999", INT_MAX},
                  {"-99999999999999", INT_MIN}};
     for (const auto& c : cases) EXPECT_EQ(StringUtil::strToInt(c.text), c.value) << "'" << c.text << "'";
     EXPECT_EQ(StringUtil::intToStr(0), "0");
@@ -58,4 +65,4 @@ TEST(StringUtilTest, Numbers) {
     EXPECT_EQ(StringUtil::_playCount, 0);
 }
 
-}  // namespace
+}   // namespace

@@ -170,7 +170,7 @@ TEST_F(SuccessLayerTest, InterstitialOnEverySecondResultBelowTenAndEveryOneFromT
     };
     const std::vector<std::vector<Step>> cases = {
         {{true, 9, false}, {true, 9, true}, {true, 9, false}, {true, 9, true}},
-        {{false, 3, false}, {true, 4, true}},                 // won and lost share the count
+        {{false, 3, false}, {true, 4, true}},   // won and lost share the count
         {{true, 10, true}, {false, 12, true}, {true, 30, true}},
         {{true, 2, false}, {true, 10, true}, {false, 5, true}},   // from 10 the count is kept
     };

@@ -67,7 +67,8 @@ TEST_F(TargetLayerTest, TitleReadsLevelAndNumberOneSpaceApart) {
 TEST_F(TargetLayerTest, TwoGoalsStandInTheMiddlePlaces) {
     TargetLayer* target = openOnMap(11);   // goals b 20 and g 15 (an "x" element takes no slot)
     const char* pictures[4] = {"candy2_1", "candy2_1_0", "candy2_1_1", "candy2_1_2"};
-    const char* counters[4] = {"BitmapFontLabel_1", "BitmapFontLabel_1_3", "BitmapFontLabel_1_5", "BitmapFontLabel_1_7"};
+    const char* counters[4] = {"BitmapFontLabel_1", "BitmapFontLabel_1_3", "BitmapFontLabel_1_5",
+                               "BitmapFontLabel_1_7"};
     Node* nodes[4];
     for (int i = 0; i < 4; ++i) nodes[i] = target->findChildByName(pictures[i]);
     // Where the screen file puts them, for comparison.
@@ -93,10 +94,10 @@ TEST_F(TargetLayerTest, GoalCountsAndStars) {
         int firstKind;
         const char* moves;
     } cases[] = {
-        {13, 0, 1, 1, "in 10 moves"},   // two entries: the first is the level's
-        {14, 2, 4, 1, "in 30 moves"},   // a fifth goal does not fit
-        {12, 3, 2, 11, "in 15 moves"},  // frozen goals, under their ice as on the board
-        {77, 1, 0, 0, "in 0 moves"},    // no entry: nothing shown
+        {13, 0, 1, 1, "in 10 moves"},    // two entries: the first is the level's
+        {14, 2, 4, 1, "in 30 moves"},    // a fifth goal does not fit
+        {12, 3, 2, 11, "in 15 moves"},   // frozen goals, under their ice as on the board
+        {77, 1, 0, 0, "in 0 moves"},     // no entry: nothing shown
     };
     for (const auto& c : cases) {
         resetWorld();
@@ -144,21 +145,21 @@ TEST_F(TargetLayerTest, StartSpendsALifeFromTheLivesAvailableNow) {
     } cases[] = {
         {0, 599, 5, false, 0, unchanged},   // 0 available: the lives dialog
         {0, 600, 5, true, 0, 0},
-        {5, 100, 5, true, 4, 0},            // from full: the clock starts now
-        {5, 700, 5, true, 4, 0},            // six by the sum, five by the cap
-        {5, 660, 5, true, 4, 0},            // the map left open 11 minutes: the start still costs one
-        {4, 600, 5, true, 4, 0},            // five by regeneration
-        {3, 700, 5, true, 3, 100},          // four now: the clock keeps its part period
+        {5, 100, 5, true, 4, 0},     // from full: the clock starts now
+        {5, 700, 5, true, 4, 0},     // six by the sum, five by the cap
+        {5, 660, 5, true, 4, 0},     // the map left open 11 minutes: the start still costs one
+        {4, 600, 5, true, 4, 0},     // five by regeneration
+        {3, 700, 5, true, 3, 100},   // four now: the clock keeps its part period
         {2, 0, 5, true, 1, 0},
         {2, 1250, 5, true, 3, 50},
-        {8, 100, 8, true, 7, 0},            // upgraded and full
+        {8, 100, 8, true, 7, 0},   // upgraded and full
         {8, 700, 8, true, 7, 0},
         {6, 1300, 8, true, 7, 0},
         {6, 700, 8, true, 6, 100},
-        {-3, 1800, 5, true, 2, 0},          // a damaged count reads as 0
+        {-3, 1800, 5, true, 2, 0},   // a damaged count reads as 0
         {INT_MIN, 599, 5, false, INT_MIN, unchanged},
         {INT_MIN, 1200, 5, true, 1, 0},
-        {99, 10, 5, true, 4, 0},            // above the maximum reads as full
+        {99, 10, 5, true, 4, 0},   // above the maximum reads as full
     };
     for (const auto& c : cases) {
         resetWorld();
@@ -182,7 +183,7 @@ TEST_F(TargetLayerTest, StartSpendsALifeFromTheLivesAvailableNow) {
         // Nothing is stored before the start itself.
         EXPECT_EQ(Store::instance().getStringForKey("LifeTime", ""), stamp(c.ago)) << label;
         EXPECT_EQ(levelDestination(), nullptr) << label;
-        seconds(0.7f);    // the heart's 0.4 s flight and 0.3 s wait
+        seconds(0.7f);   // the heart's 0.4 s flight and 0.3 s wait
         GameScene* level = levelDestination();
         EXPECT_EQ(level != nullptr, c.starts) << label;
         if (level) {

@@ -26,12 +26,10 @@ public:
         });
     }
     ~LogCapture() { engine::setLogSink(nullptr); }
-    bool has(const std::string& line) const {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
+    bool has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     size_t countStartingWith(const std::string& prefix) const {
-        return size_t(std::count_if(lines.begin(), lines.end(),
-                                    [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+        return size_t(
+            std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
     }
     size_t countContaining(const std::string& part) const {
         return size_t(std::count_if(lines.begin(), lines.end(),
@@ -85,8 +83,7 @@ protected:
     }
     static void resetState() { resetSocialState(); }
     // The answer text of the bridge for `group` and `callback`.
-    static std::string answer(const std::string& group, const std::string& callback,
-                              const std::string& params) {
+    static std::string answer(const std::string& group, const std::string& callback, const std::string& params) {
         return "{\"to_group\":\"" + group + "\",\"calling_method_name\":\"" + callback +
                "\",\"calling_method_params\":" + params + "}";
     }

@@ -20,9 +20,7 @@ class FaceBookUtilTest : public HostTest {
 protected:
     FaceBookUtil* social() { return FaceBookUtil::getInstance(); }
     std::string stored() { return engine::Store::instance().getStringForKey(FaceBookUtil::MESSAGES_KEY, "<none>"); }
-    static std::string messageList(const std::string& elements) {
-        return "{\"list\":[" + elements + "]}";
-    }
+    static std::string messageList(const std::string& elements) { return "{\"list\":[" + elements + "]}"; }
     std::vector<std::string> rids() {
         std::vector<std::string> out;
         for (auto& m : social()->getMsgLsit()) out.push_back(m->rid);
@@ -31,8 +29,7 @@ protected:
     void deliver(SocialScreen& screen, const char* callback, const std::string& params) {
         RecordingHost::deliver(answer(screen.getGroupName(), callback, params));
     }
-    static constexpr const char* USER =
-        "{\"callBack\":{\"mUserId\":\"42\",\"mUser\":\"Ann\",\"path\":\"ann.png\"}}";
+    static constexpr const char* USER = "{\"callBack\":{\"mUserId\":\"42\",\"mUser\":\"Ann\",\"path\":\"ann.png\"}}";
 };
 
 const char* const MSG_A = "{\"uid\":\"u1\",\"uname\":\"Ann\",\"action\":\"ask\",\"heart\":\"1\",\"rid\":\"r1\"}";
@@ -60,13 +57,13 @@ TEST_F(FaceBookUtilTest, MessageListAnswerAddsNewRequestIdsAndStoresThem) {
 TEST_F(FaceBookUtilTest, ListElementsAreTakenOnlyWhenComplete) {
     SocialScreen screen;
     const std::string elements =
-        "{\"uid\":\"u1\",\"action\":\"ask\",\"heart\":\"1\",\"rid\":\"r1\"},"                  // no uname
-        "{\"uid\":\"u2\",\"uname\":7,\"action\":\"ask\",\"heart\":\"1\",\"rid\":\"r2\"},"       // uname not text
-        "{\"uid\":\"u3\",\"uname\":\"C\",\"action\":\"ask\",\"heart\":\"1\"},"                  // no request id
-        "{\"uid\":\"u4\",\"uname\":\"D\",\"action\":\"ask\",\"rid\":\"r4\"},"                   // no hearts: empty
-        "{\"uid\":\"u5\",\"uname\":\"E|x\",\"action\":\"ask\",\"heart\":\"1\",\"rid\":\"r5\"},"  // breaks the format
+        "{\"uid\":\"u1\",\"action\":\"ask\",\"heart\":\"1\",\"rid\":\"r1\"},"                     // no uname
+        "{\"uid\":\"u2\",\"uname\":7,\"action\":\"ask\",\"heart\":\"1\",\"rid\":\"r2\"},"         // uname not text
+        "{\"uid\":\"u3\",\"uname\":\"C\",\"action\":\"ask\",\"heart\":\"1\"},"                    // no request id
+        "{\"uid\":\"u4\",\"uname\":\"D\",\"action\":\"ask\",\"rid\":\"r4\"},"                     // no hearts: empty
+        "{\"uid\":\"u5\",\"uname\":\"E|x\",\"action\":\"ask\",\"heart\":\"1\",\"rid\":\"r5\"},"   // breaks the format
         "{\"uid\":\"u6\",\"uname\":\"F\",\"action\":\"a;b\",\"heart\":\"1\",\"rid\":\"r6\"},"
-        "{\"uid\":\"u7\",\"uname\":\"G\",\"action\":\"ask\",\"heart\":5,\"rid\":\"r7\"},"       // hearts not text
+        "{\"uid\":\"u7\",\"uname\":\"G\",\"action\":\"ask\",\"heart\":5,\"rid\":\"r7\"},"   // hearts not text
         "[1,2], 3, \"x\", null";
     deliver(screen, "FbMsgCallBack", messageList(elements));
     EXPECT_EQ(rids(), (std::vector<std::string>{"r4", "r7"}));
@@ -78,8 +75,15 @@ TEST_F(FaceBookUtilTest, MalformedMessageAnswersChangeNothing) {
     SocialScreen screen;
     social()->addLMsg(new MsgInfo("u", "n", "a", "h", "keep"));
     social()->getMsgLsit()[0]->release();
-    const char* params[] = {"{\"list\":{\"0\":" "{}" "}}", "{\"list\":\"r1\"}", "{}", "[]", "\"list\"",
-                            "{\"calling_method_params\":{\"list\":[]}}"};
+    const char* params[] = {
+        "{\"list\":{\"0\":"
+        "{}"
+        "}}",
+        "{\"list\":\"r1\"}",
+        "{}",
+        "[]",
+        "\"list\"",
+        "{\"calling_method_params\":{\"list\":[]}}"};
     for (const char* p : params) deliver(screen, "FbMsgCallBack", p);
     deliver(screen, "FbMsgCallBack", "{\"list\":[" + std::string(MSG_A));   // cut short
     RecordingHost::deliver("{\"to_group\":\"" + screen.getGroupName() +
@@ -185,8 +189,9 @@ TEST_F(FaceBookUtilTest, UserAnswerFillsThePlayersRecord) {
     EXPECT_TRUE(me->filled);
     EXPECT_EQ(social()->getFaceBookState(), 1);
     EXPECT_EQ(screen.pictures, 1);
-    for (const char* line : {"QuorvexUtil::FbUserCallBack-------UserId : 42", "QuorvexUtil::FbUserCallBack-------mUser : Ann",
-                             "QuorvexUtil::FbUserCallBack-------path : ann.png"})
+    for (const char* line :
+         {"QuorvexUtil::FbUserCallBack-------UserId : 42", "QuorvexUtil::FbUserCallBack-------mUser : Ann",
+          "QuorvexUtil::FbUserCallBack-------path : ann.png"})
         EXPECT_TRUE(log.has(line)) << line;
 
     // A second answer replaces the record (the first one is let go, not leaked).
@@ -223,8 +228,12 @@ TEST_F(FaceBookUtilTest, APicturePathThatLeavesTheWritableDirectoryIsKeptButRefu
 
 TEST_F(FaceBookUtilTest, MalformedStatusAndUserAnswersChangeNothing) {
     SocialScreen screen;
-    const char* statuses[] = {"{\"callBack\":{\"mState\":\"2\"}}", "{\"callBack\":[{\"mState\":2}]}",
-                              "{\"callBack\":{\"mState\":2.5}}", "{\"mState\":2}", "[]", "7"};
+    const char* statuses[] = {"{\"callBack\":{\"mState\":\"2\"}}",
+                              "{\"callBack\":[{\"mState\":2}]}",
+                              "{\"callBack\":{\"mState\":2.5}}",
+                              "{\"mState\":2}",
+                              "[]",
+                              "7"};
     for (const char* p : statuses) deliver(screen, "FbStatusCallBack", p);
     screen.FbStatusCallBack("");
     screen.FbStatusCallBack("{x");
@@ -272,9 +281,9 @@ TEST_F(FaceBookUtilTest, SocialRequestsNeedTheLoginExceptStateAndLogin) {
     EXPECT_EQ(log.countStartingWith("---->>>>>> addFaceBookEvent err"), 2u);
 
     const std::pair<USER_ACTION, const char*> social[] = {
-        {USER_ACTION_FB_LOGOUT, "fb_logout"},        {USER_ACTION_FB_SEND_HEART, "fb_sendSheart"},
-        {USER_ACTION_FB_ASK_LIVES, "fb_askLives"},   {USER_ACTION_FB_GET_MSG_INFO, "fb_getMsgInfo"},
-        {USER_ACTION_FB_INVITE, "fb_inviteFb"},      {USER_ACTION_FB_DEL_MSG, "fb_delMsg"}};
+        {USER_ACTION_FB_LOGOUT, "fb_logout"},      {USER_ACTION_FB_SEND_HEART, "fb_sendSheart"},
+        {USER_ACTION_FB_ASK_LIVES, "fb_askLives"}, {USER_ACTION_FB_GET_MSG_INFO, "fb_getMsgInfo"},
+        {USER_ACTION_FB_INVITE, "fb_inviteFb"},    {USER_ACTION_FB_DEL_MSG, "fb_delMsg"}};
     for (auto& [value, name] : social) {
         host.clear();
         screen.addFaceBookEvent(value, "Cb", "info");
@@ -288,4 +297,4 @@ TEST_F(FaceBookUtilTest, SocialRequestsNeedTheLoginExceptStateAndLogin) {
     }
 }
 
-}  // namespace
+}   // namespace

@@ -25,4 +25,4 @@ INSTANTIATE_TEST_SUITE_P(Host, FuzzCorpus,
                                            Target{"fuzz_social_store", hostfuzz::socialStore}),
                          fuzzcorpus::targetName);
 
-}  // namespace
+}   // namespace

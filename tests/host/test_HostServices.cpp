@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "HostServices.h"
-#include "ShopLayer.h"
 #include "HostTestUtil.h"
 #include "QuorvexUtil.h"
+#include "ShopLayer.h"
 #include "engine/Director.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
@@ -23,8 +23,7 @@ public:
 class HostServicesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        writable = std::filesystem::temp_directory_path() /
-                   ("reef-host-test-" + std::to_string(::getpid()));
+        writable = std::filesystem::temp_directory_path() / ("reef-host-test-" + std::to_string(::getpid()));
         std::filesystem::remove_all(writable);
         engine::FileUtils::instance().setWritablePath(writable.string());
         engine::Director::instance().reset();
@@ -93,7 +92,7 @@ TEST_F(HostServicesTest, APurchaseIsConfirmedOrCancelledAndAnsweredAtTheNextFram
         }
         EXPECT_EQ(shown(HostServices::PURCHASE_NODE), nullptr) << label;
         EXPECT_EQ(backKeysBelow, 0) << label;   // the prompt took it
-        EXPECT_TRUE(shop.buys.empty());   // not before the next frame
+        EXPECT_TRUE(shop.buys.empty());         // not before the next frame
         frame();
         EXPECT_EQ(shop.buys, (std::vector<std::pair<int, int>>{{3, c.result}})) << label;
         EXPECT_TRUE(other.buys.empty());
@@ -116,8 +115,7 @@ TEST_F(HostServicesTest, ThePurchasePromptNamesWhatThePackHolds) {
         texts(shown(HostServices::PURCHASE_NODE), texts, shownTexts);
         std::string coins = std::to_string(ShopLayer::packCoins(pack));
         coins.insert(coins.size() - 3, ",");
-        const std::string expected =
-            "Buy " + coins + " coins" + (pack == 5 ? " and boosters?" : "?");
+        const std::string expected = "Buy " + coins + " coins" + (pack == 5 ? " and boosters?" : "?");
         EXPECT_NE(std::find(shownTexts.begin(), shownTexts.end(), expected), shownTexts.end()) << pack;
         click(HostServices::PURCHASE_NODE, HostServices::CANCEL_BUTTON);
         frame();
@@ -157,8 +155,8 @@ TEST_F(HostServicesTest, InterstitialsShowAPlaceholderThatAClickDismisses) {
         clickAt(engine::Vec2(400, 640));
         EXPECT_EQ(shown(HostServices::AD_NODE), nullptr) << ad;
     }
-    for (USER_ACTION quiet : {USER_ACTION_RATING, USER_ACTION_MORE, USER_ACTION_GOOGLE_JIA,
-                              USER_ACTION_SHOW_ADMOB_B, USER_ACTION_HIDE_ADMOB_I})
+    for (USER_ACTION quiet : {USER_ACTION_RATING, USER_ACTION_MORE, USER_ACTION_GOOGLE_JIA, USER_ACTION_SHOW_ADMOB_B,
+                              USER_ACTION_HIDE_ADMOB_I})
         screen.addAdEvent(quiet);
     screen.addAdEvent(USER_ACTION_GOOGLE_SB_LEADER, "17");
     EXPECT_TRUE(host().getOverlays().empty());
@@ -240,4 +238,4 @@ TEST_F(HostServicesTest, MessagesThatAreNotUserActionsAreLoggedAndIgnored) {
     EXPECT_TRUE(host().getOverlays().empty());
 }
 
-}  // namespace
+}   // namespace

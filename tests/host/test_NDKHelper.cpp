@@ -42,11 +42,11 @@ TEST_F(NDKHelperTest, MessagesWithoutAMatchOrWithBadMembersCallNothing) {
     const std::vector<std::string> texts = {
         answer("g", "Other", "{}"),
         answer("other", "Cb", "{}"),
-        "{\"calling_method_name\":\"Cb\"}",                    // no group
-        "{\"to_group\":\"g\"}",                                 // no callback name
-        "{\"to_group\":5,\"calling_method_name\":\"Cb\"}",      // a group that is not a string
+        "{\"calling_method_name\":\"Cb\"}",                  // no group
+        "{\"to_group\":\"g\"}",                              // no callback name
+        "{\"to_group\":5,\"calling_method_name\":\"Cb\"}",   // a group that is not a string
         "{\"to_group\":\"g\",\"calling_method_name\":[\"Cb\"]}",
-        "[\"g\",\"Cb\"]",                                       // not an object
+        "[\"g\",\"Cb\"]",   // not an object
     };
     for (const auto& text : texts) RecordingHost::deliver(text);
     EXPECT_TRUE(calls.empty());
@@ -121,8 +121,7 @@ TEST_F(NDKHelperTest, ACallbackMayRemoveItsOwnGroupWhileItRuns) {
 }
 
 TEST_F(NDKHelperTest, SendUserActionsWithoutCallbackAndInfoSendsExactlyGroupAndEventCode) {
-    sendUserActions(engine::String::create("AdsNormalGroup"), engine::String::create("showFull"), nullptr,
-                    nullptr);
+    sendUserActions(engine::String::create("AdsNormalGroup"), engine::String::create("showFull"), nullptr, nullptr);
     ASSERT_EQ(host.messages().size(), 1u);
     EXPECT_EQ(host.messages()[0],
               "{\"calling_method_name\":\"userActions\",\"calling_method_params\":"
@@ -130,12 +129,11 @@ TEST_F(NDKHelperTest, SendUserActionsWithoutCallbackAndInfoSendsExactlyGroupAndE
 
     sendUserActions(engine::String::create("g"), engine::String::create("buyGoods"),
                     engine::String::create("BuyCallBack"), engine::String::create("3"));
-    EXPECT_EQ(sentParams(host.messages()[1]),
-              (std::map<std::string, std::string>{{"", "userActions"},
-                                                  {"to_group", "g"},
-                                                  {"eventcode", "buyGoods"},
-                                                  {"to_be_called", "BuyCallBack"},
-                                                  {"info", "3"}}));
+    EXPECT_EQ(sentParams(host.messages()[1]), (std::map<std::string, std::string>{{"", "userActions"},
+                                                                                  {"to_group", "g"},
+                                                                                  {"eventcode", "buyGoods"},
+                                                                                  {"to_be_called", "BuyCallBack"},
+                                                                                  {"info", "3"}}));
 
     sendUserActions(nullptr, engine::String::create("showFull"), nullptr, nullptr);
     sendUserActions(engine::String::create("g"), nullptr, nullptr, nullptr);
@@ -220,7 +218,7 @@ TEST(NDKHelperJni, TheEnvironmentFindsOnlyInstalledStringMethods) {
     EXPECT_FALSE(engine::jni::getStaticMethodInfo(info, "a/B", "m", engine::jni::STRING_METHOD_SIGNATURE));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -236,7 +234,12 @@ TEST(NDKHelperJni, TextsCrossAsUtf16BothWays) {
         {"ascii", "plain", u"plain", "plain"},
         {"latin", "h\xC3\xA9", u"h\u00E9", "h\xC3\xA9"},
         {"emoji outside the BMP", "\xF0\x9F\x98\x80!", u"\xD83D\xDE00!", "\xF0\x9F\x98\x80!"},
-        {"a stray byte", "a\xFF" "b", u"a\uFFFDb", "a\xEF\xBF\xBD" "b"},
+        {"a stray byte",
+         "a\xFF"
+         "b",
+         u"a\uFFFDb",
+         "a\xEF\xBF\xBD"
+         "b"},
         {"an encoded surrogate", "\xED\xA0\xBD", u"\uFFFD\uFFFD\uFFFD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"empty", "", u"", ""},
     };
@@ -282,7 +285,8 @@ TEST_F(NDKHelperTest, AFrameHandsOverABoundedShareOfTheQueuedAnswersInOrder) {
     });
     engine::Scheduler::instance().claimMainThread();
     std::thread producer([&] {
-        for (size_t i = 0; i < total; ++i) RecordingHost::deliver(answer("g", "Cb", "{\"n\":" + std::to_string(i) + "}"));
+        for (size_t i = 0; i < total; ++i)
+            RecordingHost::deliver(answer("g", "Cb", "{\"n\":" + std::to_string(i) + "}"));
     });
     producer.join();
     ASSERT_TRUE(calls.empty());
@@ -307,4 +311,4 @@ TEST_F(NDKHelperTest, AnAnswerWithAnEmojiReachesItsCallbackIntact) {
     EXPECT_EQ(calls, std::vector<std::string>{"cb:" + text});
 }
 
-}  // namespace
+}   // namespace

@@ -53,8 +53,7 @@ TEST_F(QuorvexUtilTest, EachInstanceHasTheNextGroupAndRegistersItsSixCallbacks) 
         }
     }
     EXPECT_EQ(NDKHelper::getSelectorList().size(), before);
-    EXPECT_EQ(log.countStartingWith("NDKHelper::RemoveSelectorsInGroup groupName is " + firstGroup + "----"),
-              1u);
+    EXPECT_EQ(log.countStartingWith("NDKHelper::RemoveSelectorsInGroup groupName is " + firstGroup + "----"), 1u);
     RecordingScreen c;   // numbers are never reused
     EXPECT_EQ(groupNumber(c.getGroupName()), groupNumber(firstGroup) + 2);
 }
@@ -65,20 +64,19 @@ TEST_F(QuorvexUtilTest, AdEventsSendWhatTheTableSays) {
     screen.addAdEvent(USER_ACTION_SHOW_FULL, "ignored");
     screen.addAdEvent(USER_ACTION(13), "");
     ASSERT_EQ(host.messages().size(), 2u);
-    EXPECT_EQ(sentParams(host.messages()[0]),
-              (Params{{"", "userActions"},
-                      {"to_group", screen.getGroupName()},
-                      {"eventcode", "GoogleSbLeader"},
-                      {"info", "12"}}));
+    EXPECT_EQ(sentParams(host.messages()[0]), (Params{{"", "userActions"},
+                                                      {"to_group", screen.getGroupName()},
+                                                      {"eventcode", "GoogleSbLeader"},
+                                                      {"info", "12"}}));
     EXPECT_EQ(host.messages()[1],
               "{\"calling_method_name\":\"userActions\",\"calling_method_params\":"
               "{\"to_group\":\"AdsNormalGroup\",\"eventcode\":\"showFull\"}}");
     EXPECT_TRUE(log.has("QuorvexUtil::sendUserActionsOpt-----EventStr:GoogleSbLeader,FunName:,info:12"));
 
-    const std::pair<int, const char*> plain[] = {
-        {1, "showAdmobB"}, {2, "showAdmobI"}, {3, "showFull"}, {4, "showExit"},  {5, "hideAdmobB"},
-        {6, "hideAdmobI"}, {7, "More"},       {8, "Rating"},   {9, "ShowStar"},  {10, "GoogleJia"},
-        {12, "showChartboostI"}};
+    const std::pair<int, const char*> plain[] = {{1, "showAdmobB"}, {2, "showAdmobI"},      {3, "showFull"},
+                                                 {4, "showExit"},   {5, "hideAdmobB"},      {6, "hideAdmobI"},
+                                                 {7, "More"},       {8, "Rating"},          {9, "ShowStar"},
+                                                 {10, "GoogleJia"}, {12, "showChartboostI"}};
     for (auto& [value, name] : plain) {
         host.clear();
         screen.addAdEvent(USER_ACTION(value), "x");
@@ -132,9 +130,9 @@ TEST_F(QuorvexUtilTest, AnAnswerForAClosedScreenIsDropped) {
 TEST_F(QuorvexUtilTest, BuyAnswersAreReadDefensively) {
     struct Case {
         const char* params;
-        int sku, result;    // what the hook hears
-        const char* line;   // the result line logged, or null
-        bool heard = true;  // a success the ledger did not credit is not the screen's to show
+        int sku, result;     // what the hook hears
+        const char* line;    // the result line logged, or null
+        bool heard = true;   // a success the ledger did not credit is not the screen's to show
     };
     const Case cases[] = {
         {"{\"buyCallBack\":{\"resultCode\":1,\"sku\":3}}", 3, 1, "购买成功"},
@@ -184,10 +182,10 @@ TEST_F(QuorvexUtilTest, DefaultHooksLogTheirLines) {
     base.QuorvexUtil::getFbState(7);
     RecordingHost::deliver(answer(screen.getGroupName(), "FbLoginCallBack", "{}"));
     RecordingHost::deliver(answer(screen.getGroupName(), "FbLogoutCallBack", "{}"));
-    for (const char* line : {"QuorvexUtil :: getDiamonds", "UserPic :: setUserPic", "FbMsgCallBack getMsgResult",
-                             "QuorvexUtil::getFbState,state is 7", "QuorvexUtil :: FbLoginCallBack",
-                             "QuorvexUtil :: FbLogoutCallBack"})
+    for (const char* line :
+         {"QuorvexUtil :: getDiamonds", "UserPic :: setUserPic", "FbMsgCallBack getMsgResult",
+          "QuorvexUtil::getFbState,state is 7", "QuorvexUtil :: FbLoginCallBack", "QuorvexUtil :: FbLogoutCallBack"})
         EXPECT_TRUE(log.has(line)) << line;
 }
 
-}  // namespace
+}   // namespace

@@ -18,7 +18,7 @@ constexpr size_t kSome = size_t(-1);   // at least once
 
 struct JavaCheck {
     const char* name;
-    const char* environment;   // before the VM's command: variables for this check
+    const char* environment;                             // before the VM's command: variables for this check
     std::vector<std::pair<const char*, size_t>> lines;   // each text, and how often it is in the output
 };
 
@@ -55,8 +55,10 @@ const JavaCheck kChecks[] = {
             1}})},
     {"builtInTestHost", "", plus({{"host: buyGoods: pack 0 bought (test store)", 1}})},
     // At debug the host's texts are there: what the test host received, each answer handed over.
-    {"builtInTestHost", "REEF_LOG=debug ", {{"host: received {\"calling_method_name\":\"userActions\"", kSome},
-                                            {"NDKHelper>>>>> HandleMessageNew,methodParams: {\"to_group\"", kSome}}},
+    {"builtInTestHost",
+     "REEF_LOG=debug ",
+     {{"host: received {\"calling_method_name\":\"userActions\"", kSome},
+      {"NDKHelper>>>>> HandleMessageNew,methodParams: {\"to_group\"", kSome}}},
     // A level that is none is said once; the default holds.
     {"builtInTestHost", "REEF_LOG=loud ",
      plus({{"log: REEF_LOG=loud names no level (error, warning, info, debug); info is used", 1}})},
@@ -74,12 +76,12 @@ TEST_P(JavaHost, PlaysThroughTheLibraryCleanUnderTheJniChecker) {
 #else
     const JavaCheck& check = GetParam();
     const std::string dir = std::string(REEF_BINARY_DIR) + "/tests/jni/";
-    const std::string store = dir + "check-store-" + check.name + std::to_string(std::string(check.environment).size()) +
-                              ".sqlite";
-    const CommandResult run = runCommand(std::string(REEF_JAVA_ENV) + check.environment + REEF_JAVA +
-                                         " -Xcheck:jni -XX:ErrorFile=" + dir + "hs_err_%p.log -cp " REEF_HOST_JAR
-                                         ":" REEF_CHECK_JAR " JavaHostCheck " REEF_SOURCE_DIR "/resources " +
-                                         store + " " + check.name);
+    const std::string store =
+        dir + "check-store-" + check.name + std::to_string(std::string(check.environment).size()) + ".sqlite";
+    const CommandResult run = runCommand(
+        std::string(REEF_JAVA_ENV) + check.environment + REEF_JAVA + " -Xcheck:jni -XX:ErrorFile=" + dir +
+        "hs_err_%p.log -cp " REEF_HOST_JAR ":" REEF_CHECK_JAR " JavaHostCheck " REEF_SOURCE_DIR "/resources " + store +
+        " " + check.name);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("JavaHostCheck: all passed"), std::string::npos) << run.output;
     for (const auto& line : check.lines) {
@@ -111,4 +113,4 @@ std::string checkName(const ::testing::TestParamInfo<JavaCheck>& check) {
 
 INSTANTIATE_TEST_SUITE_P(Checks, JavaHost, ::testing::ValuesIn(kChecks), checkName);
 
-}  // namespace
+}   // namespace

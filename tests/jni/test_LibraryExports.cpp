@@ -34,4 +34,4 @@ TEST(LibraryExports, OnlyTheJniEntryPointsAreExported) {
 #endif
 }
 
-}  // namespace
+}   // namespace

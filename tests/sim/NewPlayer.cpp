@@ -61,10 +61,10 @@ std::string longestRunSwap(Board b) {
 
 std::vector<std::string> taughtSwaps(int level) {
     switch (level) {
-    case 1: return {"swap 4 4 up"};
-    case 2: return {"swap 2 4 up", "swap 2 4 up"};
-    case 3: return {"swap 4 5 left"};
-    default: return {};
+        case 1: return {"swap 4 4 up"};
+        case 2: return {"swap 2 4 up", "swap 2 4 up"};
+        case 3: return {"swap 4 5 left"};
+        default: return {};
     }
 }
 
@@ -72,7 +72,7 @@ bool resultOpen(const std::string& dialogs) {
     return dialogs.find("SuccessLayer") != std::string::npos || dialogs.find("LoseLayer") != std::string::npos;
 }
 
-}  // namespace
+}   // namespace
 
 double median(std::vector<double> values) {
     if (values.empty()) return 0;

@@ -46,8 +46,8 @@ bot::Policy policyOf(const std::string& name) {
 // "POLICY LEVEL SEED won W movesleft M stars S stuck K"
 std::string line(const Game& g) {
     std::ostringstream out;
-    out << g.policy << ' ' << g.level << ' ' << g.seed << " won " << g.result.won << " movesleft "
-        << g.result.movesLeft << " stars " << g.result.stars << " stuck " << g.result.stuck;
+    out << g.policy << ' ' << g.level << ' ' << g.seed << " won " << g.result.won << " movesleft " << g.result.movesLeft
+        << " stars " << g.result.stars << " stuck " << g.result.stuck;
     return out.str();
 }
 
@@ -100,4 +100,4 @@ TEST_F(BotOutcomesTest, TheRecordedGamesPlayTheSame) {
     EXPECT_GT(wins, int(played.size()) / 4);
 }
 
-}  // namespace
+}   // namespace

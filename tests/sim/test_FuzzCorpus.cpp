@@ -7,4 +7,4 @@ namespace {
 
 TEST(SimFuzzCorpus, EveryScriptRunsCleanly) { fuzzcorpus::replay({"fuzz_sim_script", simfuzz::script}); }
 
-}  // namespace
+}   // namespace

@@ -43,4 +43,4 @@ TEST(InterpreterCycles, ASessionGivesBackWhatItTook) {
 #endif
 }
 
-}  // namespace
+}   // namespace

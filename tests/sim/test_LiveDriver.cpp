@@ -48,8 +48,7 @@ TEST_F(LiveDriverTest, RunsLinesAndStopsAtTheFirstErrorWithItsLineNumber) {
 TEST_F(LiveDriverTest, KeepsTheLogBetweenCallsAndForwardsEachLine) {
     RecordingHost host;
     std::vector<std::string> forwarded;
-    sim::LiveDriver driver(host,
-                           [&](engine::LogLevel, const std::string& line) { forwarded.push_back(line); });
+    sim::LiveDriver driver(host, [&](engine::LogLevel, const std::string& line) { forwarded.push_back(line); });
     engine::log("between calls %d", 1);
     std::string out, error;
     ASSERT_TRUE(driver.run("print log\nprint log\n", out, error)) << error;
@@ -87,4 +86,4 @@ TEST_F(LiveDriverTest, HostCommandsUseThePagesRecordingHost) {
     EXPECT_EQ(seen, std::vector<std::string>{ad});
 }
 
-}  // namespace
+}   // namespace

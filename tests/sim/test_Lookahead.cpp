@@ -22,10 +22,19 @@ TEST(LookaheadCopyTest, OnlyACopyThatEndsNormallyGivesAValue) {
     } cases[] = {
         {"returns", [] { return 2.5; }, 2.5},
         {"crashes", []() -> double { std::abort(); }, std::nullopt},
-        {"is killed", []() -> double { raise(SIGKILL); return 1; }, std::nullopt},
+        {"is killed",
+         []() -> double {
+             raise(SIGKILL);
+             return 1;
+         },
+         std::nullopt},
         {"exits with an error", []() -> double { _exit(3); }, std::nullopt},
         {"exits without a value", []() -> double { _exit(0); }, std::nullopt},
-        {"runs out of time", []() -> double { for (;;) pause(); }, std::nullopt},
+        {"runs out of time",
+         []() -> double {
+             for (;;) pause();
+         },
+         std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(bot::valueOnCopy(c.play, 1), c.value) << c.what;
     // A copy's value is its own: the next copy starts without it.
@@ -64,4 +73,4 @@ TEST(LookaheadCopyTest, SeedsAtTheEdgeOfALongPlay) {
     engine::setLogSink(nullptr);
 }
 
-}  // namespace
+}   // namespace

@@ -84,26 +84,26 @@ std::string firstSwap(Grid kinds, const Grid& covers) {
                 std::swap(kinds[r][c], kinds[r2][c2]);
                 bool match = run(kinds, r2, c2) >= 3 || run(kinds, r, c) >= 3;
                 std::swap(kinds[r][c], kinds[r2][c2]);
-                if (match)
-                    return "swap " + std::to_string(r) + " " + std::to_string(c) + " " + d.name;
+                if (match) return "swap " + std::to_string(r) + " " + std::to_string(c) + " " + d.name;
             }
         }
     }
     return "";
 }
 
-}  // namespace
+}   // namespace
 
 TEST(SimBoardTest, PlaysAStarterLevelToItsEndWithSwaps) {
     std::string script = "start\ngoto level 8\nsettle\n";
-    const std::string look = "print moves\nprint touch\nprint board kind\nprint board cover\nprint dialogs\nprint goals\n";
+    const std::string look =
+        "print moves\nprint touch\nprint board kind\nprint board cover\nprint dialogs\nprint goals\n";
     Result r;
     int swaps = 0;
     for (int round = 0; round < 40; ++round) {
         r = runSim(script + look);
         ASSERT_EQ(r.code, 0) << r.err << script;
         ASSERT_GE(r.lines.size(), 19u);
-        if (r.lines[1] == "0") break;  // the level is over
+        if (r.lines[1] == "0") break;   // the level is over
         std::string swap = firstSwap(readGrid(r.lines, 2), readGrid(r.lines, 10));
         ASSERT_FALSE(swap.empty()) << "an idle board always has a move";
         script += swap + "\nsettle\n";
@@ -119,8 +119,9 @@ TEST(SimBoardTest, PlaysAStarterLevelToItsEndWithSwaps) {
 }
 
 TEST(SimBoardTest, BoardCommandsAndTheirErrors) {
-    Result r = runSim("start\ngoto level 1\nsettle\nprint moves\nprint touch\nprint octopus\nprint goals\n"
-                      "print stars\nprint board kind\n");
+    Result r = runSim(
+        "start\ngoto level 1\nsettle\nprint moves\nprint touch\nprint octopus\nprint goals\n"
+        "print stars\nprint board kind\n");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 14u);
     EXPECT_EQ(r.lines[0], "12");
@@ -141,8 +142,9 @@ TEST(SimBoardTest, BoardCommandsAndTheirErrors) {
 
 TEST(SimBoardTest, DropUsesABoosterOnASquare) {
     // Level 5 introduces the tornado with three free units and a lesson pointing at its icon.
-    Result r = runSim("start\ngoto level 5\nsettle\nprint dialogs\nprint store prog_1\ndrop 1 3 0\nsettle\n"
-                      "print dialogs\nprint store prog_1\nprint touch\n");
+    Result r = runSim(
+        "start\ngoto level 5\nsettle\nprint dialogs\nprint store prog_1\ndrop 1 3 0\nsettle\n"
+        "print dialogs\nprint store prog_1\nprint touch\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.lines, (std::vector<std::string>{"GuideLayer", "3", "-", "2", "1"}));
     Result bad = runSim("start\ngoto level 5\ndrop 7 0 0\n");

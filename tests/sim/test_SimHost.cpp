@@ -1,9 +1,9 @@
 // reef-sim's host commands over the recording host.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "QuorvexUtil.h"
@@ -57,7 +57,7 @@ TEST(SimHost, PrintHostListsEachOutgoingMessageOnce) {
 TEST(SimHost, ReplyReachesTheGroupOfTheNewestRequestForTheCallback) {
     const Result r = runScript(
         "test-buy 1\n"
-        "test-buy 4\n"  // a new screen, a new group: the reply goes to this one
+        "test-buy 4\n"   // a new screen, a new group: the reply goes to this one
         "print host\n"
         "host send "
         "{\"to_group\":\"nobody\",\"calling_method_name\":\"BuyCallBack\",\"calling_method_params\":{}}\n"
@@ -75,7 +75,8 @@ TEST(SimHost, ReplyReachesTheGroupOfTheNewestRequestForTheCallback) {
     std::getline(lines, after);
     std::getline(lines, none);
     EXPECT_NE(first.find("\"eventcode\":\"buyGoods\",\"to_be_called\":\"BuyCallBack\",\"info\":\"1\""),
-              std::string::npos) << first;
+              std::string::npos)
+        << first;
     EXPECT_NE(second.find("\"info\":\"4\""), std::string::npos) << second;
     EXPECT_EQ(before, "none");
     EXPECT_EQ(after, "4 1");
@@ -137,4 +138,4 @@ TEST(SimHost, ScriptErrors) {
     }
 }
 
-}  // namespace
+}   // namespace

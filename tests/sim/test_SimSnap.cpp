@@ -62,7 +62,7 @@ protected:
     fs::path dir_;
 };
 
-}  // namespace
+}   // namespace
 
 TEST_F(SimSnap, WritesTheShownFrameAsAnEightHundredByTwelveEightyPng) {
     const fs::path loading = dir_ / "loading.png";

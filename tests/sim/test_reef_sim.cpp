@@ -48,8 +48,9 @@ TEST(ReefSimTest, StartShowsTheMenu) {
 }
 
 TEST(ReefSimTest, PlayScriptWalksToTheMap) {
-    const Result r = runSim("# the launch\n\nstart\nprint scene   # on the menu\ngoto map\nprint scene\n"
-                            "goto map 12 1\nprint scene\ngoto menu\nprint scene\n");
+    const Result r = runSim(
+        "# the launch\n\nstart\nprint scene   # on the menu\ngoto map\nprint scene\n"
+        "goto map 12 1\nprint scene\ngoto menu\nprint scene\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "MenuScene\nMapScene\nMapScene\nMenuScene\n");
 }
@@ -111,9 +112,15 @@ TEST(ReefSimTest, StoreRoundTripAndPersistence) {
 
 TEST(ReefSimTest, CommandLineErrors) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--now", "2015-13-1-0-0-0"}, {"--now", "yesterday"}, {"--seed", "x"},
-        {"--resources", "/nonexistent/reef"}, {"--frobnicate"}, {"--store"}, {"--window", "390"},
-        {"--window", "0x844"}, {"--window", "390x844px"},
+        {"--now", "2015-13-1-0-0-0"},
+        {"--now", "yesterday"},
+        {"--seed", "x"},
+        {"--resources", "/nonexistent/reef"},
+        {"--frobnicate"},
+        {"--store"},
+        {"--window", "390"},
+        {"--window", "0x844"},
+        {"--window", "390x844px"},
     };
     for (const auto& options : bad) {
         const Result r = runSim("print scene\n", options);
@@ -135,8 +142,7 @@ const sim::Command testLog("test-log", [](sim::Context&, const sim::Args& args) 
     std::string text = args.rest(1);
     engine::LogLevel level = engine::LogLevel::Info;
     const size_t colon = text.find(':');
-    if (colon != std::string::npos && engine::parseLogLevel(text.substr(0, colon), level))
-        text.erase(0, colon + 1);
+    if (colon != std::string::npos && engine::parseLogLevel(text.substr(0, colon), level)) text.erase(0, colon + 1);
     engine::logAt(level, "%s", text.c_str());
 });
 const sim::Print testClock("test-clock", [](sim::Context& sim, const sim::Args&) {
@@ -158,16 +164,14 @@ TEST(ReefSimTest, LogGoesToStandardErrorAndToPrintLog) {
 
 // print log keeps every line; standard error shows those of the log level and above.
 TEST(ReefSimTest, StandardErrorShowsTheLogLevelAndPrintLogEveryLine) {
-    const std::string script =
-        "test-log error:e\ntest-log warning:w\ntest-log info:i\ntest-log debug:d\nprint log\n";
+    const std::string script = "test-log error:e\ntest-log warning:w\ntest-log info:i\ntest-log debug:d\nprint log\n";
     struct Case {
         engine::LogLevel level;
         const char* shown;
     };
     const engine::LogLevel before = engine::logLevel();
-    for (const Case& c :
-         {Case{engine::LogLevel::Error, "e\n"}, Case{engine::LogLevel::Warning, "e\nw\n"},
-          Case{engine::LogLevel::Info, "e\nw\ni\n"}, Case{engine::LogLevel::Debug, "e\nw\ni\nd\n"}}) {
+    for (const Case& c : {Case{engine::LogLevel::Error, "e\n"}, Case{engine::LogLevel::Warning, "e\nw\n"},
+                          Case{engine::LogLevel::Info, "e\nw\ni\n"}, Case{engine::LogLevel::Debug, "e\nw\ni\nd\n"}}) {
         engine::setLogLevel(c.level);
         const Result r = runSim(script);
         EXPECT_EQ(r.out, "e\nw\ni\nd\n") << engine::logLevelName(c.level);
@@ -184,8 +188,8 @@ TEST(ReefSimTest, NowAndSeed) {
     const Result r = runSim("print test-clock\nwait 2.5\nprint test-clock\nprint music\n",
                             {"--now", "2015-3-7-9-5-0", "--seed", "7"});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(r.out, "2015-3-7-9-5-0 " + std::to_string(first) + "\n2015-3-7-9-5-2 " + std::to_string(second) +
-                         "\n-\n");
+    EXPECT_EQ(r.out,
+              "2015-3-7-9-5-0 " + std::to_string(first) + "\n2015-3-7-9-5-2 " + std::to_string(second) + "\n-\n");
 }
 
-}  // namespace
+}   // namespace

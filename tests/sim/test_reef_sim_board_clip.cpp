@@ -53,13 +53,14 @@ TEST(BoardClipTest, RefillingColumnsLeaveThePauseButtonAsTheIdleFrameShowsIt) {
     std::ostringstream script;
     script << "start\ngoto level 10\nswap 5 6 right\n";
     const int frames = 40;   // 0.05 s apart, from the swap to 2 s after it
-    for (int i = 0; i < frames; ++i) script << "wait 0.05\nsnap " << (dir / ("f" + std::to_string(i) + ".png")).string() << "\n";
+    for (int i = 0; i < frames; ++i)
+        script << "wait 0.05\nsnap " << (dir / ("f" + std::to_string(i) + ".png")).string() << "\n";
     script << "settle\nprint goals\nsnap " << (dir / "idle.png").string() << "\n";
     std::istringstream in(script.str());
     std::ostringstream out, err;
-    const int code = sim::run({"--resources", std::string(REEF_SOURCE_DIR) + "/tests/fixtures/sim/board_clip",
-                               "--seed", "11", "run", "-"},
-                              in, out, err);
+    const int code = sim::run(
+        {"--resources", std::string(REEF_SOURCE_DIR) + "/tests/fixtures/sim/board_clip", "--seed", "11", "run", "-"},
+        in, out, err);
     ASSERT_EQ(code, 0) << err.str();
     EXPECT_EQ(out.str().find(" 1\n"), std::string::npos) << "no goal met: " << out.str();
 
@@ -69,11 +70,12 @@ TEST(BoardClipTest, RefillingColumnsLeaveThePauseButtonAsTheIdleFrameShowsIt) {
     ASSERT_EQ(idle.size(), size_t(w * h * 4));
     for (int i = 0; i < frames; ++i) {
         if (pixels(dir / ("f" + std::to_string(i) + ".png"), x, y, w, h) != idle) {
-            ADD_FAILURE() << "frame " << i << " (" << (i + 1) * 0.05 << " s after the swap) draws over the pause button";
+            ADD_FAILURE() << "frame " << i << " (" << (i + 1) * 0.05
+                          << " s after the swap) draws over the pause button";
         }
     }
     fs::remove_all(dir);
 #endif
 }
 
-}  // namespace
+}   // namespace

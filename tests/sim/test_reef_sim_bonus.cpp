@@ -14,10 +14,10 @@ const std::string kFixture = std::string(REEF_SOURCE_DIR) + "/tests/fixtures/sim
 constexpr double kPoll = 0.05;
 
 struct Played {
-    double dialogAfter = -1;          // seconds from the winning swap to the won dialog
-    std::vector<std::string> during;  // "print dialogs" at every poll
-    std::string skipShown;            // "Tap to skip" visible just before the tap time
-    std::string end;                  // the store and the screen once the dialog is open
+    double dialogAfter = -1;           // seconds from the winning swap to the won dialog
+    std::vector<std::string> during;   // "print dialogs" at every poll
+    std::string skipShown;             // "Tap to skip" visible just before the tap time
+    std::string end;                   // the store and the screen once the dialog is open
 };
 
 // Level 1's taught swap, then polls every 0.05 s for `seconds`; `tap` (a script line or empty)
@@ -97,4 +97,4 @@ TEST(BonusPhaseTest, TheFirstTenLevelsOpenTheirWonDialogWithinEightSecondsUntouc
     }
 }
 
-}  // namespace
+}   // namespace

@@ -18,11 +18,12 @@ std::string runScript(const std::string& name, std::string& err, const std::stri
     script << file.rdbuf();
     std::istringstream in(script.str());
     std::ostringstream out, errors;
-    const int code = sim::run({"--resources", dir + "fixtures/sim/" + fixture, "--seed", "7", "run", "-"}, in, out, errors);
+    const int code =
+        sim::run({"--resources", dir + "fixtures/sim/" + fixture, "--seed", "7", "run", "-"}, in, out, errors);
     err = errors.str();
     return code == 0 ? out.str() : "exit " + std::to_string(code);
 }
-}  // namespace
+}   // namespace
 
 TEST(ReefSimDialogsTest, WinningSwapReachesTheWonDialog) {
     std::string err;
@@ -95,7 +96,8 @@ TEST(ReefSimDialogsTest, BackKeyOnEveryScreen) {
         {"the ending of a won level: nothing", "dialogs",
          "goto level 9\nsettle\nswap 0 1 up\nwait 1.5\nkey back\nprint dialogs\n", "-\n"},
         {"the start dialog: closed, no life spent", "dialogs",
-         "store set reward_time string 2099-1-1\ngoto map 12 1\nwait 1\nkey back\nwait 1.5\nprint dialogs\nprint scene\n"
+         "store set reward_time string 2099-1-1\ngoto map 12 1\nwait 1\nkey back\nwait 1.5\nprint dialogs\nprint "
+         "scene\n"
          "print store LifeCount\n",
          "-\nMapScene\n5\n"},
         {"the lives dialog over the start dialog: only the top one closes", "dialogs",
@@ -122,7 +124,8 @@ TEST(ReefSimDialogsTest, BackKeyOnEveryScreen) {
         std::ostringstream out, err;
         std::vector<std::string> args = {"--seed", "7", "run", "-"};
         if (*c.fixture)
-            args.insert(args.begin(), {"--resources", std::string(REEF_SOURCE_DIR) + "/tests/fixtures/sim/" + c.fixture});
+            args.insert(args.begin(),
+                        {"--resources", std::string(REEF_SOURCE_DIR) + "/tests/fixtures/sim/" + c.fixture});
         EXPECT_EQ(sim::run(args, in, out, err), 0) << err.str();
         EXPECT_EQ(out.str(), c.expected) << err.str().substr(err.str().size() > 1500 ? err.str().size() - 1500 : 0);
     }

@@ -28,21 +28,21 @@ std::string runScript(const std::string& name, std::vector<std::string> options,
     err = errors.str();
     return code == 0 ? out.str() : "exit " + std::to_string(code);
 }
-}  // namespace
+}   // namespace
 
 TEST(ReefSimFlowTest, MenuMapStartDialogLevelWonAndOnToTheNextLevel) {
     std::string err;
     const std::string out = runScript("whole_flow.script", {"--now", "2026-12-22-10-0-0"}, err);
     EXPECT_EQ(out,
-              "MenuScene\n"          // after start
-              "MapScene\n"           // the play button
+              "MenuScene\n"                           // after start
+              "MapScene\n"                            // the play button
               "DailyLayer ShowGoodsLayer\n1\n800\n"   // the first day's reward, on show
-              "-\n"                  // dismissed and closed
-              "TargetLayer\n1\n"     // level 1's start dialog
-              "GameScene\n4\n"       // a life spent
-              "GuideLayer\n"         // the first level's lesson
-              "SuccessLayer\n"       // won by the lesson's swap
-              "MapScene\nTargetLayer\n2\n2\n5\n")   // level 2 unlocked and offered; the life given back
+              "-\n"                                   // dismissed and closed
+              "TargetLayer\n1\n"                      // level 1's start dialog
+              "GameScene\n4\n"                        // a life spent
+              "GuideLayer\n"                          // the first level's lesson
+              "SuccessLayer\n"                        // won by the lesson's swap
+              "MapScene\nTargetLayer\n2\n2\n5\n")     // level 2 unlocked and offered; the life given back
         << err;
 }
 
@@ -56,13 +56,15 @@ TEST(ReefSimFlowTest, DailyRewardComesOnceADayOverOneStore) {
     } days[] = {
         // The reward display stands over the calendar for 3.2 s.
         {"2026-12-22-10-0-0", "DailyLayer ShowGoodsLayer\n1\n800\n-\n2026-12-22\n"},
-        {"2026-12-22-23-59-0", "-\n1\n800\n-\n2026-12-22\n"},       // the same day, later
+        {"2026-12-22-23-59-0", "-\n1\n800\n-\n2026-12-22\n"},                          // the same day, later
         {"2026-12-23-0-0-30", "DailyLayer ShowGoodsLayer\n2\n800\n1\n2026-12-23\n"},   // the next: one harpoon
-        {"2026-12-30-9-0-0", "DailyLayer ShowGoodsLayer\n3\n800\n1\n2026-12-30\n"},    // days missed: the next day anyway
+        {"2026-12-30-9-0-0",
+         "DailyLayer ShowGoodsLayer\n3\n800\n1\n2026-12-30\n"},   // days missed: the next day anyway
     };
     for (const auto& day : days) {
         std::string err;
-        EXPECT_EQ(runScript("daily_reward.script", {"--store", store, "--now", day.now}, err), day.out) << day.now << err;
+        EXPECT_EQ(runScript("daily_reward.script", {"--store", store, "--now", day.now}, err), day.out)
+            << day.now << err;
     }
     std::filesystem::remove(store);
 }

@@ -147,4 +147,4 @@ TEST(ReefSimInputTest, LabelsVisibilityAndDialogs) {
         << plain.err;
 }
 
-}  // namespace
+}   // namespace

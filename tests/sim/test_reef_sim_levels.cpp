@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -65,8 +65,9 @@ TEST(LevelCheckTest, EveryProblemIsListedTheFirstAsCheckLevelNamesIt) {
     level.board.replace(8, 8, "aaaaaaaa");   // row 6: nothing falls past it
     ASSERT_TRUE(level.install(dir.string(), 90));
     const std::vector<std::string> problems = levels::levelProblems(90);
-    const std::string wanted[] = {"fewer than three spawn letters in \"rand\"", "a goal of 9s without 7s or 8s on the board",
-                                  "can never be refilled", "the start fill cannot fill"};
+    const std::string wanted[] = {"fewer than three spawn letters in \"rand\"",
+                                  "a goal of 9s without 7s or 8s on the board", "can never be refilled",
+                                  "the start fill cannot fill"};
     size_t at = 0;
     for (const std::string& problem : problems)
         if (at < 4 && problem.find(wanted[at]) != std::string::npos) ++at;
@@ -190,7 +191,9 @@ TEST(BotTest, AllLevelsEndWithATotal) {
 
 TEST(BotTest, GreedyBeatsRandom) {
     // Level 10 asks for four colours: picking the swaps that collect them must win more.
-    auto play = [](const char* policy) { return runSim({"bot", "--level", "10", "--games", "40", "--policy", policy}); };
+    auto play = [](const char* policy) {
+        return runSim({"bot", "--level", "10", "--games", "40", "--policy", policy});
+    };
     EXPECT_GT(wins(play("greedy")), wins(play("random")));
 }
 
@@ -199,7 +202,8 @@ TEST(BotTest, LookaheadReplaysAndOutplaysGreedy) {
     // candidate swaps are played on copies of the game, which must leave the game itself as it was:
     // the same seeds give the same games whatever the workers.
     auto run = [](const char* policy, const char* workers) {
-        return runSim({"bot", "--level", "10", "--games", "12", "--seed", "5", "--policy", policy, "--workers", workers});
+        return runSim(
+            {"bot", "--level", "10", "--games", "12", "--seed", "5", "--policy", policy, "--workers", workers});
     };
     const Result a = run("lookahead", "2");
     ASSERT_EQ(a.code, 0) << a.err;
@@ -325,14 +329,19 @@ TEST(TutorialLevelTest, TheTaughtSwipeWorksOnEverySeed) {
         Then then;
     } cases[] = {
         // A swipe up runs three.
-        {1, {{5, 3}, {5, 5}, {4, 4}}, {{5, 4}}, "print dialogs\nswap 4 4 up\nwait 0.5\nprint moves\nprint dialogs\n",
+        {1,
+         {{5, 3}, {5, 5}, {4, 4}},
+         {{5, 4}},
+         "print dialogs\nswap 4 4 up\nwait 0.5\nprint moves\nprint dialogs\n",
          [](const std::vector<std::string>& out, size_t& i, int moves) {
              EXPECT_EQ(out.at(i++), "GuideLayer");
              EXPECT_EQ(out.at(i++), std::to_string(moves - 1)) << "the taught swipe is a move";
              EXPECT_EQ(out.at(i++), "-");
          }},
         // A swipe up runs four and leaves a line, which the same swipe then fires.
-        {2, {{3, 2}, {3, 3}, {3, 5}, {2, 4}}, {{3, 4}},
+        {2,
+         {{3, 2}, {3, 3}, {3, 5}, {2, 4}},
+         {{3, 4}},
          "swap 2 4 up\nsettle 120\nprint moves\nprint board special\nprint board kind\nprint dialogs\n"
          "swap 2 4 up\nwait 1\nprint moves\nprint board special\nprint dialogs\n",
          [](const std::vector<std::string>& out, size_t& i, int moves) {
@@ -347,7 +356,10 @@ TEST(TutorialLevelTest, TheTaughtSwipeWorksOnEverySeed) {
              EXPECT_EQ(out.at(i++), "-");
          }},
         // A swipe left runs five and leaves a colour marker.
-        {3, {{2, 4}, {3, 4}, {5, 4}, {6, 4}, {4, 5}}, {{4, 4}}, "swap 4 5 left\nwait 1\nprint moves\nprint board special\n",
+        {3,
+         {{2, 4}, {3, 4}, {5, 4}, {6, 4}, {4, 5}},
+         {{4, 4}},
+         "swap 4 5 left\nwait 1\nprint moves\nprint board special\n",
          [](const std::vector<std::string>& out, size_t& i, int moves) {
              EXPECT_EQ(out.at(i++), std::to_string(moves - 1));
              EXPECT_EQ(boards(out, i, 1)[0][4][4], 5) << "a colour marker on (4, 4)";
@@ -398,4 +410,4 @@ TEST(TutorialLevelTest, TheLessonsAreWonInTheMovesAfterTheirFirstSwaps) {
     }
 }
 
-}  // namespace
+}   // namespace

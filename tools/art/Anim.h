@@ -12,4 +12,4 @@ void addArmatureFrames(Atlas& pic);   // the pufferfish's parts
 bool writeArmatures(const std::string& outDir);
 bool writeParticles(const std::string& outDir);
 
-}  // namespace art
+}   // namespace art

@@ -11,7 +11,7 @@ namespace art {
 namespace {
 constexpr int kPad = 2;   // transparent gap between frames, so filtering never bleeds
 constexpr int kMax = 2048;
-}  // namespace
+}   // namespace
 
 void Atlas::add(Frame f) {
     if (has(f.name)) {
@@ -71,15 +71,20 @@ bool Atlas::pack(std::vector<const Frame*>& order, int width, int& height, std::
         std::vector<Seg> next;
         for (const Seg& s : sky) {
             const int s1 = s.x + s.w, f1 = bestX + w;
-            if (s1 <= bestX || s.x >= f1) { next.push_back(s); continue; }
+            if (s1 <= bestX || s.x >= f1) {
+                next.push_back(s);
+                continue;
+            }
             if (s.x < bestX) next.push_back({s.x, s.y, bestX - s.x});
             if (next.empty() || next.back().x + next.back().w <= bestX) next.push_back({bestX, bestTop, w});
             if (s1 > f1) next.push_back({f1, s.y, s1 - f1});
         }
         sky.clear();
         for (const Seg& s : next) {
-            if (!sky.empty() && sky.back().y == s.y) sky.back().w += s.w;
-            else sky.push_back(s);
+            if (!sky.empty() && sky.back().y == s.y)
+                sky.back().w += s.w;
+            else
+                sky.push_back(s);
         }
     }
     height = (height + 3) / 4 * 4;
@@ -121,11 +126,10 @@ bool Atlas::write(const std::string& outDir) {
             cairo_surface_destroy(s);
             std::ostringstream e;
             e << "\t\t\t<dict>\n"
-              << "\t\t\t\t<key>frame</key><string>{{" << p.x << "," << p.y << "},{" << p.frame->w
-              << "," << p.frame->h << "}}</string>\n"
+              << "\t\t\t\t<key>frame</key><string>{{" << p.x << "," << p.y << "},{" << p.frame->w << "," << p.frame->h
+              << "}}</string>\n"
               << "\t\t\t\t<key>offset</key><string>{0,0}</string>\n"
-              << "\t\t\t\t<key>sourceSize</key><string>{" << p.frame->w << "," << p.frame->h
-              << "}</string>\n"
+              << "\t\t\t\t<key>sourceSize</key><string>{" << p.frame->w << "," << p.frame->h << "}</string>\n"
               << "\t\t\t</dict>\n";
             entries[p.frame->name] = e.str();
             for (auto& a : p.frame->aliases) entries[a] = e.str();
@@ -145,4 +149,4 @@ bool Atlas::write(const std::string& outDir) {
     return bool(out);
 }
 
-}  // namespace art
+}   // namespace art

@@ -39,12 +39,11 @@ private:
         const Frame* frame;
         int x, y;
     };
-    static bool pack(std::vector<const Frame*>& order, int width, int& height,
-                     std::vector<Placed>& out);
+    static bool pack(std::vector<const Frame*>& order, int width, int& height, std::vector<Placed>& out);
     std::string name_;
     std::vector<Frame> frames_;
     std::map<std::string, size_t> names_;
     int texW_ = 0, texH_ = 0;
 };
 
-}  // namespace art
+}   // namespace art

@@ -13,13 +13,9 @@
 
 namespace art {
 
-RGB hex(uint32_t rgb) {
-    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0};
-}
+RGB hex(uint32_t rgb) { return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0}; }
 
-RGB mix(RGB a, RGB b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+RGB mix(RGB a, RGB b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 void setColor(cairo_t* cr, RGB c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
@@ -98,8 +94,7 @@ void pathRoundRect(cairo_t* cr, double x, double y, double w, double h, double r
     cairo_close_path(cr);
 }
 
-void pathPolygon(cairo_t* cr, double cx, double cy, double radius, int sides, double rotation,
-                 double cornerRound) {
+void pathPolygon(cairo_t* cr, double cx, double cy, double radius, int sides, double rotation, double cornerRound) {
     std::vector<std::pair<double, double>> p;
     for (int i = 0; i < sides; ++i) {
         const double a = rotation + 2 * M_PI * i / sides - M_PI / 2;
@@ -126,8 +121,7 @@ void pathPolygon(cairo_t* cr, double cx, double cy, double radius, int sides, do
     cairo_close_path(cr);
 }
 
-void pathStar(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
-              double rotation) {
+void pathStar(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation) {
     cairo_new_sub_path(cr);
     for (int i = 0; i < points * 2; ++i) {
         const double r = i % 2 ? inner : outer;
@@ -143,8 +137,8 @@ void pathCircle(cairo_t* cr, double cx, double cy, double r) {
     cairo_close_path(cr);
 }
 
-void glossy(cairo_t* cr, const PathFn& path, RGB base, double bx, double by, double bw, double bh,
-            double rim, bool shadow) {
+void glossy(cairo_t* cr, const PathFn& path, RGB base, double bx, double by, double bw, double bh, double rim,
+            bool shadow) {
     cairo_save(cr);
     if (shadow) {
         cairo_save(cr);
@@ -158,8 +152,7 @@ void glossy(cairo_t* cr, const PathFn& path, RGB base, double bx, double by, dou
     cairo_new_path(cr);
     path(cr);
     const double lx = bx + bw * 0.35, ly = by + bh * 0.3;
-    cairo_pattern_t* g =
-        cairo_pattern_create_radial(lx, ly, 0, lx, ly, std::max(bw, bh) * 0.85);
+    cairo_pattern_t* g = cairo_pattern_create_radial(lx, ly, 0, lx, ly, std::max(bw, bh) * 0.85);
     RGB hi = lighter(base, 0.55), lo = darker(base, 0.45);
     cairo_pattern_add_color_stop_rgb(g, 0, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(g, 0.45, base.r, base.g, base.b);
@@ -191,8 +184,8 @@ void glossy(cairo_t* cr, const PathFn& path, RGB base, double bx, double by, dou
     cairo_restore(cr);
 }
 
-void panel(cairo_t* cr, double x, double y, double w, double h, double r, RGB top, RGB bottom,
-           RGB rim, double rimWidth) {
+void panel(cairo_t* cr, double x, double y, double w, double h, double r, RGB top, RGB bottom, RGB rim,
+           double rimWidth) {
     cairo_save(cr);
     // shadow
     cairo_new_path(cr);
@@ -213,8 +206,8 @@ void panel(cairo_t* cr, double x, double y, double w, double h, double r, RGB to
         cairo_set_line_width(cr, rimWidth);
         cairo_stroke(cr);
         cairo_new_path(cr);
-        pathRoundRect(cr, x + rimWidth + 2, y + rimWidth + 2, w - 2 * rimWidth - 4,
-                      h - 2 * rimWidth - 8, std::max(0.0, r - rimWidth));
+        pathRoundRect(cr, x + rimWidth + 2, y + rimWidth + 2, w - 2 * rimWidth - 4, h - 2 * rimWidth - 8,
+                      std::max(0.0, r - rimWidth));
         cairo_set_source_rgba(cr, 1, 1, 1, 0.28);
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
@@ -268,8 +261,8 @@ double textWidth(cairo_t* cr, const std::string& s, double size) {
     return e.x_advance;
 }
 
-void text(cairo_t* cr, const std::string& s, double size, double cx, double cy, RGB top,
-          RGB bottom, RGB outline, double outlineWidth) {
+void text(cairo_t* cr, const std::string& s, double size, double cx, double cy, RGB top, RGB bottom, RGB outline,
+          double outlineWidth) {
     cairo_save(cr);
     setFont(cr, size);
     cairo_text_extents_t e;
@@ -295,4 +288,4 @@ void text(cairo_t* cr, const std::string& s, double size, double cx, double cy, 
     cairo_restore(cr);
 }
 
-}  // namespace art
+}   // namespace art

@@ -32,25 +32,23 @@ bool writeJpeg(cairo_surface_t* surface, const std::string& path, int quality);
 // Path builders (they add to the current path).
 using PathFn = std::function<void(cairo_t* cr)>;
 void pathRoundRect(cairo_t* cr, double x, double y, double w, double h, double r);
-void pathPolygon(cairo_t* cr, double cx, double cy, double radius, int sides, double rotation,
-                 double cornerRound = 0);
-void pathStar(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
-              double rotation);
+void pathPolygon(cairo_t* cr, double cx, double cy, double radius, int sides, double rotation, double cornerRound = 0);
+void pathStar(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double rotation);
 void pathCircle(cairo_t* cr, double cx, double cy, double r);
 
 // A glossy solid: soft shadow, radial shading from a light top-left, dark rim, highlight.
 // (bx, by, bw, bh) is the shape's bounding box, used to place the light.
-void glossy(cairo_t* cr, const PathFn& path, RGB base, double bx, double by, double bw, double bh,
-            double rim = 3, bool shadow = true);
+void glossy(cairo_t* cr, const PathFn& path, RGB base, double bx, double by, double bw, double bh, double rim = 3,
+            bool shadow = true);
 // A panel: vertical gradient, rim, inner light line.
-void panel(cairo_t* cr, double x, double y, double w, double h, double r, RGB top, RGB bottom,
-           RGB rim, double rimWidth);
+void panel(cairo_t* cr, double x, double y, double w, double h, double r, RGB top, RGB bottom, RGB rim,
+           double rimWidth);
 // A soft round glow of the colour fading out at radius r.
 void glow(cairo_t* cr, double cx, double cy, double r, RGB c, double alpha);
 
 // Text in DejaVu Sans Bold, centred on (cx, cy): optional outline under a vertical gradient fill.
-void text(cairo_t* cr, const std::string& s, double size, double cx, double cy, RGB top,
-          RGB bottom, RGB outline, double outlineWidth);
+void text(cairo_t* cr, const std::string& s, double size, double cx, double cy, RGB top, RGB bottom, RGB outline,
+          double outlineWidth);
 double textWidth(cairo_t* cr, const std::string& s, double size);
 // The FreeType-backed Cairo face of DejaVu Sans Bold (loaded once).
 cairo_font_face_t* boldFace();
@@ -73,4 +71,4 @@ private:
     uint64_t s_;
 };
 
-}  // namespace art
+}   // namespace art

@@ -25,7 +25,7 @@ std::string drawnAs(int c) {
     return std::string(1, char(c));
 }
 
-}  // namespace
+}   // namespace
 
 size_t writeBitmapFont(const FontStyle& st, const std::string& outDir) {
     const int pad = int(std::ceil(st.outlineWidth)) + 1;
@@ -55,8 +55,13 @@ size_t writeBitmapFont(const FontStyle& st, const std::string& outDir) {
     int x = 0, y = 0, shelf = 0;
     for (auto& g : glyphs) {
         if (g.w == 0) continue;
-        if (x + g.w + 2 > pageW) { x = 0; y += shelf; shelf = 0; }
-        g.x = x; g.y = y;
+        if (x + g.w + 2 > pageW) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        g.x = x;
+        g.y = y;
         x += g.w + 2;
         shelf = std::max(shelf, g.h + 2);
     }
@@ -104,4 +109,4 @@ size_t writeBitmapFont(const FontStyle& st, const std::string& outDir) {
     return out ? size_t(pageW) * size_t(pageH) * 4 : 0;
 }
 
-}  // namespace art
+}   // namespace art

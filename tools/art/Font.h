@@ -19,4 +19,4 @@ struct FontStyle {
 // Writes both files below `outDir`; returns the decoded size of the page texture (0 on failure).
 size_t writeBitmapFont(const FontStyle& style, const std::string& outDir);
 
-}  // namespace art
+}   // namespace art

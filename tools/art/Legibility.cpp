@@ -152,7 +152,8 @@ double coverage(const Atlas& pic, const std::string& frame) {
     const unsigned char* data = cairo_image_surface_get_data(f);
     int opaque = 0;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) opaque += (*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) >> 24) >= 128;
+        for (int x = 0; x < w; ++x)
+            opaque += (*reinterpret_cast<const uint32_t*>(data + y * stride + x * 4) >> 24) >= 128;
     cairo_surface_destroy(f);
     return double(opaque) / (w * h);
 }
@@ -178,9 +179,12 @@ int hueSectors(const Square& marked, const Square& plain) {
         const double mx = std::fmax(c[0], std::fmax(c[1], c[2])), mn = std::fmin(c[0], std::fmin(c[1], c[2]));
         if (mx <= 0 || (mx - mn) / mx < 0.45) continue;
         double h;
-        if (mx == c[0]) h = std::fmod((c[1] - c[2]) / (mx - mn) + 6, 6);
-        else if (mx == c[1]) h = (c[2] - c[0]) / (mx - mn) + 2;
-        else h = (c[0] - c[1]) / (mx - mn) + 4;
+        if (mx == c[0])
+            h = std::fmod((c[1] - c[2]) / (mx - mn) + 6, 6);
+        else if (mx == c[1])
+            h = (c[2] - c[0]) / (mx - mn) + 2;
+        else
+            h = (c[0] - c[1]) / (mx - mn) + 4;
         ++counts[int(h) % 6];
         ++total;
     }
@@ -189,7 +193,7 @@ int hueSectors(const Square& marked, const Square& plain) {
     return sectors;
 }
 
-}  // namespace
+}   // namespace
 
 bool checkMarkers(const Atlas& pic, bool verbose) {
     // Every piece that can stand on a marker's square: the colours, the merge chain, the blocker.
@@ -226,7 +230,8 @@ bool checkMarkers(const Atlas& pic, bool verbose) {
     const Square blocker = compose(pic, "", 10, false);
     const double blockerCover = coverage(pic, "candy10.png");
     double pieceCover = 0;
-    for (int kind = 1; kind <= 6; ++kind) pieceCover = std::fmax(pieceCover, coverage(pic, "candy" + std::to_string(kind) + ".png"));
+    for (int kind = 1; kind <= 6; ++kind)
+        pieceCover = std::fmax(pieceCover, coverage(pic, "candy" + std::to_string(kind) + ".png"));
     if (blockerCover < pieceCover + 0.05)
         fail("candy10.png covers " + std::to_string(int(blockerCover * 100)) + " % of its square, a piece up to " +
              std::to_string(int(pieceCover * 100)) + " %");
@@ -246,10 +251,13 @@ bool checkMarkers(const Atlas& pic, bool verbose) {
                 const Marker& m = markers[i];
                 // Seen at a glance: a good part of the square lights up.
                 const double share = addedShare(marked[i], plain, v);
-                if (share < 0.12) fail(std::string(m.frame) + " brightens only " + std::to_string(int(share * 100)) + " %" + on);
+                if (share < 0.12)
+                    fail(std::string(m.frame) + " brightens only " + std::to_string(int(share * 100)) + " %" + on);
                 const double ratio = acrossOverDown(marked[i], plain, v);
-                if (m.shape == Marker::Across && ratio < 1.6) fail(std::string(m.frame) + " does not read as across" + on);
-                if (m.shape == Marker::Down && ratio > 1 / 1.6) fail(std::string(m.frame) + " does not read as down" + on);
+                if (m.shape == Marker::Across && ratio < 1.6)
+                    fail(std::string(m.frame) + " does not read as across" + on);
+                if (m.shape == Marker::Down && ratio > 1 / 1.6)
+                    fail(std::string(m.frame) + " does not read as down" + on);
                 if ((m.shape == Marker::Both || m.shape == Marker::Ring) && (ratio < 0.8 || ratio > 1.25))
                     fail(std::string(m.frame) + " leans to one side" + on);
                 for (size_t j = 0; j < i; ++j) {
@@ -258,7 +266,8 @@ bool checkMarkers(const Atlas& pic, bool verbose) {
                 }
             }
         }
-        if (hueSectors(marked[3], plain) < 4) fail("clear_color.png shows too few colours on piece " + std::to_string(kind));
+        if (hueSectors(marked[3], plain) < 4)
+            fail("clear_color.png shows too few colours on piece " + std::to_string(kind));
         if (verbose) {
             for (const View& v : kViews) {
                 std::printf("piece %d %-12s", kind, v.name);
@@ -270,9 +279,10 @@ bool checkMarkers(const Atlas& pic, bool verbose) {
         }
     }
     if (ok)
-        std::printf("marker check: every marker reads on every piece in greyscale, protanopia and deuteranopia, the colour "
-                    "marker is many-coloured, and the blocker looks like no piece\n");
+        std::printf(
+            "marker check: every marker reads on every piece in greyscale, protanopia and deuteranopia, the colour "
+            "marker is many-coloured, and the blocker looks like no piece\n");
     return ok;
 }
 
-}  // namespace art
+}   // namespace art

@@ -14,4 +14,4 @@ namespace art {
 // each marker on each piece; true when all passed.
 bool checkMarkers(const Atlas& pic, bool verbose = false);
 
-}  // namespace art
+}   // namespace art

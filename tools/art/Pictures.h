@@ -31,12 +31,37 @@ bool writeLessonPictures(const std::string& outDir, const Atlas& pic);
 bool writeAppIcons(const std::string& outDir, const Atlas& pic);
 
 // Icons drawn in a 100 × 100 box placed at (x, y) with side `size`.
-enum class Icon { Harpoon, Tornado, Potion, Bomb, Octopus, Coin, Heart, Star, Tick, Cross, Lock,
-                  Pause, Play, Back, Home, Restart, Next, Sound, Music, Shop, Plus, Calendar, Wheel,
-                  Close, Trophy, Grid };
+enum class Icon {
+    Harpoon,
+    Tornado,
+    Potion,
+    Bomb,
+    Octopus,
+    Coin,
+    Heart,
+    Star,
+    Tick,
+    Cross,
+    Lock,
+    Pause,
+    Play,
+    Back,
+    Home,
+    Restart,
+    Next,
+    Sound,
+    Music,
+    Shop,
+    Plus,
+    Calendar,
+    Wheel,
+    Close,
+    Trophy,
+    Grid
+};
 void drawIcon(cairo_t* cr, Icon icon, double x, double y, double size);
 
 // A themed stand-in for a picture a screen file names that nothing else draws, styled by name.
 Painter placeholder(const std::string& name);
 
-}  // namespace art
+}   // namespace art

@@ -18,30 +18,34 @@ namespace {
 // Shape of colour kind 1–6 in a 100 × 100 box.
 void piecePath(cairo_t* cr, int kind) {
     switch (kind) {
-    case 1: pathCircle(cr, 50, 50, 40); break;
-    case 2: pathRoundRect(cr, 13, 13, 74, 74, 14); break;
-    case 3: pathPolygon(cr, 50, 56, 47, 3, 0, 0.18); break;
-    case 4: pathPolygon(cr, 50, 50, 45, 4, 0, 0.14); break;
-    case 5: pathPolygon(cr, 50, 50, 42, 6, M_PI / 6, 0.12); break;
-    default: {
-        // rounded star
-        cairo_new_sub_path(cr);
-        const int n = 5;
-        for (int i = 0; i < n * 2; ++i) {
-            const double r = i % 2 ? 22 : 46;
-            const double a = M_PI * i / n - M_PI / 2;
-            const double x = 50 + r * std::cos(a), y = 53 + r * std::sin(a);
-            if (i == 0) cairo_move_to(cr, x, y); else cairo_line_to(cr, x, y);
+        case 1: pathCircle(cr, 50, 50, 40); break;
+        case 2: pathRoundRect(cr, 13, 13, 74, 74, 14); break;
+        case 3: pathPolygon(cr, 50, 56, 47, 3, 0, 0.18); break;
+        case 4: pathPolygon(cr, 50, 50, 45, 4, 0, 0.14); break;
+        case 5: pathPolygon(cr, 50, 50, 42, 6, M_PI / 6, 0.12); break;
+        default: {
+            // rounded star
+            cairo_new_sub_path(cr);
+            const int n = 5;
+            for (int i = 0; i < n * 2; ++i) {
+                const double r = i % 2 ? 22 : 46;
+                const double a = M_PI * i / n - M_PI / 2;
+                const double x = 50 + r * std::cos(a), y = 53 + r * std::sin(a);
+                if (i == 0)
+                    cairo_move_to(cr, x, y);
+                else
+                    cairo_line_to(cr, x, y);
+            }
+            cairo_close_path(cr);
         }
-        cairo_close_path(cr);
-    }
     }
 }
 
 void drawColorPiece(cairo_t* cr, int kind) {
     const RGB c = pieceColor(kind);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    glossy(cr, [kind](cairo_t* c2) { piecePath(c2, kind); }, c, 8, 8, 84, 84, 3.5);
+    glossy(
+        cr, [kind](cairo_t* c2) { piecePath(c2, kind); }, c, 8, 8, 84, 84, 3.5);
     // An inner facet repeating the shape, so the kind reads without colour too.
     cairo_save(cr);
     cairo_translate(cr, 50, 52);
@@ -65,7 +69,8 @@ void eggPath(cairo_t* cr, double cx, double cy, double w, double h) {
 
 void drawEgg(cairo_t* cr, double w, double h, RGB shell, RGB spots, uint64_t seed) {
     const double cx = 50, cy = 52;
-    glossy(cr, [&](cairo_t* c) { eggPath(c, cx, cy, w, h); }, shell, cx - w / 2, cy - h / 2, w, h, 3);
+    glossy(
+        cr, [&](cairo_t* c) { eggPath(c, cx, cy, w, h); }, shell, cx - w / 2, cy - h / 2, w, h, 3);
     cairo_save(cr);
     cairo_new_path(cr);
     eggPath(cr, cx, cy, w, h);
@@ -99,7 +104,8 @@ void drawPearlShell(cairo_t* cr, double, double) {
         cairo_line_to(cr, 50 + i * 12, 16 + std::abs(i) * 3);
         cairo_stroke(cr);
     }
-    glossy(cr, [](cairo_t* c) { pathCircle(c, 50, 58, 22); }, hex(0xF6F2FF), 28, 36, 44, 44, 2);
+    glossy(
+        cr, [](cairo_t* c) { pathCircle(c, 50, 58, 22); }, hex(0xF6F2FF), 28, 36, 44, 44, 2);
     glow(cr, 50, 58, 30, hex(0xFFFFFF), 0.25);
 }
 
@@ -186,9 +192,15 @@ void drawFish(cairo_t* cr, double, double) {
     glossy(cr, fish, body, 12, 20, 84, 60, 3);
     setColor(cr, hex(0xFFFFFF), 0.9);
     cairo_set_line_width(cr, 6);
-    cairo_move_to(cr, 44, 26); cairo_curve_to(cr, 38, 40, 38, 60, 44, 74); cairo_stroke(cr);
-    setColor(cr, hex(0xFFFFFF)); pathCircle(cr, 28, 44, 7); cairo_fill(cr);
-    setColor(cr, hex(0x10202A)); pathCircle(cr, 27, 44, 3.5); cairo_fill(cr);
+    cairo_move_to(cr, 44, 26);
+    cairo_curve_to(cr, 38, 40, 38, 60, 44, 74);
+    cairo_stroke(cr);
+    setColor(cr, hex(0xFFFFFF));
+    pathCircle(cr, 28, 44, 7);
+    cairo_fill(cr);
+    setColor(cr, hex(0x10202A));
+    pathCircle(cr, 27, 44, 3.5);
+    cairo_fill(cr);
 }
 
 void drawJelly(cairo_t* cr, double, double) {
@@ -210,7 +222,11 @@ void drawJelly(cairo_t* cr, double, double) {
         cairo_close_path(k);
     };
     glossy(cr, dome, c, 12, 14, 76, 52, 3);
-    setColor(cr, hex(0x2A1840)); pathCircle(cr, 40, 44, 4); cairo_fill(cr); pathCircle(cr, 60, 44, 4); cairo_fill(cr);
+    setColor(cr, hex(0x2A1840));
+    pathCircle(cr, 40, 44, 4);
+    cairo_fill(cr);
+    pathCircle(cr, 60, 44, 4);
+    cairo_fill(cr);
 }
 
 // Board frame pieces are shaded from their distance d to the board's edge, sampled 4 × 4 per
@@ -218,15 +234,37 @@ void drawJelly(cairo_t* cr, double, double) {
 void bandPixel(double d, double& r, double& g, double& b, double& a) {
     r = g = b = a = 0;
     if (d < 0) return;
-    if (d < 2.5) { r = 0.04; g = 0.14; b = 0.25; a = 0.95; return; }
+    if (d < 2.5) {
+        r = 0.04;
+        g = 0.14;
+        b = 0.25;
+        a = 0.95;
+        return;
+    }
     if (d < 11) {
         const double t = (d - 2.5) / 8.5;
         const RGB c = mix(hex(0xF7DF95), hex(0xC58A3A), t);
-        r = c.r; g = c.g; b = c.b; a = 1;
+        r = c.r;
+        g = c.g;
+        b = c.b;
+        a = 1;
         return;
     }
-    if (d < 13.5) { const RGB c = hex(0x6A421E); r = c.r; g = c.g; b = c.b; a = 1; return; }
-    if (d < 18) { a = 0.35 * (1 - (d - 13.5) / 4.5); r = 0; g = 0.03; b = 0.1; return; }
+    if (d < 13.5) {
+        const RGB c = hex(0x6A421E);
+        r = c.r;
+        g = c.g;
+        b = c.b;
+        a = 1;
+        return;
+    }
+    if (d < 18) {
+        a = 0.35 * (1 - (d - 13.5) / 4.5);
+        r = 0;
+        g = 0.03;
+        b = 0.1;
+        return;
+    }
 }
 
 Painter band(double (*dist)(double x, double y)) {
@@ -242,9 +280,15 @@ Painter band(double (*dist)(double x, double y)) {
                     for (int sx = 0; sx < 4; ++sx) {
                         double r, g, b, a;
                         bandPixel(dist(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4), r, g, b, a);
-                        R += r * a; G += g * a; B += b * a; A += a;
+                        R += r * a;
+                        G += g * a;
+                        B += b * a;
+                        A += a;
                     }
-                R /= 16; G /= 16; B /= 16; A /= 16;
+                R /= 16;
+                G /= 16;
+                B /= 16;
+                A /= 16;
                 uint32_t px = (uint32_t(std::lround(A * 255)) << 24) | (uint32_t(std::lround(R * 255)) << 16) |
                               (uint32_t(std::lround(G * 255)) << 8) | uint32_t(std::lround(B * 255));
                 *reinterpret_cast<uint32_t*>(data + y * stride + x * 4) = px;
@@ -351,21 +395,38 @@ void iceCube(cairo_t* cr, int cracks) {
     cairo_set_source_rgba(cr, 1, 1, 1, 0.8);
     cairo_set_line_width(cr, 5);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, 18, 30); cairo_line_to(cr, 30, 18); cairo_stroke(cr);
-    cairo_move_to(cr, 18, 44); cairo_line_to(cr, 44, 18); cairo_stroke(cr);
+    cairo_move_to(cr, 18, 30);
+    cairo_line_to(cr, 30, 18);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 18, 44);
+    cairo_line_to(cr, 44, 18);
+    cairo_stroke(cr);
     cairo_set_source_rgba(cr, 0.2, 0.45, 0.65, 0.9);
     cairo_set_line_width(cr, 2.2);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     if (cracks >= 1) {
-        cairo_move_to(cr, 52, 6); cairo_line_to(cr, 48, 28); cairo_line_to(cr, 60, 44);
-        cairo_line_to(cr, 54, 62); cairo_stroke(cr);
-        cairo_move_to(cr, 60, 44); cairo_line_to(cr, 82, 40); cairo_stroke(cr);
+        cairo_move_to(cr, 52, 6);
+        cairo_line_to(cr, 48, 28);
+        cairo_line_to(cr, 60, 44);
+        cairo_line_to(cr, 54, 62);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 60, 44);
+        cairo_line_to(cr, 82, 40);
+        cairo_stroke(cr);
     }
     if (cracks >= 2) {
-        cairo_move_to(cr, 6, 64); cairo_line_to(cr, 28, 60); cairo_line_to(cr, 40, 74);
-        cairo_line_to(cr, 38, 94); cairo_stroke(cr);
-        cairo_move_to(cr, 54, 62); cairo_line_to(cr, 74, 76); cairo_line_to(cr, 94, 72); cairo_stroke(cr);
-        cairo_move_to(cr, 40, 74); cairo_line_to(cr, 54, 62); cairo_stroke(cr);
+        cairo_move_to(cr, 6, 64);
+        cairo_line_to(cr, 28, 60);
+        cairo_line_to(cr, 40, 74);
+        cairo_line_to(cr, 38, 94);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 54, 62);
+        cairo_line_to(cr, 74, 76);
+        cairo_line_to(cr, 94, 72);
+        cairo_stroke(cr);
+        cairo_move_to(cr, 40, 74);
+        cairo_line_to(cr, 54, 62);
+        cairo_stroke(cr);
     }
 }
 
@@ -394,8 +455,10 @@ void drawCage(cairo_t* cr, double, double) {
     cairo_set_source_rgba(cr, 0.1, 0.35, 0.5, 0.75);
     cairo_set_line_width(cr, 3);
     for (int i = -4; i <= 4; ++i) {
-        cairo_move_to(cr, 50 + i * 18 - 60, 0); cairo_line_to(cr, 50 + i * 18 + 60, 100);
-        cairo_move_to(cr, 50 + i * 18 + 60, 0); cairo_line_to(cr, 50 + i * 18 - 60, 100);
+        cairo_move_to(cr, 50 + i * 18 - 60, 0);
+        cairo_line_to(cr, 50 + i * 18 + 60, 100);
+        cairo_move_to(cr, 50 + i * 18 + 60, 0);
+        cairo_line_to(cr, 50 + i * 18 - 60, 100);
     }
     cairo_stroke(cr);
     cairo_restore(cr);
@@ -433,9 +496,16 @@ void drawRepair(cairo_t* cr, double, double) {
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
     cairo_set_line_width(cr, 2.5);
-    cairo_move_to(cr, 10, 30); cairo_line_to(cr, 34, 40); cairo_line_to(cr, 44, 70);
-    cairo_line_to(cr, 70, 78); cairo_line_to(cr, 90, 66); cairo_stroke(cr);
-    cairo_move_to(cr, 34, 40); cairo_line_to(cr, 62, 24); cairo_line_to(cr, 74, 8); cairo_stroke(cr);
+    cairo_move_to(cr, 10, 30);
+    cairo_line_to(cr, 34, 40);
+    cairo_line_to(cr, 44, 70);
+    cairo_line_to(cr, 70, 78);
+    cairo_line_to(cr, 90, 66);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 34, 40);
+    cairo_line_to(cr, 62, 24);
+    cairo_line_to(cr, 74, 8);
+    cairo_stroke(cr);
     Rng rng(42);
     for (int i = 0; i < 12; ++i) {
         cairo_set_source_rgba(cr, 1, 0.95, 0.8, 0.5);
@@ -500,15 +570,23 @@ Painter banner(bool lost) {
     return [lost](cairo_t* cr, double w, double h) {
         const RGB c = lost ? hex(0x5A6C8C) : hex(0xF2A93B);
         cairo_new_path(cr);
-        cairo_move_to(cr, 10, 50); cairo_line_to(cr, 70, 36); cairo_line_to(cr, 70, 128);
-        cairo_line_to(cr, 10, 142); cairo_line_to(cr, 40, 96); cairo_close_path(cr);
-        cairo_move_to(cr, w - 10, 50); cairo_line_to(cr, w - 70, 36); cairo_line_to(cr, w - 70, 128);
-        cairo_line_to(cr, w - 10, 142); cairo_line_to(cr, w - 40, 96); cairo_close_path(cr);
+        cairo_move_to(cr, 10, 50);
+        cairo_line_to(cr, 70, 36);
+        cairo_line_to(cr, 70, 128);
+        cairo_line_to(cr, 10, 142);
+        cairo_line_to(cr, 40, 96);
+        cairo_close_path(cr);
+        cairo_move_to(cr, w - 10, 50);
+        cairo_line_to(cr, w - 70, 36);
+        cairo_line_to(cr, w - 70, 128);
+        cairo_line_to(cr, w - 10, 142);
+        cairo_line_to(cr, w - 40, 96);
+        cairo_close_path(cr);
         setColor(cr, darker(c, 0.3));
         cairo_fill(cr);
         panel(cr, 50, 24, w - 100, h - 30, 30, lighter(c, 0.25), darker(c, 0.15), darker(c, 0.55), 5);
-        text(cr, lost ? "OUT OF MOVES" : "LEVEL CLEAR!", lost ? 46 : 52, w / 2, h - 58,
-             hex(0xFFFFFF), lighter(c, 0.6), darker(c, 0.65), 4);
+        text(cr, lost ? "OUT OF MOVES" : "LEVEL CLEAR!", lost ? 46 : 52, w / 2, h - 58, hex(0xFFFFFF), lighter(c, 0.6),
+             darker(c, 0.65), 4);
     };
 }
 
@@ -525,8 +603,11 @@ void drawBubble(cairo_t* cr, double, double) {
 }
 
 void drawArrow(cairo_t* cr, double, double) {
-    cairo_move_to(cr, 38, 20); cairo_line_to(cr, 8, 4); cairo_line_to(cr, 16, 20);
-    cairo_line_to(cr, 8, 36); cairo_close_path(cr);
+    cairo_move_to(cr, 38, 20);
+    cairo_line_to(cr, 8, 4);
+    cairo_line_to(cr, 16, 20);
+    cairo_line_to(cr, 8, 36);
+    cairo_close_path(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_fill_preserve(cr);
     cairo_set_source_rgba(cr, 0.1, 0.55, 0.9, 1);
@@ -544,7 +625,10 @@ void drawRing(cairo_t* cr, double, double) {
 }
 
 void drawShard(cairo_t* cr, double, double) {
-    cairo_move_to(cr, 4, 8); cairo_line_to(cr, 26, 3); cairo_line_to(cr, 20, 27); cairo_close_path(cr);
+    cairo_move_to(cr, 4, 8);
+    cairo_line_to(cr, 26, 3);
+    cairo_line_to(cr, 20, 27);
+    cairo_close_path(cr);
     cairo_set_source_rgba(cr, 0.85, 0.96, 1, 0.95);
     cairo_fill_preserve(cr);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
@@ -569,7 +653,7 @@ Painter colorPiece(int kind) {
     return [kind](cairo_t* cr, double, double) { drawColorPiece(cr, kind); };
 }
 
-}  // namespace
+}   // namespace
 
 void addBoardFrames(Atlas& pic) {
     // In the atlas's order, which its packing follows.
@@ -584,7 +668,7 @@ void addBoardFrames(Atlas& pic) {
         {"candy8.png", 100, 100, drawBigEgg, {}},
         {"candy9.png", 100, 100, drawPearlShell, {}},
         {"candy10.png", 100, 100, drawBlocker, {}},   // the blocker
-        {"candy11.png", 100, 100, drawFish, {}},   // the frozen kinds
+        {"candy11.png", 100, 100, drawFish, {}},      // the frozen kinds
         {"candy12.png", 100, 100, drawJelly, {}},
         // Markers sit under the piece of their square: they show around it.
         {"clear_horizontal.png", 140, 140, drawLineMarker, {}},
@@ -633,4 +717,4 @@ void addBoardFrames(Atlas& pic) {
     for (const Frame& frame : frames) pic.add(frame);
 }
 
-}  // namespace art
+}   // namespace art

@@ -51,8 +51,8 @@ void drawTile(cairo_t* cr, const Atlas& pic, bool odd, double cx, double cy) {
 // in the blue font at 0.45 of its 48 units.
 void drawCount(cairo_t* cr, const Atlas& pic, int count, double left, double top) {
     drawFrame(cr, pic, "digital_bg.png", left + 70, top + kCell - 20);
-    text(cr, "\xC3\x97" + std::to_string(count), 48 * 0.45, left + 70, top + kCell - 25, hex(0xFFFFFF),
-         hex(0xBFEFFF), hex(0x0B3F6E), 3.5 * 0.45);
+    text(cr, "\xC3\x97" + std::to_string(count), 48 * 0.45, left + 70, top + kCell - 25, hex(0xFFFFFF), hex(0xBFEFFF),
+         hex(0x0B3F6E), 3.5 * 0.45);
 }
 
 void drawArrow(cairo_t* cr, double cx, double cy) {
@@ -115,7 +115,7 @@ Square piece(int kind, std::vector<std::string> over = {}, int count = 1) {
 
 const Square kArrowGap{};
 
-}  // namespace
+}   // namespace
 
 bool writeLessonPictures(const std::string& out, const Atlas& pic) {
     struct Lesson {
@@ -142,4 +142,4 @@ bool writeLessonPictures(const std::string& out, const Atlas& pic) {
     return ok;
 }
 
-}  // namespace art
+}   // namespace art

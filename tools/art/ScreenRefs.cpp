@@ -31,7 +31,8 @@ void visit(const tinyxml2::XMLElement* e, const std::string& file, const tinyxml
             std::fprintf(stderr, "reef-art: %s names %s, outside the resources; skipped\n", file.c_str(), v.c_str());
             continue;
         }
-        const bool isFile = key == "file" || (resType && std::string(resType) == "file") || v.find('/') != std::string::npos;
+        const bool isFile =
+            key == "file" || (resType && std::string(resType) == "file") || v.find('/') != std::string::npos;
         PictureRef ref;
         ref.firstUse = file + ": " + (node && node->Attribute("name") ? node->Attribute("name") : e->Name());
         if (node && std::string(e->Name()) == "node") {
@@ -40,13 +41,16 @@ void visit(const tinyxml2::XMLElement* e, const std::string& file, const tinyxml
         }
         auto& m = font ? out.fonts : isFile ? out.files : out.frames;
         auto it = m.find(v);
-        if (it == m.end()) m[v] = ref;
-        else if (it->second.w == 0 && ref.w > 0) it->second = ref;   // prefer a use that gives a size
+        if (it == m.end())
+            m[v] = ref;
+        else if (it->second.w == 0 && ref.w > 0)
+            it->second = ref;   // prefer a use that gives a size
     }
-    for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) visit(c, file, node, out);
+    for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement())
+        visit(c, file, node, out);
 }
 
-}  // namespace
+}   // namespace
 
 ScreenRefs collectScreenRefs(const std::string& csbDir) {
     ScreenRefs out;
@@ -67,4 +71,4 @@ ScreenRefs collectScreenRefs(const std::string& csbDir) {
     return out;
 }
 
-}  // namespace art
+}   // namespace art

@@ -9,8 +9,8 @@
 namespace art {
 
 struct PictureRef {
-    int w = 0, h = 0;        // from the node's width/height; 0 when not given
-    std::string firstUse;    // "MenuScene.csb: Button_1" for messages
+    int w = 0, h = 0;       // from the node's width/height; 0 when not given
+    std::string firstUse;   // "MenuScene.csb: Button_1" for messages
 };
 
 struct ScreenRefs {
@@ -23,4 +23,4 @@ struct ScreenRefs {
 // resources folder (absolute, "..") are skipped with a message.
 ScreenRefs collectScreenRefs(const std::string& csbDir);
 
-}  // namespace art
+}   // namespace art

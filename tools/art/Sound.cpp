@@ -54,11 +54,13 @@ std::function<double(double)> pluck(double decay) {
     return [decay](double t) { return std::min(1.0, t / 0.004) * std::exp(-t / decay); };
 }
 
-std::function<double(double)> fixed(double f) { return [f](double) { return f; }; }
+std::function<double(double)> fixed(double f) {
+    return [f](double) { return f; };
+}
 
 // Filtered noise: a state-variable band-pass whose centre follows `centre(t)`.
-void noise(Buffer& b, double start, double length, uint64_t seed, const std::function<double(double)>& centre,
-           double q, const std::function<double(double)>& env) {
+void noise(Buffer& b, double start, double length, uint64_t seed, const std::function<double(double)>& centre, double q,
+           const std::function<double(double)>& env) {
     Rng rng(seed);
     double low = 0, band = 0;
     const size_t n = size_t(length * kRate), s0 = size_t(start * kRate);
@@ -74,8 +76,9 @@ void noise(Buffer& b, double start, double length, uint64_t seed, const std::fun
 }
 
 void bubble(Buffer& b, double start, double f0, double amp, bool wrap = false) {
-    tone(b, start, 0.12, [f0](double t) { return f0 * (1 + 6 * t); },
-         [amp](double t) { return amp * std::min(1.0, t / 0.003) * std::exp(-t / 0.03); }, {1}, wrap);
+    tone(
+        b, start, 0.12, [f0](double t) { return f0 * (1 + 6 * t); },
+        [amp](double t) { return amp * std::min(1.0, t / 0.003) * std::exp(-t / 0.03); }, {1}, wrap);
 }
 
 void normalise(Buffer& b, double peak, bool fadeOut = true) {
@@ -93,12 +96,26 @@ bool writeWav(const Buffer& b, const std::string& path) {
     makeDirs(path);
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    auto u32 = [f](uint32_t v) { for (int i = 0; i < 4; ++i) std::fputc(int((v >> (8 * i)) & 255), f); };
-    auto u16 = [f](uint16_t v) { std::fputc(v & 255, f); std::fputc(v >> 8, f); };
+    auto u32 = [f](uint32_t v) {
+        for (int i = 0; i < 4; ++i) std::fputc(int((v >> (8 * i)) & 255), f);
+    };
+    auto u16 = [f](uint16_t v) {
+        std::fputc(v & 255, f);
+        std::fputc(v >> 8, f);
+    };
     const uint32_t data = uint32_t(b.size() * 2);
-    std::fwrite("RIFF", 1, 4, f); u32(36 + data); std::fwrite("WAVEfmt ", 1, 8, f);
-    u32(16); u16(1); u16(1); u32(kRate); u32(kRate * 2); u16(2); u16(16);
-    std::fwrite("data", 1, 4, f); u32(data);
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + data);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(kRate);
+    u32(kRate * 2);
+    u16(2);
+    u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(data);
     for (float v : b) u16(uint16_t(int16_t(std::lround(std::clamp(v, -1.f, 1.f) * 32767))));
     return std::fclose(f) == 0;
 }
@@ -112,12 +129,12 @@ Buffer menuMusic() {
     for (int c = 0; c < 4; ++c)
         for (int n = 0; n < 4; ++n) {
             const double f = midi(chords[c][n]);
-            tone(b, c * 2.4, 3.6, [f](double t) { return f * (1 + 0.002 * std::sin(2 * M_PI * 0.7 * t)); },
-                 adsr(0.9, 0.5, 0.7, 2.2, 1.2), {0.16, 0.05, 0.02}, true);
+            tone(
+                b, c * 2.4, 3.6, [f](double t) { return f * (1 + 0.002 * std::sin(2 * M_PI * 0.7 * t)); },
+                adsr(0.9, 0.5, 0.7, 2.2, 1.2), {0.16, 0.05, 0.02}, true);
         }
     const int melody[] = {76, 79, 83, 81, 77, 76, 72, 74, 76, 72, 71, 74, 79, 78, 74, 71};
-    for (int i = 0; i < 16; ++i)
-        tone(b, i * 0.6, 1.6, fixed(midi(melody[i])), pluck(0.45), {0.12, 0.04, 0.02}, true);
+    for (int i = 0; i < 16; ++i) tone(b, i * 0.6, 1.6, fixed(midi(melody[i])), pluck(0.45), {0.12, 0.04, 0.02}, true);
     Rng rng(11);
     for (int i = 0; i < 14; ++i) bubble(b, rng.range(0, len - 0.1), rng.range(500, 1400), 0.05, true);
     normalise(b, 0.7, false);
@@ -189,8 +206,10 @@ Buffer effect(const std::string& name) {
         const double len = name == "square" ? 0.65 : name == "fly" ? 0.4 : 0.5;
         Buffer b = silence(len);
         const bool down = name == "line";
-        noise(b, 0, len, name.size(), [len, down](double t) { return down ? 3500 - 2800 * t / len : 600 + 3600 * t / len; },
-              0.35, [len](double t) { return std::sin(M_PI * std::min(1.0, t / len)); });
+        noise(
+            b, 0, len, name.size(),
+            [len, down](double t) { return down ? 3500 - 2800 * t / len : 600 + 3600 * t / len; }, 0.35,
+            [len](double t) { return std::sin(M_PI * std::min(1.0, t / len)); });
         if (name == "square") tone(b, 0, 0.4, [](double t) { return 110 - 60 * t; }, pluck(0.12), {1, 0.4});
         return b;
     }
@@ -201,7 +220,8 @@ Buffer effect(const std::string& name) {
         for (int i = 0; i < 10; ++i)
             tone(b, i * 0.04, len - i * 0.04, fixed(midi(base + i * 2)), pluck(0.12), {0.4, 0.1, 0.1});
         if (name == "power")
-            tone(b, 0, len, [len](double t) { return 200 + 900 * t / len; }, adsr(0.05, 0.2, 0.5, len - 0.3, 0.2), {0.5, 0.25, 0.12});
+            tone(b, 0, len, [len](double t) { return 200 + 900 * t / len; }, adsr(0.05, 0.2, 0.5, len - 0.3, 0.2),
+                 {0.5, 0.25, 0.12});
         return b;
     }
     if (name == "rewardcoin") return chime({83, 88}, 0.08, 0.12, 0.3);
@@ -286,17 +306,20 @@ bool writeVorbis(const Buffer& b, const std::string& path) {
     return std::fclose(f) == 0;
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<std::string> writeSoundWaves(const std::string& wavDir) {
-    std::vector<std::string> names = {"menu", "game", "failed", "power", "rewardcoin", "ice", "line", "success",
-                                      "color", "square", "click", "star", "pop", "du", "rewardprop", "gray", "fly"};
+    std::vector<std::string> names = {"menu", "game",    "failed",     "power",  "rewardcoin", "ice",
+                                      "line", "success", "color",      "square", "click",      "star",
+                                      "pop",  "du",      "rewardprop", "gray",   "fly"};
     std::vector<std::string> written;
     for (const auto& n : names) {
         Buffer b = n == "menu" ? menuMusic() : n == "game" ? gameMusic() : effect(n);
         if (n != "menu" && n != "game") normalise(b, 0.85);
-        if (writeWav(b, wavDir + "/" + n + ".wav")) written.push_back(n);
-        else std::fprintf(stderr, "reef-art: cannot write %s/%s.wav\n", wavDir.c_str(), n.c_str());
+        if (writeWav(b, wavDir + "/" + n + ".wav"))
+            written.push_back(n);
+        else
+            std::fprintf(stderr, "reef-art: cannot write %s/%s.wav\n", wavDir.c_str(), n.c_str());
     }
     return written;
 }
@@ -307,4 +330,4 @@ bool writeOggSounds(const std::string& outDir) {
     return writeVorbis(b, outDir + "/sound/eggmove.ogg");
 }
 
-}  // namespace art
+}   // namespace art

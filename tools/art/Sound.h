@@ -12,4 +12,4 @@ namespace art {
 std::vector<std::string> writeSoundWaves(const std::string& wavDir);
 bool writeOggSounds(const std::string& outDir);
 
-}  // namespace art
+}   // namespace art

@@ -24,9 +24,14 @@ using namespace art;
 namespace {
 
 // Picture files drawn by writePictureFiles (screen files may name them).
-const std::set<std::string> kFiles = {"bgs/bg_menu.jpg", "loading/loading_txt.png", "loading/loading_prog_bg.png",
-                                      "loading/loading_prog_bar.png", "map/map_page_1.jpg", "map/map_page_2.jpg",
-                                      "map/map_top.jpg", "fb_test_user.png"};
+const std::set<std::string> kFiles = {"bgs/bg_menu.jpg",
+                                      "loading/loading_txt.png",
+                                      "loading/loading_prog_bg.png",
+                                      "loading/loading_prog_bar.png",
+                                      "map/map_page_1.jpg",
+                                      "map/map_page_2.jpg",
+                                      "map/map_top.jpg",
+                                      "fb_test_user.png"};
 
 bool writePlaceholderFile(const std::string& path, const std::string& name, int w, int h) {
     cairo_surface_t* s = render(w, h, placeholder(name));
@@ -46,7 +51,7 @@ bool writePlaceholderFile(const std::string& path, const std::string& name, int 
     return ok;
 }
 
-}  // namespace
+}   // namespace
 
 int main(int argc, char** argv) {
     std::string out, csb, wav;
@@ -61,12 +66,17 @@ int main(int argc, char** argv) {
         return checkMarkers(pic, argc == 3 && !std::strcmp(argv[2], "--figures")) ? 0 : 1;
     }
     for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--out")) out = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--csb")) csb = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--wav")) wav = argv[i + 1];
+        if (!std::strcmp(argv[i], "--out"))
+            out = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--csb"))
+            csb = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--wav"))
+            wav = argv[i + 1];
     }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: reef-art --out DIR [--csb DIR] [--wav DIR] | --check-markers [--figures] | --app-icons DIR\n");
+        std::fprintf(
+            stderr,
+            "usage: reef-art --out DIR [--csb DIR] [--wav DIR] | --check-markers [--figures] | --app-icons DIR\n");
         return 2;
     }
     bool ok = true;
@@ -112,7 +122,10 @@ int main(int argc, char** argv) {
 
     size_t total = 0;
     for (Atlas* a : atlases) {
-        if (!a->write(out)) { ok = false; continue; }
+        if (!a->write(out)) {
+            ok = false;
+            continue;
+        }
         std::printf("img/%s.png: %zu frames, %d x %d, %zu decoded bytes\n", a->name().c_str(), a->frameCount(),
                     a->textureWidth(), a->textureHeight(), a->decodedBytes());
         total += a->decodedBytes();

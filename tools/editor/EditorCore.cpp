@@ -55,7 +55,7 @@ int idIn(const std::string& text) {
     return id > 0 ? id : 100;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" {
 
@@ -122,7 +122,7 @@ EMSCRIPTEN_KEEPALIVE int editor_bot_game(int seed) {
     return result.won ? result.movesLeft : -1;
 }
 
-}  // extern "C"
+}   // extern "C"
 
 int main() {
     Core& c = core();

@@ -122,7 +122,7 @@ void drag(MatchClear& b, const Swap& s) {
 engine::Scene* g_scene = nullptr;
 
 // Game `g` of a batch that starts at `first`, wrapping rather than overflowing.
-}  // namespace
+}   // namespace
 
 long gameSeed(long first, int g) { return long((unsigned long)(first) + (unsigned long)(g)); }
 
@@ -162,7 +162,6 @@ size_t greedyPick(const std::vector<Swap>& swaps) {
     return pick;
 }
 
-
 std::vector<Swap> possibleSwaps(const MatchClear& b) {
     std::vector<Swap> swaps;
     for (int r = 0; r < 8; ++r) {
@@ -192,14 +191,14 @@ const char* const ATLASES[] = {"img/pic.plist", "img/pic2.plist", "img/ele.plist
 const char* const ARMATURES[] = {"ani/jiantou/jiantou.ExportJson", "ani/shuiliu/shuiliu.ExportJson",
                                  "ani/dahetun/dahetun.ExportJson"};
 const char* const LEVEL_FILES[] = {"target.xml", "mapdata.xml", "mapdata2.xml"};
-}  // namespace
+}   // namespace
 
 namespace {
 std::string& storeFile() {
     static std::string path;
     return path;
 }
-}  // namespace
+}   // namespace
 
 void startGamesFrom(const std::string& store) { storeFile() = store; }
 
@@ -306,8 +305,8 @@ LevelSummary summarize(int level, const std::vector<GameResult>& games) {
     return s;
 }
 
-std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, Policy policy, long seed,
-                                     int workers, std::vector<std::vector<GameResult>>* gameResults) {
+std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, Policy policy, long seed, int workers,
+                                     std::vector<std::vector<GameResult>>* gameResults) {
     struct Shared {
         std::atomic<int> next;
         GameResult results[1];
@@ -352,7 +351,8 @@ std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, 
                 const int first = (task % chunksPerLevel) * chunk;
                 const int last = std::min(games, first + chunk);
                 for (int g = first; g < last; ++g)
-                    results[size_t(li) * size_t(games) + size_t(g)] = playGame(levels[size_t(li)], policy, gameSeed(seed, g));
+                    results[size_t(li) * size_t(games) + size_t(g)] =
+                        playGame(levels[size_t(li)], policy, gameSeed(seed, g));
             }
             _exit(0);
         }
@@ -374,4 +374,4 @@ std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, 
     return summaries;
 }
 
-}  // namespace bot
+}   // namespace bot

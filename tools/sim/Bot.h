@@ -31,9 +31,9 @@ struct Swap {
 struct GameResult {
     bool played = false;
     bool won = false;
-    bool stuck = false;   // the board stopped answering: counted as lost
-    int movesLeft = 0;    // when the level was won
-    int stars = 0;        // when the dialog opened, bonus steps included
+    bool stuck = false;       // the board stopped answering: counted as lost
+    int movesLeft = 0;        // when the level was won
+    int stars = 0;            // when the dialog opened, bonus steps included
     int abnormalCopies = 0;   // lookahead copies not made, crashed or out of time: worst outcome
 };
 
@@ -93,4 +93,4 @@ LevelSummary summarize(int level, const std::vector<GameResult>& games);
 std::vector<LevelSummary> playLevels(const std::vector<int>& levels, int games, Policy policy, long seed,
                                      int workers = 0, std::vector<std::vector<GameResult>>* results = nullptr);
 
-}  // namespace bot
+}   // namespace bot

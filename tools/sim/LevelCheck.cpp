@@ -150,7 +150,7 @@ std::string sameBoardProblem(const Document& map, const Document& covers, int le
     return "";
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<std::string> levelProblems(int level) {
     Document target, map, covers;
@@ -233,4 +233,4 @@ std::string checkLevel(int level) {
     return problems.empty() ? "" : problems.front();
 }
 
-}  // namespace levels
+}   // namespace levels

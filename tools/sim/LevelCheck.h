@@ -24,4 +24,4 @@ std::vector<std::string> levelProblems(int level);
 // The first problem of `level`, or "" when it has none.
 std::string checkLevel(int level);
 
-}  // namespace levels
+}   // namespace levels

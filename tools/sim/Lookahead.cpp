@@ -83,7 +83,7 @@ CopySlot* copySlot() {
             slot = static_cast<CopySlot*>(memory);
         else
             engine::logWarning("bot: lookahead: no memory to share with the game's copies (%s); playing greedy",
-                        std::strerror(errno));
+                               std::strerror(errno));
     }
     return slot;
 }
@@ -122,7 +122,7 @@ std::vector<size_t> lookaheadCandidates(const std::vector<Swap>& swaps) {
     return byGoals;
 }
 
-}  // namespace
+}   // namespace
 
 std::optional<double> valueOnCopy(const std::function<double()>& play, unsigned seconds) {
     CopySlot* slot = copySlot();
@@ -171,4 +171,4 @@ size_t lookaheadPick(MatchClear& b, GameLayer& display, const std::vector<Swap>&
     return best;
 }
 
-}  // namespace bot
+}   // namespace bot

@@ -32,4 +32,4 @@ void prepareLookahead();
 // there is no memory to report through. The copies run one at a time.
 std::optional<double> valueOnCopy(const std::function<double()>& play, unsigned seconds);
 
-}  // namespace bot
+}   // namespace bot

@@ -52,10 +52,14 @@ BotOptions parse(const std::vector<std::string>& args, bool levelsWanted) {
         } else if (a == "--policy" && levelsWanted) {
             if (i + 1 >= args.size()) throw sim::ScriptError("--policy needs a value");
             const std::string& p = args[++i];
-            if (p == "random") o.policy = bot::Policy::Random;
-            else if (p == "greedy") o.policy = bot::Policy::Greedy;
-            else if (p == "lookahead") o.policy = bot::Policy::Lookahead;
-            else throw sim::ScriptError("--policy is random, greedy or lookahead, not '" + p + "'");
+            if (p == "random")
+                o.policy = bot::Policy::Random;
+            else if (p == "greedy")
+                o.policy = bot::Policy::Greedy;
+            else if (p == "lookahead")
+                o.policy = bot::Policy::Lookahead;
+            else
+                throw sim::ScriptError("--policy is random, greedy or lookahead, not '" + p + "'");
         } else if (a == "--seed" && levelsWanted) {
             o.seed = number(args, i, "--seed", 0);
         } else if (a == "--games-out" && levelsWanted) {
@@ -77,10 +81,11 @@ bool writeGames(std::ostream& out, const BotOptions& o, const std::vector<std::v
         for (size_t g = 0; g < games[li].size(); ++g) {
             const bot::GameResult& r = games[li][g];
             char line[200];
-            std::snprintf(line, sizeof line,
-                          "{\"level\":%d,\"seed\":%ld,\"won\":%s,\"movesleft\":%d,\"stars\":%d,\"stuck\":%s,\"abnormal\":%d}\n",
-                          o.levels[li], bot::gameSeed(o.seed, int(g)), r.won ? "true" : "false", r.won ? r.movesLeft : 0,
-                          r.stars, r.stuck || !r.played ? "true" : "false", r.abnormalCopies);
+            std::snprintf(
+                line, sizeof line,
+                "{\"level\":%d,\"seed\":%ld,\"won\":%s,\"movesleft\":%d,\"stars\":%d,\"stuck\":%s,\"abnormal\":%d}\n",
+                o.levels[li], bot::gameSeed(o.seed, int(g)), r.won ? "true" : "false", r.won ? r.movesLeft : 0, r.stars,
+                r.stuck || !r.played ? "true" : "false", r.abnormalCopies);
             out << line;
         }
     }
@@ -99,7 +104,8 @@ bool resourcesFound(const char* mode) {
 
 const sim::Mode botMode("bot", [](sim::Context&, const std::vector<std::string>& args, std::ostream& out) {
     BotOptions o = parse(args, true);
-    if (o.levels.empty()) throw sim::ScriptError("usage: bot --level N|all [--games K] [--policy random|greedy|lookahead] [--seed S]");
+    if (o.levels.empty())
+        throw sim::ScriptError("usage: bot --level N|all [--games K] [--policy random|greedy|lookahead] [--seed S]");
     if (!resourcesFound("bot")) return 1;
     // Given a store (--store), every game starts from its values; the file stays as it was.
     bot::startGamesFrom(engine::Store::instance().getPath());
@@ -127,8 +133,10 @@ const sim::Mode botMode("bot", [](sim::Context&, const std::vector<std::string>&
     }
     if (stuck > 0) std::fprintf(stderr, "reef-sim: bot: %ld game(s) stopped with the board not answering\n", stuck);
     if (abnormal > 0)
-        std::fprintf(stderr, "reef-sim: bot: %ld lookahead cop(ies) not made, crashed or out of time, counted as the worst outcome\n",
-                     abnormal);
+        std::fprintf(
+            stderr,
+            "reef-sim: bot: %ld lookahead cop(ies) not made, crashed or out of time, counted as the worst outcome\n",
+            abnormal);
     if (o.levels.size() > 1) {
         char line[120];
         std::snprintf(line, sizeof line, "levels %zu games %ld seconds %.1f", o.levels.size(), games, seconds);
@@ -167,4 +175,4 @@ const sim::Mode checkMode("check-levels", [](sim::Context&, const std::vector<st
     return errors ? 1 : 0;
 });
 
-}  // namespace
+}   // namespace

@@ -75,6 +75,7 @@ public:
     static MoveTo* create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     Vec2 start_, end_;
 };
@@ -84,6 +85,7 @@ public:
     static MoveBy* create(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     // Moves stack: a position changed by someone else during the move is kept, shifted.
     Vec2 start_, delta_, previous_;
@@ -95,16 +97,18 @@ public:
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     float startX_ = 1, startY_ = 1, endX_ = 1, endY_ = 1;
 };
 
 class RotateBy : public ActionInterval {
 public:
-    static RotateBy* create(float duration, float degrees);          // about z
-    static RotateBy* create(float duration, const Vec3& degrees);    // about x, y and z
+    static RotateBy* create(float duration, float degrees);         // about z
+    static RotateBy* create(float duration, const Vec3& degrees);   // about x, y and z
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     Vec3 start_, delta_;
 };
@@ -114,16 +118,17 @@ public:
     static FadeTo* create(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     uint8_t from_ = 255, to_ = 255;
 };
 
-class FadeIn : public FadeTo {       // to 255
+class FadeIn : public FadeTo {   // to 255
 public:
     static FadeIn* create(float duration);
 };
 
-class FadeOut : public FadeTo {      // to 0
+class FadeOut : public FadeTo {   // to 0
 public:
     static FadeOut* create(float duration);
 };
@@ -133,6 +138,7 @@ public:
     static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     Color3B from_, to_;
 };
@@ -149,6 +155,7 @@ public:
     static BezierTo* create(float duration, const BezierConfig& config);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+
 protected:
     Vec2 start_;
     BezierConfig config_;
@@ -164,6 +171,7 @@ class CallFunc : public ActionInstant {
 public:
     static CallFunc* create(const std::function<void()>& func);
     void update(float t) override;
+
 protected:
     std::function<void()> func_;
 };
@@ -191,6 +199,7 @@ class Place : public ActionInstant {
 public:
     static Place* create(const Vec2& position);
     void update(float t) override;
+
 protected:
     Vec2 position_;
 };
@@ -200,13 +209,17 @@ class Sequence : public ActionInterval {
 public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    template <class... A> static Sequence* create(A*... actions) { return create({actions...}); }
+    template <class... A>
+    static Sequence* create(A*... actions) {
+        return create({actions...});
+    }
     ~Sequence() override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
     bool isDone() const override;
     void update(float t) override;
+
 protected:
     std::vector<FiniteTimeAction*> actions_;   // retained
     size_t current_ = 0;
@@ -218,13 +231,17 @@ class Spawn : public ActionInterval {
 public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
-    template <class... A> static Spawn* create(A*... actions) { return create({actions...}); }
+    template <class... A>
+    static Spawn* create(A*... actions) {
+        return create({actions...});
+    }
     ~Spawn() override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void step(float dt) override;
     bool isDone() const override;
     void update(float t) override;
+
 protected:
     std::vector<FiniteTimeAction*> actions_;   // retained
 };
@@ -238,6 +255,7 @@ public:
     void step(float dt) override;
     bool isDone() const override;
     void update(float t) override;
+
 protected:
     FiniteTimeAction* inner_ = nullptr;   // retained
     unsigned times_ = 1, count_ = 0;
@@ -251,6 +269,7 @@ public:
     void stop() override;
     void step(float dt) override;
     bool isDone() const override { return false; }
+
 protected:
     FiniteTimeAction* inner_ = nullptr;   // retained
 };
@@ -283,4 +302,4 @@ private:
     bool removedDuringUpdate_ = false;
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -102,4 +102,4 @@ private:
     std::shared_ptr<const ArmatureData> keep_;   // keeps data_ alive past removeAll()
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -29,8 +29,8 @@ public:
     // Names are resource names ("sound/menu.mp3"), resolved through the search paths.
     void preloadBackgroundMusic(const std::string& name);
     void playBackgroundMusic(const std::string& name, bool loop);
-    void pauseBackgroundMusic();     // only if playing
-    void resumeBackgroundMusic();    // only if paused
+    void pauseBackgroundMusic();    // only if playing
+    void resumeBackgroundMusic();   // only if paused
     void stopBackgroundMusic();
     bool isBackgroundMusicPlaying() const { return state_ == MusicState::Playing; }
     MusicState getMusicState() const { return state_; }
@@ -53,4 +53,4 @@ private:
     std::vector<std::string> preloaded_;
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -20,8 +20,8 @@ public:
     virtual ~Ref();
 
     void retain();
-    void release();               // deletes at zero
-    Ref* autorelease();           // the pool releases it once when drained
+    void release();       // deletes at zero
+    Ref* autorelease();   // the pool releases it once when drained
     unsigned getReferenceCount() const { return refCount_; }
 
 private:
@@ -59,11 +59,18 @@ template <class T>
 class RefPtr {
 public:
     RefPtr() = default;
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }  // NOLINT: implicit by design
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }   // NOLINT: implicit by design
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    ~RefPtr() { if (p_) p_->release(); }
-    RefPtr& operator=(RefPtr o) { std::swap(p_, o.p_); return *this; }
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
+    RefPtr& operator=(RefPtr o) {
+        std::swap(p_, o.p_);
+        return *this;
+    }
     T* get() const { return p_; }
     T* operator->() const { return p_; }
     T& operator*() const { return *p_; }
@@ -83,8 +90,16 @@ struct Vec2 {
     Vec2 operator-(const Vec2& o) const { return {x - o.x, y - o.y}; }
     Vec2 operator*(float s) const { return {x * s, y * s}; }
     Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(const Vec2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(const Vec2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
     bool operator!=(const Vec2& o) const { return !(*this == o); }
     float length() const { return std::sqrt(x * x + y * y); }
@@ -140,9 +155,9 @@ struct Color4B {
 struct AffineTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    AffineTransform concat(const AffineTransform& parent) const;  // this, then parent
+    AffineTransform concat(const AffineTransform& parent) const;   // this, then parent
     AffineTransform inverse() const;
     static const AffineTransform IDENTITY;
 };
 
-}  // namespace engine
+}   // namespace engine

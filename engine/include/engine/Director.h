@@ -46,7 +46,7 @@ public:
     static Director& instance();
 
     // --- scenes ---------------------------------------------------------------------------
-    void runWithScene(Scene* scene);       // the first scene, shown at once
+    void runWithScene(Scene* scene);   // the first scene, shown at once
     // Replaces the running scene at the end of the current frame; a TransitionScene runs first
     // and then hands over to its inner scene. The replaced scene is released.
     void replaceScene(Scene* scene);
@@ -60,26 +60,28 @@ public:
     // Fill and crop: the design area is scaled by max(frame w / design w, frame h / design h)
     // so that it covers the window; the overflow is cropped evenly on both sides.
     void setDesignResolution(float width, float height);
-    void setFrameSize(float width, float height);      // the window, in pixels
-    Size getWinSize() const { return design_; }        // the design resolution
+    void setFrameSize(float width, float height);   // the window, in pixels
+    Size getWinSize() const { return design_; }     // the design resolution
     Size getFrameSize() const { return frame_; }
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
-    float getContentScale() const;                     // pixels per design unit
-    Vec2 convertFramePointToDesign(const Vec2& pixel) const;   // y down in pixels -> y up
-    Vec2 convertDesignToFramePoint(const Vec2& design) const;  // the inverse
+    float getContentScale() const;                              // pixels per design unit
+    Vec2 convertFramePointToDesign(const Vec2& pixel) const;    // y down in pixels -> y up
+    Vec2 convertDesignToFramePoint(const Vec2& design) const;   // the inverse
 
     // --- the frame loop ---------------------------------------------------------------------
     void setAnimationInterval(double seconds) { interval_ = seconds; }
     double getAnimationInterval() const { return interval_; }
-    void stopAnimation() { animating_ = false; }      // frames then do nothing
+    void stopAnimation() { animating_ = false; }   // frames then do nothing
     void startAnimation() { animating_ = true; }
     bool isAnimating() const { return animating_; }
     // One frame: the frame-start services, actions, per-frame updates, timers, main-thread tasks,
     // a pending scene switch, the virtual clock, then the autorelease pool. Does nothing while
     // animation is stopped. A `dt` that is not a finite number counts as 0 (one log line).
     void step(float dt);
-    void stepFrames(int frames) { for (int i = 0; i < frames; ++i) step(float(interval_)); }
+    void stepFrames(int frames) {
+        for (int i = 0; i < frames; ++i) step(float(interval_));
+    }
     // Fast-forward: each frame runs this many steps of dt, each exactly the step a frame runs, so
     // what happens is unchanged, only sooner. Lowering it during a frame ends that frame's
     // remaining steps. 1 by default and after reset().
@@ -121,8 +123,8 @@ private:
     void stepOnce(float dt);
     Vec2 designOffsetInFrame() const;   // pixels from the frame's corner to the design area's (y down)
     void finishTransition();
-    Scene* running_ = nullptr;   // retained
-    Scene* next_ = nullptr;      // retained
+    Scene* running_ = nullptr;                // retained
+    Scene* next_ = nullptr;                   // retained
     TransitionScene* transition_ = nullptr;   // == running_ while a transition runs
     std::vector<std::function<void()>> frameServices_;
     std::vector<std::function<void()>> frameStartServices_;
@@ -153,4 +155,4 @@ public:
     virtual void applicationWillEnterForeground() = 0;
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -18,7 +18,7 @@ class Node;
 
 struct Touch {
     int id = 0;
-    Vec2 location;           // design units, world space
+    Vec2 location;   // design units, world space
     Vec2 startLocation;
     Vec2 previousLocation;
     Vec2 getLocation() const { return location; }
@@ -31,6 +31,7 @@ class Event {
 public:
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
+
 private:
     bool stopped_ = false;
 };
@@ -109,4 +110,4 @@ private:
     bool switching_ = false;
 };
 
-}  // namespace engine
+}   // namespace engine

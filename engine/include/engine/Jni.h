@@ -45,14 +45,13 @@ bool underJavaVM();
 
 struct StaticMethodInfo {
     JNIEnv* env = nullptr;
-    jclass classID = nullptr;     // held by the engine for the process: never delete it
+    jclass classID = nullptr;   // held by the engine for the process: never delete it
     jmethodID methodID = nullptr;
 };
 
 // Finds `className` (slash form) and its static method; false (one log line, no pending
 // exception) when either is missing. A method found is remembered: later calls do not ask again.
-bool getStaticMethodInfo(StaticMethodInfo& info, const char* className, const char* methodName,
-                         const char* signature);
+bool getStaticMethodInfo(StaticMethodInfo& info, const char* className, const char* methodName, const char* signature);
 
 // A Java string's characters as UTF-8, read through its UTF-16 code units: a VM's own "UTF" is
 // modified UTF-8, which spells a character outside the Basic Multilingual Plane as two 3-byte
@@ -69,8 +68,7 @@ std::string takeException(JNIEnv* env);
 // Installs the receiver of the stand-in's static method `className.methodName` taking one String;
 // an empty function removes it, and the method can no longer be found.
 using StringMethod = std::function<void(const std::string& text)>;
-void setStaticStringMethod(const std::string& className, const std::string& methodName,
-                           StringMethod receiver);
+void setStaticStringMethod(const std::string& className, const std::string& methodName, StringMethod receiver);
 
 // What the Java side does to call a native method taking one String: makes the String, calls
 // `native` with this thread's environment, and releases the String again.
@@ -81,5 +79,5 @@ void callNative(NativeStringMethod native, const std::string& text);
 // its own).
 size_t liveLocalStrings();
 
-}  // namespace jni
-}  // namespace engine
+}   // namespace jni
+}   // namespace engine

@@ -79,7 +79,5 @@ struct JNIEnv_ {
     const char* GetStringUTFChars(jstring str, jboolean* isCopy) {
         return functions->GetStringUTFChars(this, str, isCopy);
     }
-    void ReleaseStringUTFChars(jstring str, const char* chars) {
-        functions->ReleaseStringUTFChars(this, str, chars);
-    }
+    void ReleaseStringUTFChars(jstring str, const char* chars) { functions->ReleaseStringUTFChars(this, str, chars); }
 };

@@ -49,7 +49,7 @@ public:
     void removeChildByTag(int tag, bool cleanup = true);
     void removeChildByName(const std::string& name, bool cleanup = true);
     virtual void removeAllChildren();
-    void removeFromParent();                       // with cleanup
+    void removeFromParent();   // with cleanup
     void removeFromParentAndCleanup(bool cleanup);
 
     Node* getParent() const { return parent_; }
@@ -60,14 +60,16 @@ public:
         return children_;
     }
     size_t getChildrenCount() const { return children_.size(); }
-    Node* getChildByTag(int tag) const;                       // direct children; first in draw order
-    Node* getChildByName(const std::string& name) const;      // direct children; first in draw order
+    Node* getChildByTag(int tag) const;                    // direct children; first in draw order
+    Node* getChildByName(const std::string& name) const;   // direct children; first in draw order
     // Depth-first pre-order search of all descendants (not this node itself); first match wins.
     Node* findChildByName(const std::string& name) const;
-    template <class T> T* getChildByName(const std::string& name) const {
+    template <class T>
+    T* getChildByName(const std::string& name) const {
         return dynamic_cast<T*>(getChildByName(name));
     }
-    template <class T> T* findChildByName(const std::string& name) const {
+    template <class T>
+    T* findChildByName(const std::string& name) const {
         return dynamic_cast<T*>(findChildByName(name));
     }
 
@@ -93,13 +95,13 @@ public:
     void setIgnoreAnchorPointForPosition(bool ignore);
     bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorForPosition_; }
 
-    virtual void setScale(float s);                 // both axes
+    virtual void setScale(float s);   // both axes
     void setScaleX(float s);
     void setScaleY(float s);
-    float getScale() const { return scaleX_; }      // the x scale; meaningful when both agree
+    float getScale() const { return scaleX_; }   // the x scale; meaningful when both agree
     float getScaleX() const { return scaleX_; }
     float getScaleY() const { return scaleY_; }
-    virtual void setRotation(float degrees);        // about the z axis, clockwise
+    virtual void setRotation(float degrees);   // about the z axis, clockwise
     float getRotation() const { return rotation3D_.z; }
     // Rotation about x and y is drawn as an orthographic projection: the node's height is
     // squashed by cos(x) and its width by cos(y). z is the ordinary rotation.
@@ -122,7 +124,7 @@ public:
     bool isVisibleOnScreen() const;
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return opacity_; }
-    uint8_t getDisplayedOpacity() const;            // with the cascade of ancestors applied
+    uint8_t getDisplayedOpacity() const;   // with the cascade of ancestors applied
     virtual void setColor(const Color3B& color);
     const Color3B& getColor() const { return color_; }
     Color3B getDisplayedColor() const;
@@ -138,7 +140,7 @@ public:
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);
-    void stopActionByTag(int tag);                  // the first action with the tag
+    void stopActionByTag(int tag);   // the first action with the tag
     void stopAllActionsByTag(int tag);
     Action* getActionByTag(int tag) const;
     size_t getNumberOfRunningActions() const;
@@ -157,15 +159,15 @@ public:
                   const std::string& key);
     void scheduleOnce(const ScheduleCallback& callback, float delay, const std::string& key);
     void unschedule(const std::string& key);
-    void unscheduleAllCallbacks();                  // the per-frame update too
+    void unscheduleAllCallbacks();   // the per-frame update too
     bool isScheduled(const std::string& key) const;
 
     // --- life cycle ---------------------------------------------------------------------------
-    virtual void onEnter();                         // added to a running tree
-    virtual void onExit();                          // removed from a running tree
+    virtual void onEnter();   // added to a running tree
+    virtual void onExit();    // removed from a running tree
     bool isRunning() const { return running_; }
-    virtual void cleanup();                         // stops actions and callbacks of the subtree
-    void pause();                                   // freezes this node's actions and callbacks
+    virtual void cleanup();   // stops actions and callbacks of the subtree
+    void pause();             // freezes this node's actions and callbacks
     void resume();
     bool isPaused() const { return paused_; }
 
@@ -190,8 +192,7 @@ protected:
     void markTransformDirty();
     // The body of visit() once this node's world transform and displayed look are known:
     // children below, this node, children above.
-    void visitContent(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-                      const Color3B& color);
+    void visitContent(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color);
     // Children [from, to) in draw order, a run of kept ones as one kept picture.
     void visitChildren(Renderer& renderer, size_t from, size_t to, const AffineTransform& world, uint8_t opacity,
                        const Color3B& color);
@@ -240,12 +241,11 @@ public:
 
 class LayerColor : public Layer {
 public:
-    static LayerColor* create(const Color4B& color);                          // design-size
+    static LayerColor* create(const Color4B& color);   // design-size
     static LayerColor* create(const Color4B& color, float width, float height);
     bool init() override;
     bool initWithColor(const Color4B& color, float width, float height);
-    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-              const Color3B& color) override;
+    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) override;
 };
 
 // A colour layer with holes: it covers its rectangle except inside the holes, drawn as plain
@@ -258,8 +258,7 @@ public:
     void clearHoles();
     void addHole(const Rect& rect);
     void addRoundHole(const Rect& box);
-    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-              const Color3B& color) override;
+    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) override;
 
 private:
     void rebuild();
@@ -271,7 +270,7 @@ private:
 
 class Sprite : public Node {
 public:
-    static Sprite* create();                                        // empty: no picture
+    static Sprite* create();   // empty: no picture
     // A picture file found through the search paths. A missing or unreadable file logs one line
     // and yields an empty sprite (size 0, draws nothing), never null.
     static Sprite* create(const std::string& filename);
@@ -281,11 +280,11 @@ public:
     static Sprite* createWithTexture(Texture2D* texture);
     Sprite();
     ~Sprite() override;
-    bool init() override;                                           // anchor (0.5, 0.5)
+    bool init() override;   // anchor (0.5, 0.5)
 
     // A missing picture or frame logs one line, returns false and keeps the current picture.
     bool setTexture(const std::string& filename);
-    void setTexture(Texture2D* texture);                            // whole texture
+    void setTexture(Texture2D* texture);   // whole texture
     bool setSpriteFrame(const std::string& frameName);
     void setSpriteFrame(SpriteFrame* frame);
     Texture2D* getTexture() const { return texture_; }
@@ -297,8 +296,7 @@ public:
     bool isFlippedX() const { return flippedX_; }
     bool isFlippedY() const { return flippedY_; }
 
-    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-              const Color3B& color) override;
+    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) override;
 
 protected:
     Texture2D* texture_ = nullptr;   // retained
@@ -326,7 +324,7 @@ public:
                const Color3B& parentColor) override;
 
 private:
-    Node* stencil_ = nullptr;  // retained
+    Node* stencil_ = nullptr;   // retained
     bool inverted_ = false;
     float alphaThreshold_ = 1.0f;
 };
@@ -344,15 +342,14 @@ public:
     const Vec2& getMidpoint() const { return midpoint_; }
     void setBarChangeRate(const Vec2& rate) { barChangeRate_ = rate; }
     const Vec2& getBarChangeRate() const { return barChangeRate_; }
-    void setPercentage(float percent);              // clamped to 0..100
+    void setPercentage(float percent);   // clamped to 0..100
     float getPercentage() const { return percentage_; }
     void setReverseDirection(bool reverse) { reverse_ = reverse; }
     Sprite* getSprite() const { return sprite_; }
-    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-              const Color3B& color) override;
+    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) override;
 
 private:
-    Sprite* sprite_ = nullptr;  // retained
+    Sprite* sprite_ = nullptr;   // retained
     Type type_ = Type::Radial;
     Vec2 midpoint_{0.5f, 0.5f};
     Vec2 barChangeRate_{1, 1};
@@ -377,8 +374,7 @@ public:
     // The rectangle the glyphs' pictures cover, in node space (empty for no text): tighter than
     // the content size, which spans whole line heights and advances.
     Rect getTextBounds() const;
-    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-              const Color3B& color) override;
+    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) override;
     ~Label() override;
 
 protected:
@@ -397,4 +393,4 @@ protected:
     std::vector<Quad> quads_;
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -28,8 +28,7 @@ public:
     size_t getParticleCount() const;
     void onEnter() override;
     void update(float dt) override;
-    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-              const Color3B& color) override;
+    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) override;
 
     struct Settings;
     struct Particle;
@@ -37,15 +36,15 @@ public:
 private:
     std::shared_ptr<const Settings> settings_;
     std::vector<Particle>* particles_ = nullptr;
-    std::vector<float> lives_;           // instead, while nothing is drawn: the lifetimes left
+    std::vector<float> lives_;   // instead, while nothing is drawn: the lifetimes left
     bool active_ = false;
     bool autoRemove_ = false;
     bool removing_ = false;
-    bool lifetimesOnly_ = false;         // made while nothing is drawn
+    bool lifetimesOnly_ = false;   // made while nothing is drawn
     float elapsed_ = 0, emitCounter_ = 0;
-    Texture2D* texture_ = nullptr;       // retained; null draws nothing
+    Texture2D* texture_ = nullptr;              // retained; null draws nothing
     float u0_ = 0, v0_ = 0, u1_ = 1, v1_ = 1;   // the picture's part of the texture
-    uint64_t random_ = 0;                // own generator: effects never move the game's
+    uint64_t random_ = 0;                       // own generator: effects never move the game's
 };
 
-}  // namespace engine
+}   // namespace engine

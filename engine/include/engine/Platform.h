@@ -39,7 +39,7 @@ using LogSink = std::function<void(const std::string& line)>;
 using LevelLogSink = std::function<void(LogLevel level, const std::string& line)>;
 void setLogSink(LogSink sink);
 void setLogSink(LevelLogSink sink);
-void setLogSink(std::nullptr_t);  // back to the host's output
+void setLogSink(std::nullptr_t);   // back to the host's output
 // The host's own output, for a sink that passes lines on to it.
 void writeLogToHost(LogLevel level, const std::string& line);
 bool setLogFile(const std::string& path);
@@ -48,8 +48,8 @@ namespace random {
 // The 48-bit linear congruential generator with srand48/lrand48/drand48 semantics
 // (X' = 0x5DEECE66D X + 11 mod 2^48; srand48 sets X = seed << 16 | 0x330E).
 void srand48(long seed);
-long lrand48();        // 0 .. 2^31 - 1
-double drand48();      // [0, 1)
+long lrand48();     // 0 .. 2^31 - 1
+double drand48();   // [0, 1)
 // Seeds the 48-bit generator "with the current time", unless a fixed seed was set: then with
 // that seed, the next call with seed + 1, and so on.
 void seedFromTime();
@@ -58,7 +58,7 @@ float uniform();
 void seedUniformFromTime();
 void setFixedSeed(long firstSeed);
 void clearFixedSeed();
-}  // namespace random
+}   // namespace random
 
 namespace clock {
 // Seconds since the epoch. With a start set, the clock starts there and advances with the
@@ -66,9 +66,9 @@ namespace clock {
 time_t now();
 void setNow(time_t start);
 void useSystemClock();
-void advance(double seconds);     // the director calls this every frame
+void advance(double seconds);   // the director calls this every frame
 std::tm localTime(time_t t);
 time_t fromLocal(int year, int month, int day, int hour, int minute, int second);
-}  // namespace clock
+}   // namespace clock
 
-}  // namespace engine
+}   // namespace engine

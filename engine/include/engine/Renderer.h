@@ -11,8 +11,8 @@ namespace engine {
 class Texture2D;
 
 struct Vertex {
-    float x = 0, y = 0;      // design units, world space
-    float u = 0, v = 0;      // texture coordinates 0..1, v down from the texture's top
+    float x = 0, y = 0;                           // design units, world space
+    float u = 0, v = 0;                           // texture coordinates 0..1, v down from the texture's top
     uint8_t r = 255, g = 255, b = 255, a = 255;   // tint and opacity, not premultiplied
 };
 
@@ -21,8 +21,8 @@ public:
     virtual ~Renderer() = default;
     virtual void beginFrame(const Color4B& clearColor) = 0;
     // `texture` null draws untextured (solid colour) triangles. Alpha blending.
-    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
-                               const int* indices, int indexCount) = 0;
+    virtual void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                               int indexCount) = 0;
     // Clipping: draws between beginStencil and beginClippedContent make the mask (only pixels
     // whose alpha exceeds `alphaThreshold` count; a threshold of 1 or more tests no alpha, so
     // everything the stencil covers counts); draws until endClip show only inside the mask, or
@@ -83,4 +83,4 @@ private:
     uint64_t hash_ = 0;
 };
 
-}  // namespace engine
+}   // namespace engine

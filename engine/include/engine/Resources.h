@@ -63,8 +63,7 @@ std::string pictureRefusal(int width, int height);
 // A picture. Headless backends read only its size; a renderer uploads pixels on first draw.
 class Texture2D : public Ref {
 public:
-    Texture2D(std::string path, int width, int height)
-        : path_(std::move(path)), width_(width), height_(height) {}
+    Texture2D(std::string path, int width, int height) : path_(std::move(path)), width_(width), height_(height) {}
     ~Texture2D() override;
     const std::string& getPath() const { return path_; }   // full path
     int getPixelsWide() const { return width_; }
@@ -119,7 +118,7 @@ public:
     SpriteFrame(Texture2D* texture, const Rect& rect, const Vec2& offset, const Size& originalSize);
     ~SpriteFrame() override;
     Texture2D* getTexture() const { return texture_; }
-    const Rect& getRect() const { return rect_; }          // in the texture, pixels, y down
+    const Rect& getRect() const { return rect_; }   // in the texture, pixels, y down
     const Vec2& getOffset() const { return offset_; }
     const Size& getOriginalSize() const { return originalSize_; }
     const std::string& getName() const { return name_; }
@@ -152,4 +151,4 @@ private:
     std::map<std::string, SpriteFrame*> frames_;   // retained
 };
 
-}  // namespace engine
+}   // namespace engine

@@ -32,8 +32,8 @@ public:
     // Keyed timer owned by `target` (may be null: a global timer that always runs).
     // `repeat` further calls after the first; the first call after `delay` (or `interval` when
     // delay is 0). Scheduling an existing (target, key) replaces it.
-    void schedule(const Callback& callback, Node* target, float interval, unsigned repeat,
-                  float delay, const std::string& key);
+    void schedule(const Callback& callback, Node* target, float interval, unsigned repeat, float delay,
+                  const std::string& key);
     void unschedule(const std::string& key, const Node* target);
     void unscheduleAllForTarget(const Node* target);
     bool isScheduled(const std::string& key, const Node* target) const;
@@ -64,12 +64,12 @@ private:
     Scheduler();
     void compact();
     struct Update {
-        Node* target;              // null once removed during update()
-        unsigned long frame;       // the frame step it was scheduled in (0: between steps)
+        Node* target;          // null once removed during update()
+        unsigned long frame;   // the frame step it was scheduled in (0: between steps)
     };
     std::vector<Update> updates_;
     std::vector<Timer*> timers_;
-    unsigned long frame_ = 0;      // the frame step running, 0 between steps
+    unsigned long frame_ = 0;   // the frame step running, 0 between steps
     unsigned long frames_ = 0;
     TaskQueue* tasks_;
     std::atomic<std::thread::id> mainThread_{};
@@ -77,4 +77,4 @@ private:
     bool removedDuringUpdate_ = false;
 };
 
-}  // namespace engine
+}   // namespace engine

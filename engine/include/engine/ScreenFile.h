@@ -44,7 +44,7 @@ public:
     ~Timeline() override;
     // Frames `from` to `to` inclusive; loop restarts at `from`.
     void gotoFrameAndPlay(int from, int to, bool loop);
-    void gotoFrameAndPlay(int from, bool loop);    // to the last frame
+    void gotoFrameAndPlay(int from, bool loop);   // to the last frame
     void gotoFrameAndPause(int frame);
     void pause();
     void resume();
@@ -72,7 +72,7 @@ public:
 
 private:
     void apply();
-    const Data* data_;     // shared, cached per file
+    const Data* data_;                   // shared, cached per file
     std::shared_ptr<const Data> keep_;   // keeps data_ alive past a cache clear
     int duration_ = 0;
     int from_ = 0, to_ = 0;
@@ -90,6 +90,6 @@ Node* loadNode(const std::string& name);
 // Null with one log line when the file is missing or broken.
 Timeline* loadTimeline(const std::string& name);
 void clearCache();
-}  // namespace ScreenFile
+}   // namespace ScreenFile
 
-}  // namespace engine
+}   // namespace engine

@@ -98,8 +98,8 @@ private:
     bool minimized_ = false;
     bool inBackground_ = false;
     bool mouseDown_ = false;
-    long long finger_ = -1;    // the finger that owns the touch, -1 for none
-    Vec2 lastTouch_;           // design units
+    long long finger_ = -1;           // the finger that owns the touch, -1 for none
+    Vec2 lastTouch_;                  // design units
     std::optional<uint64_t> shown_;   // the signature of the frame on the window
     bool exposed_ = false;            // the window must be drawn again whatever it shows
     unsigned long framesDrawn_ = 0;
@@ -130,5 +130,5 @@ private:
 // SDL_mixer music and effects; null (and one log line) when no audio device opens.
 std::unique_ptr<AudioBackend> createAudioBackend();
 
-}  // namespace sdl
-}  // namespace engine
+}   // namespace sdl
+}   // namespace engine

@@ -100,4 +100,4 @@ public:
     Batch& operator=(const Batch&) = delete;
 };
 
-}  // namespace engine
+}   // namespace engine

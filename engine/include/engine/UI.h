@@ -21,7 +21,7 @@ public:
     using TouchCallback = std::function<void(Ref* sender, TouchEventType type)>;
 
     ~Widget() override;
-    bool init() override;                          // anchor (0.5, 0.5)
+    bool init() override;   // anchor (0.5, 0.5)
     void setTouchEnabled(bool enabled);
     bool isTouchEnabled() const { return touchEnabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -50,17 +50,16 @@ protected:
 class Button : public Widget {
 public:
     static Button* create();
-    static Button* create(const std::string& normal, const std::string& pressed = "",
-                          const std::string& disabled = "", TextureResType type = TextureResType::Local);
-    bool init() override;                          // touch enabled
-    void loadTextures(const std::string& normal, const std::string& pressed,
-                      const std::string& disabled, TextureResType type = TextureResType::Local);
-    void setTitleText(const std::string& text);    // shown in the title font, centred
+    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "",
+                          TextureResType type = TextureResType::Local);
+    bool init() override;   // touch enabled
+    void loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                      TextureResType type = TextureResType::Local);
+    void setTitleText(const std::string& text);   // shown in the title font, centred
     const std::string& getTitleText() const { return title_; }
     void setTitleFontName(const std::string& fntFile);
     Sprite* getRendererNormal() const { return normal_; }
-    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-              const Color3B& color) override;
+    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) override;
 
     // An explicit size (a screen file's width/height) stretches the pictures to it, so that a
     // button stays the size the layout wants even when a picture is missing.
@@ -69,12 +68,12 @@ public:
 
 protected:
     void onPressStateChanged() override;
-    Sprite* normal_ = nullptr;     // children, owned by the scene graph
+    Sprite* normal_ = nullptr;   // children, owned by the scene graph
     Sprite* pressed_ = nullptr;
     Sprite* disabled_ = nullptr;
     std::string title_;
     std::string titleFont_;
-    Label* titleLabel_ = nullptr;  // child, made with the first title
+    Label* titleLabel_ = nullptr;   // child, made with the first title
 };
 
 class ImageView : public Widget {
@@ -85,7 +84,7 @@ public:
     Sprite* getRenderer() const { return sprite_; }
     void setContentSize(const Size& size) override;   // stretches the picture
 protected:
-    Sprite* sprite_ = nullptr;     // child
+    Sprite* sprite_ = nullptr;   // child
 };
 
 // A bitmap-font text widget (what screen files call BitmapFontLabel).
@@ -103,16 +102,17 @@ public:
     static LoadingBar* create(const std::string& image, TextureResType type, float percent = 0);
     void loadTexture(const std::string& image, TextureResType type = TextureResType::Local);
     void setContentSize(const Size& size) override;   // stretches the picture
-    void setPercent(float percent);          // clamped to 0..100
+    void setPercent(float percent);                   // clamped to 0..100
     float getPercent() const { return percent_; }
     void setDirection(Direction d) { direction_ = d; }
     Direction getDirection() const { return direction_; }
-    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-              const Color3B& color) override;
+    void draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) override;
+
 protected:
-    Sprite* sprite_ = nullptr;     // not a child: drawn clipped by draw()
+    Sprite* sprite_ = nullptr;   // not a child: drawn clipped by draw()
     float percent_ = 0;
     Direction direction_ = Direction::Left;
+
 public:
     ~LoadingBar() override;
 };
@@ -126,14 +126,14 @@ public:
     enum class Direction { None, Vertical, Horizontal, Both };
     static ScrollView* create();
     ~ScrollView() override;
-    bool init() override;                    // anchor (0, 0): placed by its bottom-left corner
+    bool init() override;                             // anchor (0, 0): placed by its bottom-left corner
     void setContentSize(const Size& size) override;   // the view's size
     void setDirection(Direction d) { direction_ = d; }
     Direction getDirection() const { return direction_; }
     void setInnerContainerSize(const Size& size);
     const Size& getInnerContainerSize() const;
     Node* getInnerContainer() const { return inner_; }
-    void setInnerContainerPosition(const Vec2& p);  // clamped
+    void setInnerContainerPosition(const Vec2& p);   // clamped
     Vec2 getInnerContainerPosition() const;
     // 0 % shows the top of the container, 100 % its bottom.
     void jumpToPercentVertical(float percent);
@@ -155,7 +155,8 @@ public:
     // (the markers a screen file puts inside a scroll view are found by tag or name).
     Node* getChildByTag(int tag) const { return inner_->getChildByTag(tag); }
     Node* getChildByName(const std::string& name) const { return inner_->getChildByName(name); }
-    template <class T> T* getChildByName(const std::string& name) const {
+    template <class T>
+    T* getChildByName(const std::string& name) const {
         return dynamic_cast<T*>(getChildByName(name));
     }
     const std::vector<Node*>& getChildren() const { return inner_->getChildren(); }
@@ -165,7 +166,7 @@ public:
                const Color3B& parentColor) override;
 
 protected:
-    Node* inner_ = nullptr;        // a real child of this node
+    Node* inner_ = nullptr;   // a real child of this node
     Direction direction_ = Direction::Vertical;
     bool bounce_ = false, inertia_ = true, scrolling_ = false;
     Vec2 velocity_;
@@ -179,4 +180,4 @@ protected:
     bool dragging_ = false, inertial_ = false, autoAttenuated_ = false;
 };
 
-}  // namespace engine
+}   // namespace engine

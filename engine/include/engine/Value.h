@@ -50,4 +50,4 @@ private:
     std::vector<std::pair<std::string, Ref*>> entries_;
 };
 
-}  // namespace engine
+}   // namespace engine

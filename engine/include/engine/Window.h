@@ -29,4 +29,4 @@ void setWindowFactory(WindowFactory factory);
 Window* getWindow();
 void setWindow(Window* window);
 
-}  // namespace engine
+}   // namespace engine

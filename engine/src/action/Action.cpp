@@ -16,10 +16,8 @@ T* make(Args&&... args) {
     return a;
 }
 
-uint8_t lerpByte(uint8_t a, uint8_t b, float t) {
-    return uint8_t(std::lround(float(a) + (float(b) - float(a)) * t));
-}
-}  // namespace
+uint8_t lerpByte(uint8_t a, uint8_t b, float t) { return uint8_t(std::lround(float(a) + (float(b) - float(a)) * t)); }
+}   // namespace
 
 // --- bases ------------------------------------------------------------------------------------
 
@@ -113,9 +111,7 @@ void ScaleTo::update(float t) {
     target_->setScaleY(startY_ + (endY_ - startY_) * t);
 }
 
-RotateBy* RotateBy::create(float duration, float degrees) {
-    return create(duration, Vec3(0, 0, degrees));
-}
+RotateBy* RotateBy::create(float duration, float degrees) { return create(duration, Vec3(0, 0, degrees)); }
 
 RotateBy* RotateBy::create(float duration, const Vec3& degrees) {
     auto* a = make<RotateBy>();
@@ -131,8 +127,7 @@ void RotateBy::startWithTarget(Node* target) {
 
 void RotateBy::update(float t) {
     if (!target_) return;
-    target_->setRotation3D(Vec3(start_.x + delta_.x * t, start_.y + delta_.y * t,
-                                start_.z + delta_.z * t));
+    target_->setRotation3D(Vec3(start_.x + delta_.x * t, start_.y + delta_.y * t, start_.z + delta_.z * t));
 }
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
@@ -179,8 +174,7 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
     if (!target_) return;
-    target_->setColor(Color3B(lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t),
-                              lerpByte(from_.b, to_.b, t)));
+    target_->setColor(Color3B(lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)));
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
@@ -265,7 +259,7 @@ void releaseAll(std::vector<FiniteTimeAction*>& actions) {
     for (FiniteTimeAction* a : actions) a->release();
     actions.clear();
 }
-}  // namespace
+}   // namespace
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
@@ -288,8 +282,7 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    if (!done_ && current_ < actions_.size() && actions_[current_]->getTarget())
-        actions_[current_]->stop();
+    if (!done_ && current_ < actions_.size() && actions_[current_]->getTarget()) actions_[current_]->stop();
     ActionInterval::stop();
 }
 
@@ -451,4 +444,4 @@ void RepeatForever::step(float dt) {
     }
 }
 
-}  // namespace engine
+}   // namespace engine

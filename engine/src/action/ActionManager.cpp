@@ -119,9 +119,9 @@ void ActionManager::update(float dt) {
     if (outer) {
         updating_ = false;
         if (removedDuringUpdate_) {
-            entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                          [](const Entry& e) { return e.action == nullptr; }),
-                           entries_.end());
+            entries_.erase(
+                std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.action == nullptr; }),
+                entries_.end());
             removedDuringUpdate_ = false;
         }
     }
@@ -137,4 +137,4 @@ void ActionManager::clear() {
     }
 }
 
-}  // namespace engine
+}   // namespace engine

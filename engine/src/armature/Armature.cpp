@@ -59,7 +59,7 @@ std::string baseName(const std::string& file) {
     return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-}  // namespace
+}   // namespace
 
 struct ArmatureDataManager::Impl {
     struct Request {
@@ -155,7 +155,8 @@ void ArmatureDataManager::addArmatureFileInfoAsync(const std::string& file, cons
         if (impl_->queue.empty()) impl_->batchTotal = impl_->batchDone = 0;
         impl_->queue.push_back(request);
         ++impl_->batchTotal;
-        if (kLoaderThread && !impl_->thread.joinable()) impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
+        if (kLoaderThread && !impl_->thread.joinable())
+            impl_->thread = std::thread([impl = impl_.get()] { impl->run(); });
     }
     impl_->wake.notify_one();
 }
@@ -257,8 +258,10 @@ void ArmatureAnimation::update(float dt) {
     float length = float(anim.frames);
     frame_ += dt * data->frameRate * speed_;
     if (loop_) {
-        if (length > 0) frame_ = std::fmod(frame_, length);
-        else frame_ = 0;
+        if (length > 0)
+            frame_ = std::fmod(frame_, length);
+        else
+            frame_ = 0;
         owner_->applyFrame();
         return;
     }
@@ -330,4 +333,4 @@ void Armature::applyFrame() {
     }
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -27,7 +27,7 @@ std::string text(const Value& obj, const char* key) {
     return it != obj.MemberEnd() && it->value.IsString() ? it->value.GetString() : "";
 }
 
-}  // namespace
+}   // namespace
 
 bool parseArmatureJson(const std::string& json, ArmatureData& data, std::string& error) {
     rapidjson::Document doc;
@@ -103,4 +103,4 @@ bool parseArmatureJson(const std::string& json, ArmatureData& data, std::string&
     return true;
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -17,12 +17,12 @@ struct ArmatureData {
         float x = 0, y = 0, scaleX = 1, scaleY = 1, rotation = 0, opacity = 255;
     };
     struct Track {
-        size_t bone = 0;            // index into bones
-        std::vector<Key> keys;      // sorted by frame
+        size_t bone = 0;         // index into bones
+        std::vector<Key> keys;   // sorted by frame
     };
     struct Animation {
         std::string name;
-        int frames = 0;             // length: frame numbers run 0..frames
+        int frames = 0;   // length: frame numbers run 0..frames
         bool loop = false;
         std::vector<Track> tracks;
     };
@@ -35,4 +35,4 @@ struct ArmatureData {
 // Parses the JSON text; false with `error` set when it is malformed or inconsistent.
 bool parseArmatureJson(const std::string& text, ArmatureData& data, std::string& error);
 
-}  // namespace engine
+}   // namespace engine

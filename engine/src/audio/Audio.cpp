@@ -15,7 +15,7 @@ std::string resolve(const std::string& name) {
     return full.empty() ? name : full;
 }
 
-}  // namespace
+}   // namespace
 
 Audio& Audio::instance() {
     static Audio audio;
@@ -29,8 +29,7 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
 }
 
 void Audio::preloadBackgroundMusic(const std::string& name) {
-    if (std::find(preloaded_.begin(), preloaded_.end(), name) == preloaded_.end())
-        preloaded_.push_back(name);
+    if (std::find(preloaded_.begin(), preloaded_.end(), name) == preloaded_.end()) preloaded_.push_back(name);
     if (backend_) backend_->preloadMusic(resolve(name));
 }
 
@@ -59,8 +58,7 @@ void Audio::stopBackgroundMusic() {
 }
 
 void Audio::preloadEffect(const std::string& name) {
-    if (std::find(preloaded_.begin(), preloaded_.end(), name) == preloaded_.end())
-        preloaded_.push_back(name);
+    if (std::find(preloaded_.begin(), preloaded_.end(), name) == preloaded_.end()) preloaded_.push_back(name);
     if (backend_) backend_->preloadEffect(resolve(name));
 }
 
@@ -81,4 +79,4 @@ void Audio::reset() {
     preloaded_.clear();
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -76,4 +76,4 @@ AffineTransform AffineTransform::inverse() const {
     return r;
 }
 
-}  // namespace engine
+}   // namespace engine

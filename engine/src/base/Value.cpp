@@ -66,4 +66,4 @@ void Dictionary::removeObjectForKey(const std::string& key) {
     }
 }
 
-}  // namespace engine
+}   // namespace engine

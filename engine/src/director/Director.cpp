@@ -164,9 +164,7 @@ uint64_t Director::frameSignature() {
     return signature.signature() ^ (size * 0x9E3779B97F4A7C15ull);
 }
 
-void Director::addFrameService(std::function<void()> service) {
-    frameServices_.push_back(std::move(service));
-}
+void Director::addFrameService(std::function<void()> service) { frameServices_.push_back(std::move(service)); }
 
 void Director::addFrameStartService(std::function<void()> service) {
     frameStartServices_.push_back(std::move(service));
@@ -178,9 +176,7 @@ bool Director::claimCompletionTurn() {
     return true;
 }
 
-void Director::addResetService(std::function<void()> service) {
-    resetServices_.push_back(std::move(service));
-}
+void Director::addResetService(std::function<void()> service) { resetServices_.push_back(std::move(service)); }
 
 void Director::reset() {
     stepsPerFrame_ = 1;
@@ -232,4 +228,4 @@ Application::~Application() {
 
 Application* Application::getInstance() { return theApplication; }
 
-}  // namespace engine
+}   // namespace engine

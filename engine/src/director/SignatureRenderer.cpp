@@ -27,8 +27,8 @@ void SignatureRenderer::beginFrame(const Color4B& clearColor) {
     mix(&clearColor, sizeof clearColor);
 }
 
-void SignatureRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
-                                      const int* indices, int indexCount) {
+void SignatureRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                                      int indexCount) {
     // A picture is known by its object and its file: a texture freed and another made in its
     // place still differ by name.
     const uint64_t head[3] = {uint64_t(reinterpret_cast<uintptr_t>(texture)), uint64_t(vertexCount),
@@ -59,4 +59,4 @@ void SignatureRenderer::setAdditiveBlending(bool on) {
     mix(word, sizeof word);
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -52,10 +52,10 @@ namespace {
 constexpr int kTilesX = 12;
 constexpr int kTilesY = 19;
 constexpr float kFadeSpan = 0.25f;
-}  // namespace
+}   // namespace
 
-void TransitionFadeTiles::visit(Renderer& renderer, const AffineTransform& parentToWorld,
-                                uint8_t parentOpacity, const Color3B& parentColor) {
+void TransitionFadeTiles::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+                                const Color3B& parentColor) {
     if (inScene_) inScene_->visit(renderer, parentToWorld, parentOpacity, parentColor);
     if (!outScene_) return;
     const float progress = duration_ > 0 ? std::min(1.0f, elapsed_ / duration_) : 1.0f;
@@ -79,8 +79,8 @@ void TransitionFadeTiles::visit(Renderer& renderer, const AffineTransform& paren
                 int k = (kTilesX - 1 - i) + (kTilesY - 1 - j);
                 if (k < firstK || k > lastK) continue;
                 int base = int(vertices.size());
-                const Vec2 corners[4] = {{i * tw, j * th}, {(i + 1) * tw, j * th},
-                                         {i * tw, (j + 1) * th}, {(i + 1) * tw, (j + 1) * th}};
+                const Vec2 corners[4] = {
+                    {i * tw, j * th}, {(i + 1) * tw, j * th}, {i * tw, (j + 1) * th}, {(i + 1) * tw, (j + 1) * th}};
                 for (const Vec2& c : corners) {
                     Vec2 p = parentToWorld.apply(c);
                     Vertex v;
@@ -91,15 +91,13 @@ void TransitionFadeTiles::visit(Renderer& renderer, const AffineTransform& paren
                 for (int q : {0, 1, 2, 2, 1, 3}) indices.push_back(base + q);
             }
         }
-        renderer.drawTriangles(nullptr, vertices.data(), int(vertices.size()), indices.data(),
-                               int(indices.size()));
+        renderer.drawTriangles(nullptr, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
     };
     auto drawOut = [&](int firstK, int lastK, uint8_t opacity) {
         renderer.beginStencil(0.0f);
         drawMask(firstK, lastK);
         renderer.beginClippedContent(false);
-        outScene_->visit(renderer, parentToWorld, uint8_t(unsigned(parentOpacity) * opacity / 255),
-                         parentColor);
+        outScene_->visit(renderer, parentToWorld, uint8_t(unsigned(parentOpacity) * opacity / 255), parentColor);
         renderer.endClip();
     };
     // Opacities step in fifths, so a frame draws the outgoing scene at most five times: once per
@@ -117,4 +115,4 @@ void TransitionFadeTiles::visit(Renderer& renderer, const AffineTransform& paren
     }
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -107,8 +107,7 @@ std::vector<L*> inPriorityOrder(const std::vector<L*>& listeners) {
         ranked.emplace_back(it->second, l);
     }
     // Several listeners on one node: the one added last goes first, as if drawn last.
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<L*> out;
     for (auto& r : ranked) {
         r.second->retain();
@@ -117,7 +116,7 @@ std::vector<L*> inPriorityOrder(const std::vector<L*>& listeners) {
     return out;
 }
 
-}  // namespace
+}   // namespace
 
 void EventDispatcher::beginSceneSwitch() {
     switching_ = true;
@@ -238,4 +237,4 @@ void EventDispatcher::clear() {
     touch_ = Touch();
 }
 
-}  // namespace engine
+}   // namespace engine

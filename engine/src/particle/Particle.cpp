@@ -34,7 +34,7 @@ constexpr int kMaxParticles = 10000;   // more than any effect needs; bounds a h
 // and a finish value of each colour channel, and the two rotations.
 int drawsAfterLife(const ParticleSystem::Settings& s) { return 2 + 5 + (s.endSize < 0 ? 0 : 1) + 8 + 2; }
 
-}  // namespace
+}   // namespace
 
 using Settings = ParticleSystem::Settings;
 
@@ -49,8 +49,10 @@ bool readParticleSettings(const std::string& text, const std::string& dir, Setti
         const tinyxml2::XMLElement* v = k->NextSiblingElement();
         if (!v || !k->GetText()) continue;
         std::string kind = v->Name();
-        if (kind == "true" || kind == "false") values[k->GetText()] = kind == "true" ? "1" : "0";
-        else values[k->GetText()] = v->GetText() ? v->GetText() : "";
+        if (kind == "true" || kind == "false")
+            values[k->GetText()] = kind == "true" ? "1" : "0";
+        else
+            values[k->GetText()] = v->GetText() ? v->GetText() : "";
     }
     bool ok = true;
     auto num = [&](const char* key, float& out) {
@@ -120,7 +122,7 @@ std::map<std::string, std::shared_ptr<const Settings>>& settingsCache() {
     return cache;
 }
 
-}  // namespace
+}   // namespace
 
 ParticleSystem* ParticleSystem::create(const std::string& plist) {
     auto* p = new ParticleSystem();
@@ -175,8 +177,7 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
             v0_ = r.getMaxY() / th, v1_ = r.getMinY() / th;
         } else {
             std::string beside = settings_->dir + name;
-            texture_ = TextureCache::instance().addImage(
-                FileUtils::instance().isFileExist(beside) ? beside : name);
+            texture_ = TextureCache::instance().addImage(FileUtils::instance().isFileExist(beside) ? beside : name);
             u0_ = 0, u1_ = 1, v0_ = 1, v1_ = 0;
         }
         if (texture_) texture_->retain();
@@ -262,8 +263,8 @@ void ParticleSystem::update(float dt) {
         life -= dt;
         anyDied |= life <= 0;
     }
-    if (anyDied) lives_.erase(std::remove_if(lives_.begin(), lives_.end(), [](float life) { return life <= 0; }),
-                              lives_.end());
+    if (anyDied)
+        lives_.erase(std::remove_if(lives_.begin(), lives_.end(), [](float life) { return life <= 0; }), lives_.end());
     bool accel = s.radialAccel != 0 || s.radialAccelVar != 0 || s.tangentialAccel != 0 || s.tangentialAccelVar != 0;
     for (size_t i = 0; i < ps.size();) {
         Particle& p = ps[i];
@@ -305,7 +306,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, uint
         size_t old = indices.size() / 6;
         indices.resize(n * 6);
         for (size_t q = old; q < n; ++q)
-            for (int k = 0; k < 6; ++k) indices[q * 6 + size_t(k)] = int(q * 4) + (k < 3 ? k : k == 3 ? 2 : k == 4 ? 1 : 3);
+            for (int k = 0; k < 6; ++k)
+                indices[q * 6 + size_t(k)] = int(q * 4) + (k < 3 ? k : k == 3 ? 2 : k == 4 ? 1 : 3);
     }
     float ko = float(opacity) / 255.0f;
     float kc[3] = {float(color.r), float(color.g), float(color.b)};
@@ -339,4 +341,4 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& world, uint
     if (additive) renderer.setAdditiveBlending(false);
 }
 
-}  // namespace engine
+}   // namespace engine

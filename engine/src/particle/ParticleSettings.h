@@ -26,9 +26,8 @@ struct ParticleSystem::Settings {
     bool additive = false;
 };
 
-
 // False with `error` set when the text is not a property list of sound emitter values.
 bool readParticleSettings(const std::string& text, const std::string& dir, ParticleSystem::Settings& s,
                           std::string& error);
 
-}  // namespace engine
+}   // namespace engine

@@ -10,7 +10,7 @@ namespace {
 bool useStart = false;
 time_t start = 0;
 double elapsed = 0;
-}  // namespace
+}   // namespace
 
 time_t now() {
     if (!useStart) return std::time(nullptr);
@@ -49,5 +49,5 @@ time_t fromLocal(int year, int month, int day, int hour, int minute, int second)
     return std::mktime(&tm);
 }
 
-}  // namespace clock
-}  // namespace engine
+}   // namespace clock
+}   // namespace engine

@@ -9,7 +9,7 @@ namespace {
 
 constexpr char32_t REPLACEMENT = 0xFFFD;
 
-}  // namespace
+}   // namespace
 
 std::u16string utf16FromUtf8(const std::string& utf8) {
     std::u16string out;
@@ -63,7 +63,7 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 std::string utf8FromUtf16(const char16_t* chars, size_t n) {
     std::string out;
@@ -96,8 +96,8 @@ bool underJavaVM() {
 #endif
 }
 
-bool lookUpStaticMethod(JNIEnv* env, const char* className, const char* methodName, const char* signature,
-                        jclass& cls, jmethodID& method) {
+bool lookUpStaticMethod(JNIEnv* env, const char* className, const char* methodName, const char* signature, jclass& cls,
+                        jmethodID& method) {
     cls = env->FindClass(className);
     if (!cls) {
         env->ExceptionClear();
@@ -114,8 +114,7 @@ bool lookUpStaticMethod(JNIEnv* env, const char* className, const char* methodNa
     return true;
 }
 
-bool getStaticMethodInfo(StaticMethodInfo& info, const char* className, const char* methodName,
-                         const char* signature) {
+bool getStaticMethodInfo(StaticMethodInfo& info, const char* className, const char* methodName, const char* signature) {
     JNIEnv* env = getEnv();
     if (!env) return false;
     if (!className || !methodName || !signature) {
@@ -164,5 +163,5 @@ void callNative(NativeStringMethod native, const std::string& text) {
     env->DeleteLocalRef(s);
 }
 
-}  // namespace jni
-}  // namespace engine
+}   // namespace jni
+}   // namespace engine

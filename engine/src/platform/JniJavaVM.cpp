@@ -26,7 +26,7 @@ std::vector<FoundMethod>& foundMethods() {
     return *list;
 }
 
-}  // namespace
+}   // namespace
 
 void useJavaVM(JavaVM* vm) { javaVM = vm; }
 
@@ -87,6 +87,6 @@ std::string takeJavaException(JNIEnv* env) {
     return what;
 }
 
-}  // namespace jni
-}  // namespace engine
+}   // namespace jni
+}   // namespace engine
 #endif

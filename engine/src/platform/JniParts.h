@@ -17,8 +17,8 @@ std::string utf8FromUtf16(const char16_t* chars, size_t n);
 
 // The class and its static method, through either environment (the same JNI calls); false, with
 // the exception cleared and one log line, when either is missing. `cls` is a local reference.
-bool lookUpStaticMethod(JNIEnv* env, const char* className, const char* methodName, const char* signature,
-                        jclass& cls, jmethodID& method);
+bool lookUpStaticMethod(JNIEnv* env, const char* className, const char* methodName, const char* signature, jclass& cls,
+                        jmethodID& method);
 
 // The stand-in's environment for this thread, and its lookup (classes live as long as the process).
 JNIEnv* standInEnv();
@@ -35,5 +35,5 @@ bool findInJavaVM(JNIEnv* env, StaticMethodInfo& info, const char* className, co
 std::string takeJavaException(JNIEnv* env);
 #endif
 
-}  // namespace jni
-}  // namespace engine
+}   // namespace jni
+}   // namespace engine

@@ -105,7 +105,7 @@ void JNICALL callStaticVoidMethodV(JNIEnv*, jclass, jmethodID methodID, va_list 
     jobject arg = va_arg(args, jobject);
     if (!method || !method->receiver) return;
     StringObject* text = findString(static_cast<const void*>(arg));
-    if (!text) return;   // a null or stale String: the Java side would throw
+    if (!text) return;                          // a null or stale String: the Java side would throw
     StringMethod receiver = method->receiver;   // it may uninstall itself while running
     std::string copy = text->utf;
     receiver(copy);
@@ -187,7 +187,7 @@ JNINativeInterface_ makeTable() {
 
 const JNINativeInterface_ functionTable = makeTable();
 
-}  // namespace
+}   // namespace
 
 JNIEnv* standInEnv() {
     thread_local JNIEnv env{&functionTable};
@@ -205,8 +205,7 @@ bool findInStandIn(JNIEnv* env, StaticMethodInfo& info, const char* className, c
     return true;
 }
 
-void setStaticStringMethod(const std::string& className, const std::string& methodName,
-                           StringMethod receiver) {
+void setStaticStringMethod(const std::string& className, const std::string& methodName, StringMethod receiver) {
     Registry& r = registry();
     auto& cls = r.classes[className];
     if (!cls) {
@@ -224,5 +223,5 @@ void setStaticStringMethod(const std::string& className, const std::string& meth
 
 size_t liveLocalStrings() { return threadState.strings.size(); }
 
-}  // namespace jni
-}  // namespace engine
+}   // namespace jni
+}   // namespace engine

@@ -40,17 +40,16 @@ LogLevel currentLevel() {
         const char* text = std::getenv("REEF_LOG");
         const bool unknown = text && *text && !parseLogLevel(text, chosen);
         int expected = kUnread;
-        level.compare_exchange_strong(expected, int(chosen));  // a level a program set stays
+        level.compare_exchange_strong(expected, int(chosen));   // a level a program set stays
         if (unknown)
             emit(LogLevel::Warning,
-                 std::string("log: REEF_LOG=") + text +
-                     " names no level (error, warning, info, debug); info is used",
+                 std::string("log: REEF_LOG=") + text + " names no level (error, warning, info, debug); info is used",
                  true);
     });
     return LogLevel(level.load());
 }
 
-}  // namespace
+}   // namespace
 
 void writeLogToHost(LogLevel lineLevel, const std::string& line) {
 #if defined(__ANDROID__)
@@ -98,10 +97,10 @@ void emit(LogLevel lineLevel, const std::string& line, bool shown) {
         writeLogToHost(lineLevel, line);
     }
 }
-}  // namespace
+}   // namespace
 
 void logv(LogLevel lineLevel, const char* text, va_list args) {
-    const bool shown = logShows(lineLevel);  // the first line reads REEF_LOG
+    const bool shown = logShows(lineLevel);   // the first line reads REEF_LOG
     {
         // Nobody to show a hidden line to: it is not even formatted.
         LogState& s = state();
@@ -182,4 +181,4 @@ bool setLogFile(const std::string& path) {
     return s.file != nullptr;
 }
 
-}  // namespace engine
+}   // namespace engine

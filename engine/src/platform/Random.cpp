@@ -28,7 +28,7 @@ long takeSeed() {
     nextSeed = long(static_cast<unsigned long>(nextSeed) + 1u);   // wraps past the largest long
     return seed;
 }
-}  // namespace
+}   // namespace
 
 void srand48(long seed) { state48 = seedState(seed); }
 
@@ -52,5 +52,5 @@ void setFixedSeed(long firstSeed) {
 
 void clearFixedSeed() { fixedSeed = false; }
 
-}  // namespace random
-}  // namespace engine
+}   // namespace random
+}   // namespace engine

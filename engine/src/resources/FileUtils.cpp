@@ -64,7 +64,7 @@ void makeDirectories(const std::string& dir) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 FileUtils& FileUtils::instance() {
     static FileUtils* files = new FileUtils();
@@ -155,4 +155,4 @@ std::string FileUtils::getWritablePath() const {
 
 void FileUtils::setWritablePath(const std::string& dir) { writablePath_ = withSlash(dir); }
 
-}  // namespace engine
+}   // namespace engine

@@ -12,7 +12,7 @@ unsigned long be32(const unsigned char* p) {
 }
 // PNG's own bound on a side; a header past it is no PNG's.
 constexpr unsigned long kMaxPngSide = 0x7fffffffUL;
-}  // namespace
+}   // namespace
 
 bool readImageSize(const std::string& bytes, int& width, int& height) {
     const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -42,8 +42,7 @@ bool readImageSize(const std::string& bytes, int& width, int& height) {
             if (marker == 0xD9 || marker == 0xDA) return false;   // image data before any frame
             size_t len = be16(d + i + 2);
             if (len < 2) return false;
-            bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                       marker != 0xCC;
+            bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
             if (sof) {
                 if (i + 9 > n || len < 7) return false;
                 unsigned h = be16(d + i + 5), w = be16(d + i + 7);
@@ -67,4 +66,4 @@ std::string pictureRefusal(int width, int height) {
            std::to_string(MAX_PICTURE_BYTES >> 20) + " MiB) a picture may take";
 }
 
-}  // namespace engine
+}   // namespace engine

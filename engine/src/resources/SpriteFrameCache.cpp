@@ -9,8 +9,7 @@
 
 namespace engine {
 
-SpriteFrame::SpriteFrame(Texture2D* texture, const Rect& rect, const Vec2& offset,
-                         const Size& originalSize)
+SpriteFrame::SpriteFrame(Texture2D* texture, const Rect& rect, const Vec2& offset, const Size& originalSize)
     : texture_(texture), rect_(rect), offset_(offset), originalSize_(originalSize) {
     if (texture_) texture_->retain();
 }
@@ -49,8 +48,7 @@ bool parseNumbers(const char* text, float* out, int count) {
 
 // The value element following <key>name</key> in a property-list dictionary.
 XMLElement* valueFor(XMLElement* dict, const char* name) {
-    for (XMLElement* k = dict ? dict->FirstChildElement("key") : nullptr; k;
-         k = k->NextSiblingElement("key")) {
+    for (XMLElement* k = dict ? dict->FirstChildElement("key") : nullptr; k; k = k->NextSiblingElement("key")) {
         if (k->GetText() && std::string(k->GetText()) == name) return k->NextSiblingElement();
     }
     return nullptr;
@@ -63,7 +61,7 @@ struct ParsedFrame {
     Size original;
 };
 
-}  // namespace
+}   // namespace
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     if (!texture) {
@@ -75,8 +73,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     return addSpriteFramesWithData(*text, texture, plist);
 }
 
-bool SpriteFrameCache::addSpriteFramesWithData(const std::string& text, Texture2D* texture,
-                                               const std::string& plist) {
+bool SpriteFrameCache::addSpriteFramesWithData(const std::string& text, Texture2D* texture, const std::string& plist) {
     if (!texture) {
         logWarning("SpriteFrameCache: no texture for %s", plist.c_str());
         return false;
@@ -113,15 +110,14 @@ bool SpriteFrameCache::addSpriteFramesWithData(const std::string& text, Texture2
             s[0] = r[2];
             s[1] = r[3];
         }
-        ok = ok && r[0] >= 0 && r[1] >= 0 && r[2] > 0 && r[3] > 0 && r[0] + r[2] <= tw &&
-             r[1] + r[3] <= th && s[0] > 0 && s[1] > 0;
+        ok = ok && r[0] >= 0 && r[1] >= 0 && r[2] > 0 && r[3] > 0 && r[0] + r[2] <= tw && r[1] + r[3] <= th &&
+             s[0] > 0 && s[1] > 0;
         if (ok && re && std::string(re->Name()) == "true") {
             logWarning("SpriteFrameCache: %s: rotated frames are not supported (%s)", plist.c_str(), name);
             return false;
         }
         if (!ok) {
-            logWarning("SpriteFrameCache: %s: broken frame entry %s", plist.c_str(),
-                       name ? name : "(unnamed)");
+            logWarning("SpriteFrameCache: %s: broken frame entry %s", plist.c_str(), name ? name : "(unnamed)");
             return false;
         }
         parsed.push_back({name, Rect(r[0], r[1], r[2], r[3]), Vec2(o[0], o[1]), Size(s[0], s[1])});
@@ -183,4 +179,4 @@ void SpriteFrameCache::removeAll() {
     for (auto& e : old) e.second->release();
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -43,8 +43,8 @@ bool usable(const std::string& path, bool headerRead, int w, int h) {
 }
 
 struct LoadJob {
-    std::string path;   // "" when the file was not found
-    bool done = false;  // the fields below are written by the loader, read after done
+    std::string path;    // "" when the file was not found
+    bool done = false;   // the fields below are written by the loader, read after done
     bool ok = false;
     int width = 0, height = 0;
 };
@@ -124,7 +124,7 @@ private:
     bool started_ = false;
 };
 
-}  // namespace
+}   // namespace
 
 struct TextureCache::Pending {
     std::string name;
@@ -171,8 +171,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     return t;
 }
 
-void TextureCache::addImageAsync(const std::string& name,
-                                 const std::function<void(Texture2D*)>& callback) {
+void TextureCache::addImageAsync(const std::string& name, const std::function<void(Texture2D*)>& callback) {
     auto* p = new Pending{name, callback, std::make_shared<LoadJob>()};
     p->job->path = FileUtils::instance().fullPathForFilename(name);
     pending_.push_back(p);
@@ -257,4 +256,4 @@ std::vector<Texture2D*> TextureCache::getAllTextures() const {
     return out;
 }
 
-}  // namespace engine
+}   // namespace engine

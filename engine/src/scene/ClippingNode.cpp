@@ -39,8 +39,8 @@ void ClippingNode::onExit() {
     Node::onExit();
 }
 
-void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorld,
-                         uint8_t parentOpacity, const Color3B& parentColor) {
+void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+                         const Color3B& parentColor) {
     if (!visible_) return;
     if (!stencil_) {
         Node::visit(renderer, parentToWorld, parentOpacity, parentColor);
@@ -58,4 +58,4 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorl
     renderer.endClip();
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -45,7 +45,7 @@ void addRing(std::vector<Vec2>& out, const Rect& box) {
     }
 }
 
-}  // namespace
+}   // namespace
 
 CutOutLayer* CutOutLayer::create(const Color4B& color, float width, float height) {
     auto* layer = new CutOutLayer();
@@ -128,4 +128,4 @@ void CutOutLayer::draw(Renderer& renderer, const AffineTransform& world, uint8_t
     renderer.drawTriangles(nullptr, vertices.data(), int(vertices.size()), indices.data(), int(vertices.size()));
 }
 
-}  // namespace engine
+}   // namespace engine

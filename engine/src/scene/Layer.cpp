@@ -10,7 +10,7 @@ void fillDesignArea(Node* node) {
     node->setAnchorPoint(Vec2(0.5f, 0.5f));
     node->setIgnoreAnchorPointForPosition(true);
 }
-}  // namespace
+}   // namespace
 
 Scene* Scene::create() { return createAndInit<Scene>(); }
 
@@ -64,12 +64,10 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
     return true;
 }
 
-void LayerColor::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-                      const Color3B& color) {
+void LayerColor::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) {
     if (opacity == 0) return;
     const float w = contentSize_.width, h = contentSize_.height;
-    const Vec2 corners[4] = {world.apply({0, 0}), world.apply({w, 0}), world.apply({0, h}),
-                             world.apply({w, h})};
+    const Vec2 corners[4] = {world.apply({0, 0}), world.apply({w, 0}), world.apply({0, h}), world.apply({w, h})};
     Vertex v[4];
     for (int i = 0; i < 4; ++i) {
         v[i].x = corners[i].x;
@@ -83,4 +81,4 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& world, uint8_t 
     renderer.drawTriangles(nullptr, v, 4, kQuad, 6);
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -16,7 +16,7 @@ unsigned nextOrderOfArrival = 1;
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 uint8_t mulByte(uint8_t a, uint8_t b) { return uint8_t((unsigned(a) * unsigned(b) + 127) / 255); }
-}  // namespace
+}   // namespace
 
 Node* Node::create() { return createAndInit<Node>(); }
 
@@ -78,9 +78,7 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
 
-void Node::removeChildByName(const std::string& name, bool cleanup) {
-    removeChild(getChildByName(name), cleanup);
-}
+void Node::removeChildByName(const std::string& name, bool cleanup) { removeChild(getChildByName(name), cleanup); }
 
 void Node::removeAllChildren() {
     std::vector<Node*> old;
@@ -230,22 +228,15 @@ AffineTransform Node::getNodeToWorldTransform() const {
 
 AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
-    return getWorldToNodeTransform().apply(worldPoint);
-}
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
-    return getNodeToWorldTransform().apply(nodePoint);
-}
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
-Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const {
-    return convertToNodeSpace(touch->getLocation());
-}
+Vec2 Node::convertTouchToNodeSpace(const Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
 
 Rect Node::getBoundingBox() const {
     AffineTransform t = getNodeToParentTransform();
-    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}),
-                             t.apply({0, contentSize_.height}),
+    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({0, contentSize_.height}),
                              t.apply({contentSize_.width, contentSize_.height})};
     float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
     for (const Vec2& c : corners) {
@@ -359,13 +350,11 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8
     if (!visible_) return;
     AffineTransform world = getNodeToParentTransform().concat(parentToWorld);
     uint8_t opacity = mulByte(opacity_, parentOpacity);
-    Color3B color(mulByte(color_.r, parentColor.r), mulByte(color_.g, parentColor.g),
-                  mulByte(color_.b, parentColor.b));
+    Color3B color(mulByte(color_.r, parentColor.r), mulByte(color_.g, parentColor.g), mulByte(color_.b, parentColor.b));
     visitContent(renderer, world, opacity, color);
 }
 
-void Node::visitContent(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-                        const Color3B& color) {
+void Node::visitContent(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) {
     sortChildrenIfNeeded();
     uint8_t childOpacity = cascadeOpacity_ ? opacity : 255;
     Color3B childColor = cascadeColor_ ? color : Color3B::WHITE;
@@ -399,4 +388,4 @@ void Node::visitChildren(Renderer& renderer, size_t from, size_t to, const Affin
     }
 }
 
-}  // namespace engine
+}   // namespace engine

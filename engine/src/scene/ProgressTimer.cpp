@@ -45,10 +45,9 @@ Vec2 exitPoint(Vec2 c, Vec2 dir) {
     return Vec2(c.x + dir.x * t, c.y + dir.y * t);
 }
 
-}  // namespace
+}   // namespace
 
-void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-                         const Color3B& color) {
+void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) {
     SpriteQuad q;
     if (!sprite_ || percentage_ <= 0 || opacity == 0 || !spriteQuad(*sprite_, q)) return;
     const float alpha = percentage_ / 100.0f;
@@ -61,10 +60,22 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world, uint8
         Vec2 half((1 - barChangeRate_.x + alpha * barChangeRate_.x) * 0.5f,
                   (1 - barChangeRate_.y + alpha * barChangeRate_.y) * 0.5f);
         Vec2 lo = midpoint_ - half, hi = midpoint_ + half;
-        if (lo.x < 0) { hi.x -= lo.x; lo.x = 0; }
-        if (hi.x > 1) { lo.x -= hi.x - 1; hi.x = 1; }
-        if (lo.y < 0) { hi.y -= lo.y; lo.y = 0; }
-        if (hi.y > 1) { lo.y -= hi.y - 1; hi.y = 1; }
+        if (lo.x < 0) {
+            hi.x -= lo.x;
+            lo.x = 0;
+        }
+        if (hi.x > 1) {
+            lo.x -= hi.x - 1;
+            hi.x = 1;
+        }
+        if (lo.y < 0) {
+            hi.y -= lo.y;
+            lo.y = 0;
+        }
+        if (hi.y > 1) {
+            lo.y -= hi.y - 1;
+            hi.y = 1;
+        }
         Vertex v[4] = {q.at(lo.x, lo.y), q.at(hi.x, lo.y), q.at(lo.x, hi.y), q.at(hi.x, hi.y)};
         finishVertices(v, 4, world, op, tint);
         static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
@@ -75,7 +86,10 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world, uint8
     const Vec2 c(std::clamp(midpoint_.x, 0.0f, 1.0f), std::clamp(midpoint_.y, 0.0f, 1.0f));
     const float sweep = alpha * 2 * float(M_PI);
     const float mirror = reverse_ ? -1.0f : 1.0f;   // counter-clockwise: angles mirrored in x
-    struct Corner { float angle; Vec2 p; };
+    struct Corner {
+        float angle;
+        Vec2 p;
+    };
     Corner corners[4];
     const Vec2 cornerPts[4] = {{1, 1}, {1, 0}, {0, 0}, {0, 1}};
     for (int i = 0; i < 4; ++i) {
@@ -89,8 +103,7 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world, uint8
     pts[n++] = Vec2(c.x, 1);
     for (const Corner& k : corners)
         if (k.angle > 0 && k.angle < sweep) pts[n++] = k.p;
-    pts[n++] = alpha >= 1 ? Vec2(c.x, 1)
-                          : exitPoint(c, Vec2(mirror * std::sin(sweep), std::cos(sweep)));
+    pts[n++] = alpha >= 1 ? Vec2(c.x, 1) : exitPoint(c, Vec2(mirror * std::sin(sweep), std::cos(sweep)));
     Vertex v[7];
     for (int i = 0; i < n; ++i) v[i] = q.at(pts[i].x, pts[i].y);
     finishVertices(v, n, world, op, tint);
@@ -104,4 +117,4 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world, uint8
     renderer.drawTriangles(sprite_->getTexture(), v, n, idx, m);
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -115,8 +115,7 @@ bool spriteQuad(const Sprite& sprite, SpriteQuad& q) {
     return true;
 }
 
-void finishVertices(Vertex* v, int count, const AffineTransform& world, uint8_t opacity,
-                    const Color3B& color) {
+void finishVertices(Vertex* v, int count, const AffineTransform& world, uint8_t opacity, const Color3B& color) {
     for (int i = 0; i < count; ++i) {
         Vec2 p = world.apply(Vec2(v[i].x, v[i].y));
         v[i].x = p.x;
@@ -128,8 +127,7 @@ void finishVertices(Vertex* v, int count, const AffineTransform& world, uint8_t 
     }
 }
 
-void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity,
-                  const Color3B& color) {
+void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opacity, const Color3B& color) {
     SpriteQuad q;
     if (opacity == 0 || !spriteQuad(*this, q)) return;
     Vertex v[4] = {q.at(0, 0), q.at(1, 0), q.at(0, 1), q.at(1, 1)};
@@ -138,4 +136,4 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& world, uint8_t opac
     renderer.drawTriangles(texture_, v, 4, kQuad, 6);
 }
 
-}  // namespace engine
+}   // namespace engine

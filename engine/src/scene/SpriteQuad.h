@@ -28,7 +28,6 @@ struct SpriteQuad {
 bool spriteQuad(const Sprite& sprite, SpriteQuad& quad);
 
 // Moves node-space vertices to world space and paints them.
-void finishVertices(Vertex* v, int count, const AffineTransform& world, uint8_t opacity,
-                    const Color3B& color);
+void finishVertices(Vertex* v, int count, const AffineTransform& world, uint8_t opacity, const Color3B& color);
 
-}  // namespace engine
+}   // namespace engine

@@ -67,11 +67,10 @@ void Scheduler::unscheduleUpdate(Node* target) {
     }
 }
 
-void Scheduler::schedule(const Callback& callback, Node* target, float interval, unsigned repeat,
-                         float delay, const std::string& key) {
+void Scheduler::schedule(const Callback& callback, Node* target, float interval, unsigned repeat, float delay,
+                         const std::string& key) {
     unschedule(key, target);
-    auto* t = new Timer{callback, target, key, std::max(0.0, double(interval)),
-                        std::max(0.0, double(delay)), repeat};
+    auto* t = new Timer{callback, target, key, std::max(0.0, double(interval)), std::max(0.0, double(delay)), repeat};
     t->frame = frame_;
     timers_.push_back(t);
 }
@@ -122,9 +121,9 @@ void Scheduler::performInMainThread(std::function<void()> task) {
 
 void Scheduler::compact() {
     if (!removedDuringUpdate_) return;
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
-                                  [](const Update& u) { return u.target == nullptr; }),
-                   updates_.end());
+    updates_.erase(
+        std::remove_if(updates_.begin(), updates_.end(), [](const Update& u) { return u.target == nullptr; }),
+        updates_.end());
     std::vector<Timer*> dead;
     auto keep = std::remove_if(timers_.begin(), timers_.end(), [&](Timer* t) {
         if (!t->removed) return false;
@@ -151,8 +150,7 @@ void Scheduler::update(float dt) {
     const size_t updateCount = updates_.size();
     for (size_t i = 0; i < updateCount; ++i) {
         Node* n = updates_[i].target;
-        if (!n || (thisFrame && updates_[i].frame == thisFrame) || !n->isRunning() || n->isPaused())
-            continue;
+        if (!n || (thisFrame && updates_[i].frame == thisFrame) || !n->isRunning() || n->isPaused()) continue;
         n->update(dt);
     }
     const size_t timerCount = timers_.size();
@@ -193,4 +191,4 @@ void Scheduler::clear() {
     removedDuringUpdate_ = false;
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -94,10 +94,10 @@ bool parseColor(const std::string& s, Color3B& out) {
     return true;
 }
 
-const char* const kNodeTypes[] = {"Node", "Sprite", "ImageView", "Button", "BitmapFontLabel", "LoadingBar",
-                                  "ScrollView", "LayerColor", "Particle", "File"};
-const char* const kFloatAttrs[] = {"x", "y", "anchorX", "anchorY", "width", "height", "scale", "scaleX",
-                                   "scaleY", "rotation", "percent", "innerWidth", "innerHeight"};
+const char* const kNodeTypes[] = {"Node",       "Sprite",     "ImageView",  "Button",   "BitmapFontLabel",
+                                  "LoadingBar", "ScrollView", "LayerColor", "Particle", "File"};
+const char* const kFloatAttrs[] = {"x",      "y",      "anchorX",  "anchorY", "width",      "height",     "scale",
+                                   "scaleX", "scaleY", "rotation", "percent", "innerWidth", "innerHeight"};
 const char* const kIntAttrs[] = {"tag", "zorder"};
 
 // Checks every value a node's attributes carry, so that a typo fails the load with a clear
@@ -143,8 +143,7 @@ bool readNode(const tinyxml2::XMLElement* e, NodeDesc& out, int depth, std::stri
         return false;
     }
     out.type = e->Attribute("type") ? e->Attribute("type") : "";
-    for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next())
-        out.attrs[a->Name()] = a->Value();
+    for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) out.attrs[a->Name()] = a->Value();
     if (!validate(out, error)) return false;
     for (const tinyxml2::XMLElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
         if (std::string(c->Name()) != "node") continue;
@@ -154,7 +153,7 @@ bool readNode(const tinyxml2::XMLElement* e, NodeDesc& out, int depth, std::stri
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 struct Timeline::Data {
     struct Key {
@@ -232,17 +231,25 @@ bool readTimeline(const tinyxml2::XMLElement* e, Timeline::Data& data, std::stri
                     key.v[0] = b ? 1.0f : 0.0f;
                     break;
                 }
-                case Property::Frame: key.text = v; ok = !v.empty(); break;
+                case Property::Frame:
+                    key.text = v;
+                    ok = !v.empty();
+                    break;
                 case Property::Opacity: ok = parseFloat(v, key.v[0]) && key.v[0] >= 0 && key.v[0] <= 255; break;
                 default: ok = parseFloat(v, key.v[0]); break;
             }
             if (!ok) return fail(where + ": bad value \"" + v + "\"");
             std::string ease = k->Attribute("ease") ? k->Attribute("ease") : "linear";
-            if (ease == "linear") key.ease = Ease::Linear;
-            else if (ease == "in") key.ease = Ease::In;
-            else if (ease == "out") key.ease = Ease::Out;
-            else if (ease == "inout") key.ease = Ease::InOut;
-            else return fail(where + ": unknown ease \"" + ease + "\"");
+            if (ease == "linear")
+                key.ease = Ease::Linear;
+            else if (ease == "in")
+                key.ease = Ease::In;
+            else if (ease == "out")
+                key.ease = Ease::Out;
+            else if (ease == "inout")
+                key.ease = Ease::InOut;
+            else
+                return fail(where + ": unknown ease \"" + ease + "\"");
             track.keys.push_back(key);
         }
         if (track.keys.empty()) return fail("track of \"" + track.node + "\" has no key");
@@ -295,7 +302,8 @@ std::shared_ptr<const ParsedFile> parseScreenText(const std::string& text, std::
     } else {
         const tinyxml2::XMLElement* root = doc.RootElement()->FirstChildElement("node");
         const tinyxml2::XMLElement* timeline = doc.RootElement()->FirstChildElement("timeline");
-        if (!root) error = "no root node";
+        if (!root)
+            error = "no root node";
         else if (readNode(root, file->root, 1, error) && timeline)
             readTimeline(timeline, *file->timeline, error);
     }
@@ -428,7 +436,7 @@ float eased(Ease e, float t) {
     return t;
 }
 
-}  // namespace
+}   // namespace
 
 Node* ScreenFile::loadNode(const std::string& name) {
     auto file = parsedFile(name);
@@ -564,4 +572,4 @@ void Timeline::apply() {
     }
 }
 
-}  // namespace engine
+}   // namespace engine

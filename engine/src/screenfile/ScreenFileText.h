@@ -10,4 +10,4 @@ class Node;
 // The tree (autoreleased), or null with `error` set; nothing is logged for the text itself.
 Node* buildScreenFromText(const std::string& text, std::string& error);
 
-}  // namespace engine
+}   // namespace engine

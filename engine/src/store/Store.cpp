@@ -97,8 +97,7 @@ sqlite3* openChecked(const std::string& path, Statements& out, int& code, std::s
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     rc = sqlite3_step(check);
-    bool ok = rc == SQLITE_ROW &&
-              std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    bool ok = rc == SQLITE_ROW && std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
     sqlite3_finalize(check);
     if (!ok) return fail(rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_CORRUPT : rc);
     // A table of another shape (an unrelated database) fails here.
@@ -172,10 +171,8 @@ bool numericValue(Store::Type type, const std::string& text, double& out) {
             if (!parseLong(text, i)) return false;
             out = double(i);
             return true;
-        case Store::Type::Float:
-            return parseDouble(text, out);
-        case Store::Type::String:
-            return false;
+        case Store::Type::Float: return parseDouble(text, out);
+        case Store::Type::String: return false;
     }
     return false;
 }
@@ -190,7 +187,7 @@ std::string formatFloat(float value) {
     return buffer;
 }
 
-}  // namespace
+}   // namespace
 
 Store& Store::instance() {
     static Store store;
@@ -259,8 +256,9 @@ bool Store::openCopy(const std::string& path) {
     }
     ok = ok && rc == SQLITE_DONE;
     sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    if (!ok) logError("Store: cannot read the store %s (%s); starting from an empty one", path.c_str(),
-                      src ? sqlite3_errmsg(src) : "cannot open");
+    if (!ok)
+        logError("Store: cannot read the store %s (%s); starting from an empty one", path.c_str(),
+                 src ? sqlite3_errmsg(src) : "cannot open");
     sqlite3_finalize(rows);
     sqlite3_close_v2(src);
     return ok;
@@ -269,8 +267,7 @@ bool Store::openCopy(const std::string& path) {
 void Store::close() {
     batchDepth_ = 0;
     if (!flush())
-        logError("Store: closing %s with %zu values unwritten; they are lost", path_.c_str(),
-                 unwritten_.size());
+        logError("Store: closing %s with %zu values unwritten; they are lost", path_.c_str(), unwritten_.size());
     openDatabase(":memory:");
 }
 
@@ -313,7 +310,7 @@ bool runKeyStatement(sqlite3_stmt* s, const std::string& key, const Store::Type*
     return done;
 }
 
-}  // namespace
+}   // namespace
 
 bool Store::read(const std::string& key, Type& type, std::string& text) {
     auto it = unwritten_.find(key);
@@ -453,4 +450,4 @@ std::optional<Store::Type> Store::getType(const std::string& key) {
     return type;
 }
 
-}  // namespace engine
+}   // namespace engine

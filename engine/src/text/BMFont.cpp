@@ -46,8 +46,7 @@ bool number(const std::map<std::string, std::string>& f, const char* key, int& o
     errno = 0;
     char* end = nullptr;
     long v = std::strtol(it->second.c_str(), &end, 10);
-    if (errno != 0 || end == it->second.c_str() || *end != '\0' || v < -1000000 || v > 1000000)
-        return false;
+    if (errno != 0 || end == it->second.c_str() || *end != '\0' || v < -1000000 || v > 1000000) return false;
     out = int(v);
     return true;
 }
@@ -59,7 +58,7 @@ std::map<std::string, std::shared_ptr<const BMFont>>& cache() {
     return fonts;
 }
 
-}  // namespace
+}   // namespace
 
 const BMGlyph* BMFont::glyph(uint32_t codepoint) const {
     auto it = glyphs.find(codepoint);
@@ -143,9 +142,8 @@ std::shared_ptr<const BMFont> loadBMFont(const std::string& name) {
     auto& fonts = cache();
     auto it = fonts.find(name);
     if (it != fonts.end()) return it->second;
-    auto text = FileUtils::instance().fullPathForFilename(name).empty()
-                    ? std::optional<std::string>()
-                    : FileUtils::instance().getStringFromFile(name);
+    auto text = FileUtils::instance().fullPathForFilename(name).empty() ? std::optional<std::string>()
+                                                                        : FileUtils::instance().getStringFromFile(name);
     if (!text) {
         logWarning("Label: font %s not found", name.c_str());
         return nullptr;
@@ -176,8 +174,10 @@ std::vector<uint32_t> decodeUtf8(const std::string& text) {
         uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1f) : extra == 2 ? (c & 0x0f) : (c & 0x07);
         bool ok = extra >= 0 && i + size_t(extra) < n;
         for (int k = 1; ok && k <= extra; ++k) {
-            if ((s[i + size_t(k)] & 0xc0) != 0x80) ok = false;
-            else cp = cp << 6 | (s[i + size_t(k)] & 0x3f);
+            if ((s[i + size_t(k)] & 0xc0) != 0x80)
+                ok = false;
+            else
+                cp = cp << 6 | (s[i + size_t(k)] & 0x3f);
         }
         if (!ok) {
             out.push_back(0xfffd);
@@ -190,4 +190,4 @@ std::vector<uint32_t> decodeUtf8(const std::string& text) {
     return out;
 }
 
-}  // namespace engine
+}   // namespace engine

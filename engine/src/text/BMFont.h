@@ -19,11 +19,11 @@ struct BMGlyph {
 };
 
 struct BMFont {
-    std::string path;                    // the resource name it was loaded as
+    std::string path;   // the resource name it was loaded as
     int lineHeight = 0;
     int base = 0;
-    int scaleW = 0, scaleH = 0;          // page size the coordinates refer to
-    std::vector<std::string> pages;      // resource names of the page pictures
+    int scaleW = 0, scaleH = 0;       // page size the coordinates refer to
+    std::vector<std::string> pages;   // resource names of the page pictures
     std::unordered_map<uint32_t, BMGlyph> glyphs;
     std::unordered_map<uint64_t, int> kernings;   // (first << 32 | second) -> amount
 
@@ -42,4 +42,4 @@ void clearBMFontCache();
 // Decodes UTF-8; malformed bytes become U+FFFD.
 std::vector<uint32_t> decodeUtf8(const std::string& text);
 
-}  // namespace engine
+}   // namespace engine

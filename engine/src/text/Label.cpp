@@ -65,7 +65,10 @@ void Label::layout() {
     const BMFont& font = *font_;
     std::vector<uint32_t> codes = decodeUtf8(text_);
     // Pass 1: glyph positions per line, pen from 0, line tops from 0 downward.
-    struct LineSpan { size_t first, last; float width; };
+    struct LineSpan {
+        size_t first, last;
+        float width;
+    };
     std::vector<LineSpan> lines;
     float pen = 0;
     size_t lineStart = 0;
@@ -168,4 +171,4 @@ void Label::draw(Renderer& renderer, const AffineTransform& world, uint8_t opaci
     }
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -6,11 +6,10 @@ namespace {
 
 Sprite* makePicture(const std::string& name, Widget::TextureResType type) {
     if (name.empty()) return nullptr;
-    return type == Widget::TextureResType::Plist ? Sprite::createWithSpriteFrameName(name)
-                                                 : Sprite::create(name);
+    return type == Widget::TextureResType::Plist ? Sprite::createWithSpriteFrameName(name) : Sprite::create(name);
 }
 
-}  // namespace
+}   // namespace
 
 // A picture child fills the widget and sits at its centre; an empty (missing) picture stays empty.
 void fitPictureToWidget(Sprite* sprite, const Size& size) {
@@ -35,8 +34,8 @@ bool Button::init() {
     return true;
 }
 
-void Button::loadTextures(const std::string& normal, const std::string& pressed,
-                          const std::string& disabled, TextureResType type) {
+void Button::loadTextures(const std::string& normal, const std::string& pressed, const std::string& disabled,
+                          TextureResType type) {
     for (Sprite** s : {&normal_, &pressed_, &disabled_}) {
         if (*s) (*s)->removeFromParent();
         *s = nullptr;
@@ -78,8 +77,10 @@ void Button::setTitleFontName(const std::string& fntFile) {
 void Button::onPressStateChanged() {
     // The picture of the state, falling back to the normal one when the file gave none.
     Sprite* shown = normal_;
-    if (!enabled_ && disabled_) shown = disabled_;
-    else if (enabled_ && highlighted_ && pressed_) shown = pressed_;
+    if (!enabled_ && disabled_)
+        shown = disabled_;
+    else if (enabled_ && highlighted_ && pressed_)
+        shown = pressed_;
     for (Sprite* s : {normal_, pressed_, disabled_})
         if (s) s->setVisible(s == shown);
 }
@@ -123,4 +124,4 @@ TextBMFont* TextBMFont::create(const std::string& text, const std::string& fntFi
 
 bool TextBMFont::init() { return initWithBMFont("", ""); }
 
-}  // namespace engine
+}   // namespace engine

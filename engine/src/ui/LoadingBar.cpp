@@ -54,4 +54,4 @@ void LoadingBar::draw(Renderer& renderer, const AffineTransform& world, uint8_t 
     renderer.drawTriangles(sprite_->getTexture(), v, 4, kQuad, 6);
 }
 
-}  // namespace engine
+}   // namespace engine

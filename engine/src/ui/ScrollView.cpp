@@ -14,7 +14,7 @@ namespace {
 constexpr float kGlideKeptPerSecond = 0.05f;
 constexpr float kGlideStopSpeed = 5.0f;
 
-}  // namespace
+}   // namespace
 
 ScrollView* ScrollView::create() { return createAndInit<ScrollView>(); }
 
@@ -39,8 +39,7 @@ bool ScrollView::init() {
     observer_->retain();
     observer_->setSwallowTouches(false);
     observer_->onTouchBegan = [this](Touch* touch, Event*) {
-        if (!enabled_ || !touchEnabled_ || !isVisibleOnScreen() || !hitTest(touch->getLocation()))
-            return false;
+        if (!enabled_ || !touchEnabled_ || !isVisibleOnScreen() || !hitTest(touch->getLocation())) return false;
         dragging_ = true;
         inertial_ = false;
         autoScrollLeft_ = 0;
@@ -105,7 +104,7 @@ float bottomOffset(const ScrollView& v) {   // the container's y when its top is
     return std::min(0.0f, v.getContentSize().height - v.getInnerContainerSize().height);
 }
 
-}  // namespace
+}   // namespace
 
 void ScrollView::jumpToPercentVertical(float percent) {
     autoScrollLeft_ = 0;
@@ -175,8 +174,10 @@ void ScrollView::addChild(Node* child, int localZOrder, const std::string& name)
 void ScrollView::removeAllChildren() { inner_->removeAllChildren(); }
 
 void ScrollView::removeChild(Node* child, bool cleanup) {
-    if (child && child->getParent() == inner_) inner_->removeChild(child, cleanup);
-    else if (child != inner_ && child != observerNode_) Widget::removeChild(child, cleanup);
+    if (child && child->getParent() == inner_)
+        inner_->removeChild(child, cleanup);
+    else if (child != inner_ && child != observerNode_)
+        Widget::removeChild(child, cleanup);
 }
 
 void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld, uint8_t parentOpacity,
@@ -204,4 +205,4 @@ void ScrollView::visit(Renderer& renderer, const AffineTransform& parentToWorld,
     renderer.endClip();
 }
 
-}  // namespace engine
+}   // namespace engine

@@ -10,14 +10,13 @@ bool insideClippingAncestors(const Node* node, const Vec2& worldPoint) {
     for (const Node* p = node->getParent(); p; p = p->getParent()) {
         if (auto* view = dynamic_cast<const ScrollView*>(p)) {
             const Size& s = view->getContentSize();
-            if (!Rect(0, 0, s.width, s.height).containsPoint(view->convertToNodeSpace(worldPoint)))
-                return false;
+            if (!Rect(0, 0, s.width, s.height).containsPoint(view->convertToNodeSpace(worldPoint))) return false;
         }
     }
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 Widget::~Widget() {
     if (listener_) {
@@ -40,8 +39,7 @@ void Widget::setTouchEnabled(bool enabled) {
     listener_->setSwallowTouches(swallow_);
     listener_->onTouchBegan = [this](Touch* touch, Event*) {
         Vec2 p = touch->getLocation();
-        if (!touchEnabled_ || !enabled_ || !isVisibleOnScreen() || !hitTest(p) ||
-            !insideClippingAncestors(this, p))
+        if (!touchEnabled_ || !enabled_ || !isVisibleOnScreen() || !hitTest(p) || !insideClippingAncestors(this, p))
             return false;
         beganPosition_ = movePosition_ = p;
         highlighted_ = true;
@@ -98,4 +96,4 @@ void Widget::onExit() {
     Node::onExit();
 }
 
-}  // namespace engine
+}   // namespace engine

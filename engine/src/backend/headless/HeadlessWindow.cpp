@@ -16,11 +16,10 @@ public:
 WindowFactory installedFactory = nullptr;
 Window* currentWindow = nullptr;
 
-}  // namespace
+}   // namespace
 
 Window* Window::create(const std::string& title, float width, float height) {
-    Window* w = installedFactory ? installedFactory(title, width, height)
-                                 : new HeadlessWindow(title, width, height);
+    Window* w = installedFactory ? installedFactory(title, width, height) : new HeadlessWindow(title, width, height);
     if (w) w->autorelease();
     return w;
 }
@@ -40,4 +39,4 @@ void setWindow(Window* window) {
     }
 }
 
-}  // namespace engine
+}   // namespace engine

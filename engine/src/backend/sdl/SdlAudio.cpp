@@ -84,8 +84,7 @@ private:
         if (it != effects_.end()) return it->second;
         const std::string file = resolve(path);
         Mix_Chunk* chunk = file.empty() ? nullptr : Mix_LoadWAV(file.c_str());
-        if (!chunk && !file.empty())
-            logWarning("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
+        if (!chunk && !file.empty()) logWarning("audio: cannot load effect %s: %s", path.c_str(), Mix_GetError());
         effects_[path] = chunk;
         return chunk;
     }
@@ -94,7 +93,7 @@ private:
     std::map<std::string, Mix_Chunk*> effects_;
 };
 
-}  // namespace
+}   // namespace
 
 std::unique_ptr<AudioBackend> createAudioBackend() {
     routeSdlLog();
@@ -120,5 +119,5 @@ std::unique_ptr<AudioBackend> createAudioBackend() {
     return std::make_unique<SdlAudioBackend>();
 }
 
-}  // namespace sdl
-}  // namespace engine
+}   // namespace sdl
+}   // namespace engine

@@ -18,7 +18,7 @@ void forward(void*, int category, SDL_LogPriority priority, const char* message)
     }
     logAt(level, "SDL (category %d): %s", category, message);
 }
-}  // namespace
+}   // namespace
 
 void routeSdlLog() {
     static bool routed = false;
@@ -29,5 +29,5 @@ void routeSdlLog() {
     if (logLevel() == LogLevel::Debug) SDL_LogSetAllPriority(SDL_LOG_PRIORITY_DEBUG);
 }
 
-}  // namespace sdl
-}  // namespace engine
+}   // namespace sdl
+}   // namespace engine

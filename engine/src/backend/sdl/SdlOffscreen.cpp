@@ -23,8 +23,8 @@ std::unique_ptr<OffscreenFrame> OffscreenFrame::create(int width, int height) {
     frame->window_ = window;
     auto renderer = SdlRenderer::createFor(window);
     if (!renderer) return nullptr;   // the destructor closes the window
-    SDL_Texture* target = SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer->sdl(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target) {
         logError("render: cannot make a %dx%d frame: %s", width, height, SDL_GetError());
         return nullptr;
@@ -60,5 +60,5 @@ bool OffscreenFrame::snapshot(const std::string& path) {
     return !image.empty() && savePng(image, path);
 }
 
-}  // namespace sdl
-}  // namespace engine
+}   // namespace sdl
+}   // namespace engine

@@ -51,7 +51,7 @@ bool writeWithLibpng(const Image& image, const std::string& path, std::string& e
 }
 #endif
 
-}  // namespace
+}   // namespace
 
 bool savePng(const Image& image, const std::string& path) {
     if (image.empty() || image.rgba.size() < size_t(image.width) * size_t(image.height) * 4) {
@@ -66,9 +66,9 @@ bool savePng(const Image& image, const std::string& path) {
     }
     return true;
 #else
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         logError("render: cannot write %s: %s", path.c_str(), SDL_GetError());
         return false;
@@ -83,5 +83,5 @@ bool savePng(const Image& image, const std::string& path) {
 #endif
 }
 
-}  // namespace sdl
-}  // namespace engine
+}   // namespace sdl
+}   // namespace engine

@@ -45,10 +45,8 @@ const SDL_BlendMode kSubtractFromTarget =   // dst - src
 const SDL_BlendMode kDoubleTarget =   // dst + dst (src is white)
     SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_DST_COLOR, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
                                SDL_BLENDFACTOR_DST_ALPHA, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-const SDL_BlendMode kAddSaturating =
-    compose(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
-const SDL_BlendMode kKeepInsideMask =
-    compose(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+const SDL_BlendMode kAddSaturating = compose(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+const SDL_BlendMode kKeepInsideMask = compose(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 const SDL_BlendMode kKeepOutsideMask =
     compose(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
 
@@ -78,7 +76,7 @@ void pinGraphicsLibraries() {
 #endif
 }
 
-}  // namespace
+}   // namespace
 
 bool initVideo(bool preferOffscreen) {
     routeSdlLog();
@@ -105,8 +103,7 @@ bool initVideo(bool preferOffscreen) {
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createFor(SDL_Window* window) {
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer) {
         logWarning("render: no accelerated renderer (%s); using SDL's software renderer", SDL_GetError());
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -288,8 +285,8 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
         if (texture->getPixelsWide() > maxTextureWidth_ || texture->getPixelsHigh() > maxTextureHeight_) {
             record->failed = true;
             logWarning("render: picture %s is %d x %d, larger than the renderer takes (%d x %d); not drawn",
-                       texture->getPath().c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
-                       maxTextureWidth_, maxTextureHeight_);
+                       texture->getPath().c_str(), texture->getPixelsWide(), texture->getPixelsHigh(), maxTextureWidth_,
+                       maxTextureHeight_);
             return nullptr;
         }
         SDL_Surface* surface = IMG_Load(texture->getPath().c_str());
@@ -414,8 +411,8 @@ void SdlRenderer::dropKept() {
     keptDepth_ = 0;
 }
 
-void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
-                                const int* indices, int indexCount) {
+void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                                int indexCount) {
     if (!vertices || vertexCount <= 0) return;
     if (!clips_.empty() && clips_.back().phase == Phase::Stencil) {
         drawStencil(texture, vertices, vertexCount, indices, indexCount);
@@ -444,8 +441,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const Vertex* vertices, int 
     const SDL_BlendMode blend = additive_ ? SDL_BLENDMODE_ADD : unblended ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     SDL_SetRenderDrawBlendMode(renderer_, blend);
     if (sdlTexture && blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(sdlTexture, blend);
-    SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), vertexCount, indices,
-                       indices ? indexCount : 0);
+    SDL_RenderGeometry(renderer_, sdlTexture, sdlVertices_.data(), vertexCount, indices, indices ? indexCount : 0);
     if (sdlTexture && blend != SDL_BLENDMODE_BLEND) SDL_SetTextureBlendMode(sdlTexture, SDL_BLENDMODE_BLEND);
 }
 
@@ -463,8 +459,7 @@ SDL_Texture* SdlRenderer::acquireTarget() {
         freeTargets_.pop_back();
         return target;
     }
-    SDL_Texture* target =
-        SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    SDL_Texture* target = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, width_, height_);
     if (!target) {
         logError("render: cannot make a %dx%d render target: %s", width_, height_, SDL_GetError());
         return nullptr;
@@ -598,8 +593,8 @@ bool SdlRenderer::pixelBox(SDL_Rect& box) const {
 // scratch target, unblended, so that each pixel holds its fragment's alpha; there it is reduced
 // to 0 or 255 (subtract the threshold, then double eight times so that any remainder
 // saturates) and added into the mask. Without custom blending the scratch is read back instead.
-void SdlRenderer::drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount,
-                              const int* indices, int indexCount) {
+void SdlRenderer::drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                              int indexCount) {
     Clip& clip = clips_.back();
     const int count = indices ? indexCount : 0;
     // alpha > threshold  <=>  alpha byte > floor(threshold * 255)
@@ -748,8 +743,7 @@ void SdlRenderer::composeOnCpu(const Clip& clip) {
         for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
     }
     if (!cpuLayer_) {
-        cpuLayer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                      width_, height_);
+        cpuLayer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width_, height_);
         if (!cpuLayer_) return;
         allTargets_.push_back(cpuLayer_);
         SDL_SetTextureBlendMode(cpuLayer_, SDL_BLENDMODE_BLEND);
@@ -771,8 +765,7 @@ Image SdlRenderer::readPixels() {
     image.height = height_;
     image.rgba.resize(size_t(width_) * size_t(height_) * 4);
     useTarget(base_);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                             width_ * 4) != 0) {
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), width_ * 4) != 0) {
         logError("render: cannot read the frame back: %s", SDL_GetError());
         return Image();
     }
@@ -794,5 +787,5 @@ Color4B Image::at(int x, int y) const {
     return Color4B(p[0], p[1], p[2], p[3]);
 }
 
-}  // namespace sdl
-}  // namespace engine
+}   // namespace sdl
+}   // namespace engine

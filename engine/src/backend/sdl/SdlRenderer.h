@@ -39,8 +39,8 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
 
     void beginFrame(const Color4B& clearColor) override;
-    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount,
-                       const int* indices, int indexCount) override;
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount) override;
     void beginStencil(float alphaThreshold) override;
     void beginClippedContent(bool inverted) override;
     void endClip() override;
@@ -68,12 +68,12 @@ private:
         float threshold = 1;
         bool inverted = false;
         Phase phase = Phase::Stencil;
-        std::vector<uint8_t> cpuMask;     // the mask, when the renderer has no custom blending
+        std::vector<uint8_t> cpuMask;   // the mask, when the renderer has no custom blending
         // While every stencil draw is a solid axis-aligned rectangle, they are kept here and the
         // mask texture is not made.
         bool onlyRects = true;
         std::vector<SDL_Rect> rects;
-        SDL_Rect bounds{0, 0, 0, 0};      // of the rectangles: the content is drawn only there
+        SDL_Rect bounds{0, 0, 0, 0};   // of the rectangles: the content is drawn only there
         // One rectangle, not inverted: the content goes straight to the target beneath, cut to
         // `bounds` by SDL's clip rectangle, with no layer of its own to fill and copy out.
         bool direct = false;
@@ -89,12 +89,12 @@ private:
     const SDL_Rect* activeScissor() const;
     void useTarget(SDL_Texture* target, const SDL_Rect* clipRect = nullptr);
     void toSdlVertices(const Vertex* vertices, int count, bool solid);
-    void drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
-                     int indexCount);
+    void drawStencil(Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices, int indexCount);
     void unwindClips();
     bool pixelBox(SDL_Rect& box) const;
     bool ensureMask(Clip& clip);
-    bool appendRects(const int* indices, int indexCount, std::vector<SDL_Rect>& out) const;   // of sdlVertices_, clamped to the output; false if empty
+    bool appendRects(const int* indices, int indexCount,
+                     std::vector<SDL_Rect>& out) const;   // of sdlVertices_, clamped to the output; false if empty
     void composeOnCpu(const Clip& clip);
     void clearIfPending();
     // A picture kept across frames: output-sized, premultiplied, opaque when its first draw
@@ -103,7 +103,7 @@ private:
         SDL_Texture* texture = nullptr;
         uint64_t signature = 0;
         bool opaque = false;
-        bool shown = false;   // in this frame: the others are dropped at its end
+        bool shown = false;           // in this frame: the others are dropped at its end
         SDL_Rect cut{0, 0, -1, -1};   // the rectangle of the clip it was drawn under, if any
     };
     bool onlyRectangleClips() const;
@@ -124,19 +124,19 @@ private:
     bool additive_ = false;
     bool clearPending_ = false;   // the frame's clear, not drawn yet
     std::unordered_map<const void*, Kept> kept_;
-    Kept* keeping_ = nullptr;     // the kept picture being drawn
+    Kept* keeping_ = nullptr;   // the kept picture being drawn
     bool keepingFirstDraw_ = false;
-    int keptDepth_ = 0;           // begins inside a picture being drawn or a clip draw as they are
-    size_t keptClips_ = 0;        // the clips open when the picture being drawn began
+    int keptDepth_ = 0;      // begins inside a picture being drawn or a clip draw as they are
+    size_t keptClips_ = 0;   // the clips open when the picture being drawn began
     Color4B clear_;
     std::vector<Clip> clips_;
     std::vector<SDL_Texture*> freeTargets_;   // output-sized, reused across clips and frames
     std::vector<SDL_Texture*> allTargets_;
-    SDL_Texture* scratch_ = nullptr;          // one stencil draw before its threshold
-    SDL_Texture* cpuLayer_ = nullptr;         // masked content on its way back (no custom blending)
+    SDL_Texture* scratch_ = nullptr;    // one stencil draw before its threshold
+    SDL_Texture* cpuLayer_ = nullptr;   // masked content on its way back (no custom blending)
     std::vector<SDL_Vertex> sdlVertices_;
     std::unordered_set<TextureRecord*> records_;
 };
 
-}  // namespace sdl
-}  // namespace engine
+}   // namespace sdl
+}   // namespace engine

@@ -33,7 +33,7 @@ void requestContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, wanted.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, wanted.stencil);
 }
-}  // namespace
+}   // namespace
 
 SdlWindow* SdlWindow::create(const std::string& title, float width, float height) {
     if (width < 1 || height < 1) {
@@ -51,8 +51,8 @@ SdlWindow* SdlWindow::create(const std::string& title, float width, float height
     requestContextAttributes();
     // High-DPI: the renderer draws at the screen's pixels (it scales the design area to its output),
     // so text and pieces stay sharp on a phone's screen; touches stay in window units.
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          int(width), int(height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(width),
+                                          int(height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
         logError("render: cannot open a window: %s", SDL_GetError());
         quitVideo();
@@ -112,30 +112,29 @@ void SdlWindow::enterForeground() {
 void SdlWindow::handleWindowEvent(const void* data) {
     const auto& event = *static_cast<const SDL_WindowEvent*>(data);
     switch (event.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        frameSize_ = Size(float(event.data1), float(event.data2));
-        Director::instance().setFrameSize(frameSize_.width, frameSize_.height);
-        exposed_ = true;
-        break;
-    case SDL_WINDOWEVENT_EXPOSED:   // what the window showed may be gone: draw it again
-        exposed_ = true;
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:   // a browser tab put away
-        minimized_ = true;
-        enterBackground();
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_SHOWN:
-        if (minimized_) {
-            minimized_ = false;
-            enterForeground();
-        }
-        exposed_ = true;
-        break;
-    default:
-        break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            frameSize_ = Size(float(event.data1), float(event.data2));
+            Director::instance().setFrameSize(frameSize_.width, frameSize_.height);
+            exposed_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:   // what the window showed may be gone: draw it again
+            exposed_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:   // a browser tab put away
+            minimized_ = true;
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            if (minimized_) {
+                minimized_ = false;
+                enterForeground();
+            }
+            exposed_ = true;
+            break;
+        default: break;
     }
 }
 
@@ -149,27 +148,27 @@ void SdlWindow::handleMouseEvent(const void* data) {
     const auto& event = *static_cast<const SDL_Event*>(data);
     EventDispatcher& input = EventDispatcher::instance();
     switch (event.type) {
-    case SDL_MOUSEBUTTONDOWN:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || mouseDown_ ||
-            finger_ >= 0)
-            return;
-        mouseDown_ = true;
-        lastTouch_ = designPoint(float(event.button.x), float(event.button.y));
-        input.dispatchTouchBegan(lastTouch_);
-        break;
-    case SDL_MOUSEMOTION:
-        if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
-        lastTouch_ = designPoint(float(event.motion.x), float(event.motion.y));
-        input.dispatchTouchMoved(lastTouch_);
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) return;
-        mouseDown_ = false;
-        lastTouch_ = designPoint(float(event.button.x), float(event.button.y));
-        input.dispatchTouchEnded(lastTouch_);
-        break;
-    default:
-        break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || mouseDown_ ||
+                finger_ >= 0)
+                return;
+            mouseDown_ = true;
+            lastTouch_ = designPoint(float(event.button.x), float(event.button.y));
+            input.dispatchTouchBegan(lastTouch_);
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+            lastTouch_ = designPoint(float(event.motion.x), float(event.motion.y));
+            input.dispatchTouchMoved(lastTouch_);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_)
+                return;
+            mouseDown_ = false;
+            lastTouch_ = designPoint(float(event.button.x), float(event.button.y));
+            input.dispatchTouchEnded(lastTouch_);
+            break;
+        default: break;
     }
 }
 
@@ -179,25 +178,24 @@ void SdlWindow::handleFingerEvent(const void* data) {
     EventDispatcher& input = EventDispatcher::instance();
     const Vec2 at = designPoint(event.x * frameSize_.width, event.y * frameSize_.height);
     switch (event.type) {
-    case SDL_FINGERDOWN:
-        if (finger_ >= 0 || mouseDown_) return;
-        finger_ = event.fingerId;
-        lastTouch_ = at;
-        input.dispatchTouchBegan(lastTouch_);
-        break;
-    case SDL_FINGERMOTION:
-        if (event.fingerId != finger_) return;
-        lastTouch_ = at;
-        input.dispatchTouchMoved(lastTouch_);
-        break;
-    case SDL_FINGERUP:
-        if (event.fingerId != finger_) return;
-        finger_ = -1;
-        lastTouch_ = at;
-        input.dispatchTouchEnded(lastTouch_);
-        break;
-    default:
-        break;
+        case SDL_FINGERDOWN:
+            if (finger_ >= 0 || mouseDown_) return;
+            finger_ = event.fingerId;
+            lastTouch_ = at;
+            input.dispatchTouchBegan(lastTouch_);
+            break;
+        case SDL_FINGERMOTION:
+            if (event.fingerId != finger_) return;
+            lastTouch_ = at;
+            input.dispatchTouchMoved(lastTouch_);
+            break;
+        case SDL_FINGERUP:
+            if (event.fingerId != finger_) return;
+            finger_ = -1;
+            lastTouch_ = at;
+            input.dispatchTouchEnded(lastTouch_);
+            break;
+        default: break;
     }
 }
 
@@ -217,34 +215,21 @@ bool SdlWindow::pollEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-        case SDL_QUIT:
-            open = false;
-            break;
-        case SDL_WINDOWEVENT:
-            if (event.window.windowID == id) handleWindowEvent(&event.window);
-            break;
-        case SDL_APP_WILLENTERBACKGROUND:
-            enterBackground();
-            break;
-        case SDL_APP_DIDENTERFOREGROUND:
-            enterForeground();
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONUP:
-            handleMouseEvent(&event);
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP:
-            handleFingerEvent(&event.tfinger);
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            handleKeyEvent(&event.key);
-            break;
-        default:
-            break;
+            case SDL_QUIT: open = false; break;
+            case SDL_WINDOWEVENT:
+                if (event.window.windowID == id) handleWindowEvent(&event.window);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: enterBackground(); break;
+            case SDL_APP_DIDENTERFOREGROUND: enterForeground(); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEMOTION:
+            case SDL_MOUSEBUTTONUP: handleMouseEvent(&event); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: handleFingerEvent(&event.tfinger); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: handleKeyEvent(&event.key); break;
+            default: break;
         }
     }
     return open;
@@ -271,9 +256,7 @@ bool SdlWindow::isOnDisplay() const {
     return asked && std::strstr(asked, driver) != nullptr;
 }
 
-uint32_t SdlWindow::getSdlWindowId() const {
-    return SDL_GetWindowID(static_cast<SDL_Window*>(window_));
-}
+uint32_t SdlWindow::getSdlWindowId() const { return SDL_GetWindowID(static_cast<SDL_Window*>(window_)); }
 
 void SdlWindow::runFrames(const std::function<bool()>& keepGoing) {
     using Clock = std::chrono::steady_clock;
@@ -299,15 +282,14 @@ void SdlWindow::runFrames(const std::function<bool()>& keepGoing) {
         last = now;
         director.step(float(dt));
         drawFrame();
-        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(director.getAnimationInterval()));
+        next +=
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(director.getAnimationInterval()));
         now = Clock::now();
         if (next < now) next = now;
     }
 }
 
-void SdlWindow::waitEvent(int milliseconds) {
-    SDL_WaitEventTimeout(nullptr, milliseconds);
-}
+void SdlWindow::waitEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
 
-}  // namespace sdl
-}  // namespace engine
+}   // namespace sdl
+}   // namespace engine
