@@ -25,16 +25,7 @@ bool BaseLayer::init() {
     EventDispatcher::instance().addTouchListener(guard, this);
 
     // Modal for the back key too: the dialog drawn on top takes it, whatever lies beneath.
-    KeyListener* keys = KeyListener::create();
-    keys->onKeyPressed = [](KeyCode key, Event* event) {
-        if (key == KeyCode::Back) event->stopPropagation();
-    };
-    keys->onKeyReleased = [this](KeyCode key, Event* event) {
-        if (key != KeyCode::Back) return;
-        event->stopPropagation();
-        onBackKey();
-    };
-    EventDispatcher::instance().addKeyListener(keys, this);
+    ScreenUtil::takeBackKey(this, [this] { onBackKey(); });
     return true;
 }
 

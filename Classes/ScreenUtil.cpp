@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Director.h"
+#include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
 #include "engine/ScreenFile.h"
@@ -94,4 +95,17 @@ Rect ScreenUtil::visibleRect(const Node* node) {
     const Vec2 v1 =
         node->convertToNodeSpace(origin + Vec2(director.getVisibleSize().width, director.getVisibleSize().height));
     return Rect(std::min(v0.x, v1.x), std::min(v0.y, v1.y), std::abs(v1.x - v0.x), std::abs(v1.y - v0.y));
+}
+
+void ScreenUtil::takeBackKey(Node* modal, std::function<void()> onBack) {
+    KeyListener* keys = KeyListener::create();
+    keys->onKeyPressed = [](KeyCode key, Event* event) {
+        if (key == KeyCode::Back) event->stopPropagation();
+    };
+    keys->onKeyReleased = [onBack = std::move(onBack)](KeyCode key, Event* event) {
+        if (key != KeyCode::Back) return;
+        event->stopPropagation();
+        onBack();
+    };
+    EventDispatcher::instance().addKeyListener(keys, modal);
 }

@@ -2,6 +2,8 @@
 // log line for a missing file or node. Shared by the level screen's display and the dialogs.
 #pragma once
 
+#include <functional>
+
 #include <string>
 
 namespace engine {
@@ -45,4 +47,7 @@ public:
     static void fitToVisibleArea(engine::Node* dialog);
     // The part of the screen the player sees, in `node`'s space.
     static engine::Rect visibleRect(const engine::Node* node);
+    // Makes `modal` (a dialog or pop-up) the taker of the back key while it is shown: the press and
+    // the release stop there, whatever lies beneath, and the release calls `onBack`.
+    static void takeBackKey(engine::Node* modal, std::function<void()> onBack);
 };

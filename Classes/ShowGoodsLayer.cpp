@@ -37,16 +37,7 @@ bool ShowGoodsLayer::init() {
     EventDispatcher::instance().addTouchListener(listener, this);
     // The back key takes the pop-up away as a tap does, and only the pop-up: the calendar or the
     // wheel under it stays.
-    KeyListener* keys = KeyListener::create();
-    keys->onKeyPressed = [](KeyCode key, Event* event) {
-        if (key == KeyCode::Back) event->stopPropagation();
-    };
-    keys->onKeyReleased = [this](KeyCode key, Event* event) {
-        if (key != KeyCode::Back) return;
-        event->stopPropagation();
-        onTouchEnded(nullptr, event);
-    };
-    EventDispatcher::instance().addKeyListener(keys, this);
+    ScreenUtil::takeBackKey(this, [this] { onTouchEnded(nullptr, nullptr); });
     return true;
 }
 

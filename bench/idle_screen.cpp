@@ -7,7 +7,6 @@
 // reef-redraw-bare.
 //
 //   reef-idle-screen map|won [SECONDS] [--every-frame]
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "CpuSeconds.h"
 #include "GameApp.h"
 #include "RecordingHost.h"
 #include "Sim.h"
@@ -23,13 +23,6 @@
 #include "engine/SdlBackend.h"
 
 namespace {
-
-double cpuSeconds() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-           double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
 
 // The screens, as docs/screens/ walks to them: the map on a first day once its reward is taken,
 // the won dialog of a level the first swap wins (the fixture levels of docs/screens), its lesson

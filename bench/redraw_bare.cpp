@@ -5,22 +5,12 @@
 //
 //   reef-redraw-bare [SECONDS] [WIDTH HEIGHT]        2 s, 800 x 1280 by default
 #include <SDL.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-double cpuSeconds() {
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-           double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
-
-}   // namespace
+#include "CpuSeconds.h"
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 2;

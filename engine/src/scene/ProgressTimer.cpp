@@ -60,22 +60,19 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& world, uint8
         Vec2 half((1 - barChangeRate_.x + alpha * barChangeRate_.x) * 0.5f,
                   (1 - barChangeRate_.y + alpha * barChangeRate_.y) * 0.5f);
         Vec2 lo = midpoint_ - half, hi = midpoint_ + half;
-        if (lo.x < 0) {
-            hi.x -= lo.x;
-            lo.x = 0;
-        }
-        if (hi.x > 1) {
-            lo.x -= hi.x - 1;
-            hi.x = 1;
-        }
-        if (lo.y < 0) {
-            hi.y -= lo.y;
-            lo.y = 0;
-        }
-        if (hi.y > 1) {
-            lo.y -= hi.y - 1;
-            hi.y = 1;
-        }
+        // A span that passes an edge slides back inside, keeping its length.
+        auto slideInside = [](float& from, float& to) {
+            if (from < 0) {
+                to -= from;
+                from = 0;
+            }
+            if (to > 1) {
+                from -= to - 1;
+                to = 1;
+            }
+        };
+        slideInside(lo.x, hi.x);
+        slideInside(lo.y, hi.y);
         Vertex v[4] = {q.at(lo.x, lo.y), q.at(hi.x, lo.y), q.at(lo.x, hi.y), q.at(hi.x, hi.y)};
         finishVertices(v, 4, world, op, tint);
         static const int kQuad[6] = {0, 1, 2, 2, 1, 3};
